@@ -1,0 +1,91 @@
+#pragma once
+// Interface of the communication library SerQorDL (and of the second bus library QorMsBus).
+// This one header is shared by the program's connection component and by the library itself.
+//
+// The library exports three functions with C linkage, looked up by name:
+//   _CreateClassInstance()          a new link object
+//   _DestroyClassInstance(link)     frees it
+//   _GetDLLVersion(data)            true, and fills the version record
+//
+// Code word (first argument of every datum operation): bits 0-7 serial code,
+// 0x100 multi-value datum (vector/matrix row), 0x200 two-byte datum, 0x400 signed,
+// 0x800 packet datum, bits 12-19 the column count of a multi-value datum.
+//
+// Reads store each datum as a 32-bit int in the caller's buffer (a vector or matrix row:
+// consecutive ints, as many as the column count in the code word). ReadPacket is the one
+// byte-oriented read: *Length holds the buffer's capacity in bytes on entry and the number
+// of data bytes stored on return. Every operation returns true on success; GetStatus()
+// then tells the code of the last exchange (see the status codes below).
+
+#include <cstdint>
+
+struct FILE_VERSION_DATA
+{
+    std::uint32_t Major;
+    std::uint32_t Minor;
+    std::uint32_t Release;
+    std::uint32_t Build;
+};
+using TFileVersionData = FILE_VERSION_DATA;
+
+// Status codes of GetStatus(). Value 4 is the one the program interprets (the unit does not
+// have the datum); the others are named by the library. No code other than 4 has bit 2 set,
+// because the program tests that bit.
+enum TSerialLinkStatus : int {
+    SL_OK = 0,               // the exchange succeeded
+    SL_TIMEOUT = 1,          // no complete answer within the deadline (after the retries)
+    SL_BAD_CHECKSUM = 2,     // answers arrived but failed the check (after the retries)
+    SL_NOT_DEFINED = 4,      // the unit does not have this address or code
+    SL_REFUSED = 8,          // the unit refused the request (read-only, bad value, busy)
+    SL_NOT_CONNECTED = 16,   // no open link (never connected, disconnected, or lost)
+    SL_NO_DEVICE = 32,       // the port maps to no device, or the device cannot be opened
+    SL_BAD_ARGUMENT = 64,    // null buffer, bad length, or a call out of order
+};
+
+class ISerialLink
+{
+public:
+    // Operations in the order of the object's table; the program calls these and no others.
+    virtual int GetPort() = 0;                                   // 0-3 COM1-COM4, 4 USB
+    virtual bool Initialize(int Flags) = 0;                      // connect step 1 (Flags 0)
+    virtual bool SetPort(int Port) = 0;                          // step 2
+    virtual bool Release() = 0;                                  // before destruction when not connected
+    virtual bool IsConnected() = 0;
+    virtual bool Connect() = 0;                                  // last step
+    virtual bool Disconnect() = 0;
+    virtual int GetStatus() = 0;                                 // code of the last exchange
+    virtual bool SelectStandardMode() = 0;                       // step 3, connect flags bit 0 clear
+    virtual bool SelectAlternateMode() = 0;                      // step 3, connect flags bit 0 set
+    virtual bool ReadData(int Code, void* Buffer) = 0;
+    virtual bool ReadElement(int Code, void* Buffer, int Row) = 0;
+    virtual bool ReadPacket(int Code, void* Buffer, int* Length) = 0;
+    virtual bool WriteVector(int Code, int* Values) = 0;
+    virtual bool WriteData(int Code, int Value) = 0;
+    virtual bool WriteElement(int Code, int Row, int Value) = 0;
+    virtual bool WriteMatrixElement(int Code, int Row, int Col, int Value) = 0;
+    virtual bool WriteVectorRow(int Code, int* Values, int Row) = 0;
+    virtual bool ReadIdentification(void* Buffer) = 0;           // 6 bytes
+    virtual bool Configure(int Flags) = 0;                       // step 4 (Flags 0)
+    virtual bool WriteMemory(int Code, int Address, int Value) = 0;
+    virtual bool ReadMatrixElement(int Code, void* Buffer, int Row, int Col) = 0;
+    virtual bool ReadMemory(int Code, int Address, void* Buffer) = 0;
+
+protected:
+    virtual ~ISerialLink() = default; // destroyed only through _DestroyClassInstance
+};
+
+// Export signatures.
+extern "C" {
+using TCreateClassInstance = ISerialLink* (*)();
+using TDestroyClassInstance = void (*)(ISerialLink*);
+using TGetDLLVersion = bool (*)(FILE_VERSION_DATA*);
+}
+
+// Code word bits.
+constexpr int CW_SERIAL_CODE_MASK = 0xFF;
+constexpr int CW_MULTI_VALUE = 0x100;
+constexpr int CW_TWO_BYTES = 0x200;
+constexpr int CW_SIGNED = 0x400;
+constexpr int CW_PACKET = 0x800;
+constexpr int CW_COLUMNS_SHIFT = 12;
+constexpr int CW_COLUMNS_MASK = 0xFF << CW_COLUMNS_SHIFT;
