@@ -1,0 +1,298 @@
+#pragma once
+// Base of every data item: where a datum lies in the unit (serial code, length, mask, sign),
+// how its raw value converts to the user's value and back, limits and precision, the
+// application hooks, and the list of listeners told of new values.
+//
+// The raw value is the byte or word ANDed with DataMask and not shifted; the bit position is
+// part of the conversion (mask 224 with Coeffs (1 0 0 32) gives 0..7).
+
+#include "Component.h"
+#include "Messages.h"
+#include "RefreshTarget.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QVector>
+
+#include <cstdio>
+#include <functional>
+
+class TQorConnection;
+class TBaseTransformation;
+class TCustomIniFile;
+class TQorSerialData;
+
+enum SerialDataType { sdNumber = 0, sdVector = 1, sdMatrix = 2, sdPacket = 3 };
+enum TransformationType { ttNone = 0, ttFormula = 1, ttTabled = 2, ttNonLinearTabled = 3, ttCustom = 4 };
+enum TNumberType { ntSingle = 0, ntVectorElement = 1, ntMatrixElement = 2 };
+
+// Returned instead of a value by a failed conversion (as int towards the unit, as double
+// towards the user).
+constexpr int ERR_NOT_IN_TABLE = -10000001;
+constexpr int ERR_ZERO_DENOMINATOR = -10000002;
+
+inline bool IsConversionError(int Raw) { return Raw == ERR_NOT_IN_TABLE || Raw == ERR_ZERO_DENOMINATOR; }
+inline bool IsConversionError(double User)
+{
+    return User == double(ERR_NOT_IN_TABLE) || User == double(ERR_ZERO_DENOMINATOR);
+}
+
+using TQorDataEvent = std::function<void(TQorSerialData* Sender)>;
+using TQorErrorEvent = std::function<void(TQorSerialData* Sender, int ErrorCode, bool Writing)>;
+using TQorConvertToEcuEvent = std::function<void(TQorSerialData* Sender, double UserValue, int& ConvertedValue)>;
+using TQorConvertToUserEvent = std::function<void(TQorSerialData* Sender, int EcuValue, double& ConvertedValue)>;
+
+class TQorSerialData : public TComponent, public TRefreshTarget
+{
+    Q_OBJECT
+    Q_PROPERTY(int DataLength READ DataLength WRITE SetDataLength)
+    Q_PROPERTY(int DataMask READ DataMask WRITE SetDataMask)
+    Q_PROPERTY(int SerialCode READ SerialCode WRITE SetSerialCode)
+    Q_PROPERTY(bool Signed READ Signed WRITE SetSigned)
+    Q_PROPERTY(TransformationType Transformation READ Transformation WRITE SetTransformation)
+    Q_PROPERTY(QString MeasureUnit READ MeasureUnit WRITE SetMeasureUnit)
+    // The coefficients are published but travel together in the description as Coeffs.
+    Q_PROPERTY(double CoeffA READ CoeffA WRITE SetCoeffA STORED false)
+    Q_PROPERTY(double CoeffB READ CoeffB WRITE SetCoeffB STORED false)
+    Q_PROPERTY(double CoeffC READ CoeffC WRITE SetCoeffC STORED false)
+    Q_PROPERTY(double CoeffD READ CoeffD WRITE SetCoeffD STORED false)
+    // "(A B C D)"; a text that is not a list of four numbers is ignored.
+    Q_PROPERTY(QString Coeffs READ Coeffs WRITE SetCoeffs)
+    // "(n E1..En U1..Un)", "(0)" for no table; a malformed text is ignored.
+    Q_PROPERTY(QString ConversionTable READ ConversionTableText WRITE SetConversionTableText)
+    Q_PROPERTY(double Precision READ Precision WRITE SetPrecision)
+    Q_PROPERTY(double ValueMin READ ValueMin WRITE SetValueMin)
+    Q_PROPERTY(double ValueMax READ ValueMax WRITE SetValueMax)
+    Q_PROPERTY(bool DisableLimits READ DisableLimits WRITE SetDisableLimits)
+    Q_PROPERTY(int DataGroup READ DataGroup WRITE SetDataGroup)
+    Q_PROPERTY(bool OldReadFileMode READ OldReadFileMode WRITE SetOldReadFileMode)
+    Q_PROPERTY(int RowIndex READ RowIndex WRITE SetRowIndex)
+    Q_PROPERTY(int ColIndex READ ColIndex WRITE SetColIndex)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(bool StoreUserValue READ StoreUserValue WRITE SetStoreUserValue)
+    Q_PROPERTY(QString FileSection READ FileSection WRITE SetFileSection)
+    Q_PROPERTY(QString FileKeyName READ FileKeyName WRITE SetFileKeyName)
+
+public:
+    TQorSerialData(QObject* Owner, int SerialCode, SerialDataType Kind);
+    ~TQorSerialData() override;
+
+    // --- conversion -------------------------------------------------------------------
+    // User value to raw value. With Current given and a partial mask, the datum is re-read
+    // first (listeners not told) and the result merged into *Current. Error values are
+    // returned at once, never merged.
+    int ConvertValueToEcu(double UserValue, int* Current);
+    // Raw value to user value, rounded to Precision (error values are not rounded).
+    double ConvertValueToUser(int EcuValue);
+    // The datum at p (16 bits little-endian when DataLength is 2, else 8), converted.
+    double GetUserValueFromPacket(const char* p);
+    // The coefficients in force: the properties, or the external numbers' values passed
+    // through their transformations. Null pointers are skipped.
+    void GetFormulaCoefficients(double* A, double* B, double* C, double* D);
+
+    // --- conversion table ---------------------------------------------------------------
+    void SetConversionTable(const double* Ecu, const double* User, int Count);
+    void DeleteConversionTable();
+    bool HasConversionTable() const { return FTablePresent; }
+    int ConversionTableCount() const { return FTablePresent ? FTableCount : 0; }
+    double GetEcuTableValue(int i) const;
+    double GetUserTableValue(int i) const;
+    void SetEcuTableValue(int i, double v);
+    void SetUserTableValue(int i, double v);
+
+    // --- listeners ----------------------------------------------------------------------
+    // Listeners are controls (any QObject, told through Perform) and other items (their
+    // NotifyData is called with the same arguments). WParam of the item messages is the
+    // item as TQorSerialData*.
+    void AddNotificationList(QObject* c);
+    void RemoveNotificationList(QObject* c);
+    bool IsInNotificationList(const QObject* c) const;
+    void NotifyData(unsigned Msg, WPARAM WParam, LPARAM LParam);
+    // The notify mark: while off NotifyData sends nothing.
+    bool NotifyEnabled() const { return FNotify; }
+    void SetNotifyEnabled(bool On) { FNotify = On; }
+    WPARAM AsWParam() { return reinterpret_cast<WPARAM>(this); }
+
+    // --- state --------------------------------------------------------------------------
+    SerialDataType Kind() const { return FKind; }
+    int CodeWord() const { return FCodeWord; }
+    // The loaded mark: the raw value in memory is current; reads go to the unit only while
+    // it is clear.
+    bool DataLoaded() const { return FLoaded; }
+    void SetDataLoaded(bool Loaded) { FLoaded = Loaded; }
+
+    // --- virtual operations, in this order ---------------------------------------------
+    virtual void AllocateMemory() = 0;
+    virtual void DeallocateMemory() = 0;
+    virtual bool Reload() = 0;
+    virtual void DoError(bool Writing);
+    virtual void DoGetData();
+    virtual void DoSetData();
+    virtual void DoBeforeGetData();
+    virtual void DoBeforeSetData();
+    virtual void DoComError(int Code);
+    virtual int DoConvertValueToEcu(double UserValue);
+    virtual double DoConvertValueToUser(int EcuValue);
+    virtual void BackupData() = 0;
+    virtual void DiscardBackup() = 0;
+    virtual void RestoreBackup() = 0;
+    virtual bool Load();
+    virtual bool Download() = 0;
+    virtual bool WriteToFile(TCustomIniFile* File) = 0;
+    virtual bool ReadFromFile(TCustomIniFile* File) = 0;
+    void UpdateData(void* Packet) override = 0;
+    virtual bool ResetDefault(bool Write) = 0;
+    virtual bool WriteToHCFFile(FILE* F) = 0;
+
+    // --- properties ---------------------------------------------------------------------
+    int DataLength() const { return FDataLength; }
+    virtual void SetDataLength(int Value);
+    int DataMask() const { return FDataMask; }
+    virtual void SetDataMask(int Value);
+    // The mask covers the whole byte (0xFF) or word (0xFFFF).
+    bool FullMask() const { return FDataMask == (FDataLength == 2 ? 0xFFFF : 0xFF); }
+    int SerialCode() const { return FSerialCode; }
+    virtual void SetSerialCode(int Value);
+    bool Signed() const { return FSigned; }
+    void SetSigned(bool Value);
+    TransformationType Transformation() const { return FTransformation; }
+    void SetTransformation(TransformationType Value) { FTransformation = Value; }
+    QString MeasureUnit() const { return FMeasureUnit; }
+    void SetMeasureUnit(const QString& Value) { FMeasureUnit = Value; }
+    double CoeffA() const { return FCoeffA; }
+    double CoeffB() const { return FCoeffB; }
+    double CoeffC() const { return FCoeffC; }
+    double CoeffD() const { return FCoeffD; }
+    void SetCoeffA(double v) { FCoeffA = v; }
+    void SetCoeffB(double v) { FCoeffB = v; }
+    void SetCoeffC(double v) { FCoeffC = v; }
+    void SetCoeffD(double v) { FCoeffD = v; }
+    QString Coeffs() const;
+    void SetCoeffs(const QString& Text);
+    QString ConversionTableText() const;
+    void SetConversionTableText(const QString& Text);
+    double Precision() const { return FPrecision; }
+    void SetPrecision(double Value);
+    double ValueMin() const { return FValueMin; }
+    void SetValueMin(double Value);
+    double ValueMax() const { return FValueMax; }
+    void SetValueMax(double Value);
+    bool DisableLimits() const { return FDisableLimits; }
+    void SetDisableLimits(bool Value) { FDisableLimits = Value; }
+    int DataGroup() const { return FDataGroup; }
+    void SetDataGroup(int Value) { FDataGroup = Value; }
+    bool OldReadFileMode() const { return FOldReadFileMode; }
+    void SetOldReadFileMode(bool Value) { FOldReadFileMode = Value; }
+    int RowIndex() const { return FRowIndex; }
+    // Each kind of item has its own rules for the indexes; the base stores values >= -1.
+    virtual void SetRowIndex(int Value);
+    int ColIndex() const { return FColIndex; }
+    virtual void SetColIndex(int Value);
+    int ColCount() const { return FColCount; }
+    int RowCount() const { return FRowCount; }
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value) { FReadOnly = Value; }
+    bool StoreUserValue() const { return FStoreUserValue; }
+    void SetStoreUserValue(bool Value) { FStoreUserValue = Value; }
+    QString FileSection() const { return FFileSection; }
+    void SetFileSection(const QString& Value) { FFileSection = Value; }
+    QString FileKeyName() const { return FFileKeyName; }
+    void SetFileKeyName(const QString& Value) { FFileKeyName = Value; }
+
+    // Object references: plain pointers cleared when the object is destroyed.
+    TQorConnection* Connection() const { return FConnection; }
+    void SetConnection(TQorConnection* Value);
+    // A non-null transformation also forces a fresh read (Load).
+    TBaseTransformation* GetTransformation(int Index) const; // Index 0..3 = A..D
+    void SetTransformation(int Index, TBaseTransformation* Value);
+    TBaseTransformation* TransformationA() const { return GetTransformation(0); }
+    TBaseTransformation* TransformationB() const { return GetTransformation(1); }
+    TBaseTransformation* TransformationC() const { return GetTransformation(2); }
+    TBaseTransformation* TransformationD() const { return GetTransformation(3); }
+    void SetTransformationA(TBaseTransformation* v) { SetTransformation(0, v); }
+    void SetTransformationB(TBaseTransformation* v) { SetTransformation(1, v); }
+    void SetTransformationC(TBaseTransformation* v) { SetTransformation(2, v); }
+    void SetTransformationD(TBaseTransformation* v) { SetTransformation(3, v); }
+    // Only a TQorNumber other than the item itself is accepted; the item listens to it, so
+    // that a change of the coefficient reaches this item's listeners.
+    TQorSerialData* GetExtCoeff(int Index) const; // Index 0..3 = A..D
+    void SetExtCoeff(int Index, TQorSerialData* Value);
+    TQorSerialData* ExtCoeffA() const { return GetExtCoeff(0); }
+    TQorSerialData* ExtCoeffB() const { return GetExtCoeff(1); }
+    TQorSerialData* ExtCoeffC() const { return GetExtCoeff(2); }
+    TQorSerialData* ExtCoeffD() const { return GetExtCoeff(3); }
+    void SetExtCoeffA(TQorSerialData* v) { SetExtCoeff(0, v); }
+    void SetExtCoeffB(TQorSerialData* v) { SetExtCoeff(1, v); }
+    void SetExtCoeffC(TQorSerialData* v) { SetExtCoeff(2, v); }
+    void SetExtCoeffD(TQorSerialData* v) { SetExtCoeff(3, v); }
+
+    // --- application hooks --------------------------------------------------------------
+    TQorDataEvent OnSetData;
+    TQorDataEvent OnGetData;
+    TQorDataEvent BeforeSetData;
+    TQorDataEvent BeforeGetData;
+    TQorErrorEvent OnError;
+    TQorConvertToEcuEvent OnConvertToEcu;
+    TQorConvertToUserEvent OnConvertToUser;
+
+protected:
+    // After the description has been applied: the default goes into memory, unwritten.
+    void Loaded() override;
+    void Notification(QObject* c, TOperation op) override;
+
+    // The connection's library is usable (loads it on first use).
+    bool LinkUsable() const;
+    // Sign-extends / masks a raw value as the conversion sees it.
+    int NormaliseRaw(int EcuValue) const;
+
+    // Fields, in the item's order.
+    bool FStorage = false;
+    int FColCount = 1;
+    int FRowCount = 1;
+    int FColIndex = -1;
+    int FRowIndex = -1;
+    int FDataMask = 0xFF;
+    int FDataLength = 1;
+    SerialDataType FKind;
+    bool FLoaded = false;
+    int FSerialCode = 0;
+    bool FSigned = false;
+    int FCodeWord = 0;
+    TransformationType FTransformation = ttNone;
+    QString FMeasureUnit;
+    double FCoeffA = 1.0;
+    double FCoeffB = 0.0;
+    double FCoeffC = 0.0;
+    double FCoeffD = 1.0;
+    double FPrecision = 0.0;
+    double FValueMin = 0.0;
+    double FValueMax = 0.0;
+    TQorConnection* FConnection = nullptr;
+    bool FTablePresent = false;
+    QVector<double> FEcuColumn;
+    QVector<double> FUserColumn;
+    int FTableCount = 0;
+    bool FReadOnly = false;
+    bool FStoreUserValue = true;
+    bool FDisableLimits = false;
+    QString FFileSection;
+    QString FFileKeyName;
+    QList<QPointer<QObject>> FNotificationList;
+    int FDataGroup = 0;
+    bool FNotify = true;
+    bool FOldReadFileMode = false;
+    TBaseTransformation* FTransformations[4] = {nullptr, nullptr, nullptr, nullptr};
+    TQorSerialData* FExtCoeffs[4] = {nullptr, nullptr, nullptr, nullptr};
+
+private:
+    double TableToUser(double y) const;
+    double UserToTable(double x) const;
+    bool IsReferenced(const QObject* c) const;
+    void Unwatch(QObject* c);
+
+    int FNotifyDepth = 0; // breaks cycles of items that listen to each other
+};
+
+// True when c is not null and is a data item.
+bool IsQorSerialData(const QObject* c);
