@@ -33,7 +33,10 @@ public:
     void* Resolve(const char* Symbol) const;
     // The file that was loaded (empty while not loaded).
     QString FileName() const;
+    // Why the last Load() failed (empty after a success).
+    QString ErrorString() const { return m_error; }
 
 private:
     QLibrary* m_library = nullptr;
+    QString m_error;
 };
