@@ -1,0 +1,368 @@
+#include "QorNumber.h"
+
+#include "CustomIniFile.h"
+#include "NumericConversions.h"
+#include "ISerialLink.h"
+#include "QorConnection.h"
+
+#include <cstdint>
+
+TQorNumber::TQorNumber(QObject* Owner) : TQorSerialData(Owner, 0, sdNumber)
+{
+    AllocateMemory();
+}
+
+TQorNumber::TQorNumber(QObject* Owner, int SerialCode, int RowIndex, int ColIndex)
+    : TQorSerialData(Owner, SerialCode, sdNumber)
+{
+    if (RowIndex >= 0)
+        FRowIndex = RowIndex;
+    if (ColIndex >= 0)
+        FColIndex = ColIndex;
+    AllocateMemory();
+}
+
+// --- values ---------------------------------------------------------------------------------
+
+bool TQorNumber::GetData(double* Value)
+{
+    BackupData();
+    const bool ok = Reload();
+    if (!ok)
+        RestoreBackup();
+    if (Value)
+        *Value = ConvertValueToUser(FValue);
+    return ok;
+}
+
+double TQorNumber::GetDouble()
+{
+    double v = 0.0;
+    GetData(&v);
+    return v;
+}
+
+int TQorNumber::GetInt()
+{
+    return TruncToInt(GetDouble() + 0.5);
+}
+
+bool TQorNumber::SetData(double Value)
+{
+    if (FReadOnly) {
+        // The bound controls show the kept value again.
+        NotifyData(WM_DATACHANGED, AsWParam(), 0);
+        return false;
+    }
+    return SetDataInEcu(ConvertValueToEcu(Value, &FValue));
+}
+
+bool TQorNumber::SetEcuData(int Raw)
+{
+    if (FReadOnly)
+        return false;
+    if (!FullMask()) {
+        const bool notify = FNotify;
+        FNotify = false;
+        const bool ok = Load();
+        FNotify = notify;
+        if (!ok)
+            return false;
+        Raw = (FValue & ~FDataMask) | (Raw & FDataMask);
+    }
+    return SetDataInEcu(Raw);
+}
+
+bool TQorNumber::SetDataInEcu(int Raw)
+{
+    // A conversion error value stands for no raw value at all: it never reaches the unit nor
+    // the value in memory. The write fails as a write does, and the controls show the kept
+    // value again.
+    if (IsConversionError(Raw)) {
+        DoError(true);
+        NotifyData(WM_DATACHANGED, AsWParam(), 0);
+        return false;
+    }
+
+    FLoaded = false;
+    if (!LinkUsable()) {
+        // Offline: the value stays in memory.
+        FValue = Raw;
+        DoError(true);
+        return true;
+    }
+
+    DoBeforeSetData();
+    {
+        TCriticalSectionLocker lock(FConnection->Lock());
+        ISerialLink* link = FConnection->Link();
+        if (FByAddress)
+            FLoaded = link->WriteMemory(FCodeWord, FAddress, Raw);
+        else if (Type() == ntSingle)
+            FLoaded = link->WriteData(FCodeWord, Raw);
+        else if (Type() == ntVectorElement)
+            FLoaded = link->WriteElement(FCodeWord, FRowIndex, Raw);
+        else
+            FLoaded = link->WriteMatrixElement(FCodeWord, FRowIndex, FColIndex, Raw);
+    }
+    if (FLoaded) {
+        FValue = Raw;
+        DoSetData();
+    } else {
+        DoError(true);
+    }
+    return FLoaded;
+}
+
+bool TQorNumber::Reload()
+{
+    if (FLoaded)
+        return true;
+    FLoaded = false;
+    if (!LinkUsable())
+        return true; // the value in memory stands while there is no library
+
+    DoBeforeGetData();
+    int status = 0;
+    bool connected = false;
+    {
+        TCriticalSectionLocker lock(FConnection->Lock());
+        connected = FConnection->Link()->IsConnected();
+    }
+    if (connected) {
+        TCriticalSectionLocker lock(FConnection->Lock());
+        ISerialLink* link = FConnection->Link();
+        // Read aside, so that a failed read leaves the value in memory as it was.
+        int raw = 0;
+        bool ok = false;
+        if (FByAddress)
+            ok = link->ReadMemory(FCodeWord, FAddress, &raw);
+        else if (Type() == ntSingle)
+            ok = link->ReadData(FCodeWord, &raw);
+        else if (Type() == ntVectorElement)
+            ok = link->ReadElement(FCodeWord, &raw, FRowIndex);
+        else
+            ok = link->ReadMatrixElement(FCodeWord, &raw, FRowIndex, FColIndex);
+        if (ok)
+            FValue = raw;
+        FLoaded = ok;
+        status = link->GetStatus();
+    } else {
+        // The unit is away: the value in memory counts as current.
+        FLoaded = true;
+    }
+
+    if (FLoaded)
+        DoGetData();
+    else
+        DoError(false);
+    if (status != 0) {
+        DoComError(status);
+        if (status & SL_NOT_DEFINED)
+            FLoaded = true; // the unit has no such datum: do not ask again
+    }
+    return FLoaded;
+}
+
+void TQorNumber::InitData(const int* Raw)
+{
+    if (!Raw)
+        return;
+    FValue = *Raw;
+    FLoaded = true;
+}
+
+bool TQorNumber::Download()
+{
+    return SetDataInEcu(FValue);
+}
+
+void TQorNumber::UpdateData(void* Packet)
+{
+    if (!Packet)
+        return;
+    DoBeforeGetData();
+    const auto* b = static_cast<const unsigned char*>(Packet);
+    if (FDataLength == 2) {
+        const std::uint16_t w = static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+        FValue = FSigned ? static_cast<std::int16_t>(w) : w;
+    } else {
+        FValue = FSigned ? static_cast<std::int8_t>(b[0]) : b[0];
+    }
+    DoGetData();
+}
+
+bool TQorNumber::ResetDefault(bool Write)
+{
+    const int raw = ConvertValueToEcu(FDefaultValue, &FValue);
+    // A default without a raw value (not in the table, zero denominator) leaves the value.
+    if (IsConversionError(raw))
+        return false;
+    FValue = raw;
+    const bool ok = Write ? SetDataInEcu(FValue) : true;
+    if (ok)
+        NotifyData(WM_DATACHANGED, AsWParam(), 0);
+    return ok;
+}
+
+// --- storage --------------------------------------------------------------------------------
+
+void TQorNumber::AllocateMemory()
+{
+    FValue = 0;
+    FDefaultValue = 0.0;
+}
+
+void TQorNumber::DeallocateMemory() {}
+
+void TQorNumber::BackupData()
+{
+    FBackup = FValue;
+}
+
+void TQorNumber::DiscardBackup() {}
+
+void TQorNumber::RestoreBackup()
+{
+    FValue = FBackup;
+}
+
+// --- addressing -----------------------------------------------------------------------------
+
+TNumberType TQorNumber::Type() const
+{
+    if (FRowIndex < 0)
+        return ntSingle;
+    if (FColIndex < 0)
+        return ntVectorElement;
+    return ntMatrixElement;
+}
+
+void TQorNumber::SetType(TNumberType Value)
+{
+    switch (Value) {
+    case ntSingle:
+        FRowIndex = -1;
+        FColIndex = -1;
+        break;
+    case ntVectorElement:
+        FColIndex = -1;
+        if (FRowIndex < 0)
+            FRowIndex = 0;
+        break;
+    case ntMatrixElement:
+        if (FRowIndex < 0)
+            FRowIndex = 0;
+        if (FColIndex < 0)
+            FColIndex = 0;
+        break;
+    }
+}
+
+void TQorNumber::SetRowIndex(int Value)
+{
+    // An item becomes an element only through Type.
+    if (Value >= 0 && FRowIndex >= 0)
+        FRowIndex = Value;
+}
+
+void TQorNumber::SetColIndex(int Value)
+{
+    if (Value >= 0 && FRowIndex >= 0 && FColIndex >= 0)
+        FColIndex = Value;
+}
+
+// --- configuration file ---------------------------------------------------------------------
+
+QString TQorNumber::FileKey() const
+{
+    switch (Type()) {
+    case ntVectorElement:
+        return FFileKeyName + QString::number(FRowIndex);
+    case ntMatrixElement:
+        return FFileKeyName + QString::number(FRowIndex) + QLatin1Char('_') + QString::number(FColIndex);
+    case ntSingle:
+        break;
+    }
+    return FFileKeyName;
+}
+
+bool TQorNumber::WriteToFile(TCustomIniFile* File)
+{
+    if (FFileSection.isEmpty() && FFileKeyName.isEmpty())
+        return true; // not saved
+    if (FFileSection.isEmpty() || FFileKeyName.isEmpty() || !File)
+        return false;
+    if (FStoreUserValue)
+        return File->WriteFloat(FFileSection, FileKey(), ConvertValueToUser(FValue));
+    return File->WriteInteger(FFileSection, FileKey(), FValue);
+}
+
+bool TQorNumber::ReadFromFile(TCustomIniFile* File)
+{
+    if (FFileSection.isEmpty() && FFileKeyName.isEmpty())
+        return true;
+    if (FFileSection.isEmpty() || FFileKeyName.isEmpty() || !File)
+        return false;
+    const QString key = FileKey();
+    if (!File->ValueExists(FFileSection, key))
+        return false;
+
+    if (FStoreUserValue) {
+        // Read twice with different defaults: differing results mean the text is no number.
+        const double value = File->ReadFloat(FFileSection, key, 0.0);
+        if (value != File->ReadFloat(FFileSection, key, 1.0))
+            return false;
+        if (FOldReadFileMode) {
+            const int raw = ConvertValueToEcu(value, &FValue);
+            if (IsConversionError(raw)) {
+                NotifyData(WM_DATACHANGED, AsWParam(), 0);
+                return false;
+            }
+            FValue = raw;
+            NotifyData(WM_DATACHANGED, AsWParam(), 0);
+            return true;
+        }
+        const bool ok = SetData(value);
+        if (!ok)
+            NotifyData(WM_DATACHANGED, AsWParam(), 0);
+        return ok;
+    }
+
+    const int value = File->ReadInteger(FFileSection, key, 0);
+    if (value != File->ReadInteger(FFileSection, key, 1))
+        return false;
+    if (FOldReadFileMode) {
+        FValue = value;
+        NotifyData(WM_DATACHANGED, AsWParam(), 0);
+        return true;
+    }
+    const bool ok = SetEcuData(value);
+    if (!ok)
+        NotifyData(WM_DATACHANGED, AsWParam(), 0);
+    return ok;
+}
+
+// --- HCF export -----------------------------------------------------------------------------
+
+bool TQorNumber::WriteToHCFFile(FILE* F)
+{
+    if (!F)
+        return false;
+    const unsigned code = static_cast<unsigned>(FCodeWord);
+    const unsigned raw = static_cast<unsigned>(FValue);
+    int written = 0;
+    switch (Type()) {
+    case ntSingle:
+        written = std::fprintf(F, "F0 %X %X\n", code, raw);
+        break;
+    case ntVectorElement:
+        written = std::fprintf(F, "F1 %X %X %X\n", code, static_cast<unsigned>(FRowIndex), raw);
+        break;
+    case ntMatrixElement:
+        written = std::fprintf(F, "F2 %X %X %X %X\n", code, static_cast<unsigned>(FRowIndex),
+                               static_cast<unsigned>(FColIndex), raw);
+        break;
+    }
+    return written > 0;
+}

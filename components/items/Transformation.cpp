@@ -1,0 +1,6 @@
+#include "Transformation.h"
+
+bool IsQorTransformation(const QObject* c)
+{
+    return qobject_cast<const TBaseTransformation*>(c) != nullptr;
+}
