@@ -1,0 +1,106 @@
+#include "QorConnection.h"
+
+#include <tuple>
+
+namespace {
+constexpr char CreateEntryName[] = "_CreateClassInstance";
+constexpr char DestroyEntryName[] = "_DestroyClassInstance";
+constexpr char VersionEntryName[] = "_GetDLLVersion";
+
+// The oldest library whose link the program knows how to drive.
+constexpr std::uint32_t MinMajor = 4, MinMinor = 9, MinRelease = 9;
+} // namespace
+
+TQorConnection::TQorConnection(QObject* Owner)
+    : TQorConnection(QStringLiteral("SerQorDL.dll"), Owner)
+{
+}
+
+TQorConnection::TQorConnection(const QString& DefaultDllName, QObject* Owner)
+    : TComponent(Owner), m_dllName(DefaultDllName)
+{
+}
+
+TQorConnection::~TQorConnection()
+{
+    UnloadDll();
+}
+
+void TQorConnection::SetDllName(const QString& Name)
+{
+    if (m_loaded)
+        return;
+    m_dllName = Name;
+}
+
+bool TQorConnection::LoadDll()
+{
+    if (m_loaded)
+        return true;
+
+    if (m_module.Load(m_dllName)) {
+        m_createEntry = reinterpret_cast<TCreateClassInstance>(m_module.Resolve(CreateEntryName));
+        m_destroyEntry = reinterpret_cast<TDestroyClassInstance>(m_module.Resolve(DestroyEntryName));
+        m_versionEntry = reinterpret_cast<TGetDLLVersion>(m_module.Resolve(VersionEntryName));
+        if (m_createEntry && m_destroyEntry && m_versionEntry && ControllaVersioneDll()) {
+            m_link = m_createEntry();
+            // A library that cannot make its link object is as good as absent.
+            if (m_link) {
+                m_loaded = true;
+                return true;
+            }
+        }
+    }
+    ForgetLibrary();
+    return false;
+}
+
+void TQorConnection::UnloadDll()
+{
+    if (!m_loaded)
+        return;
+    TCriticalSectionLocker hold(m_lock);
+    DoUnloadLink();
+    m_destroyEntry(m_link);
+    ForgetLibrary();
+}
+
+void TQorConnection::ForgetLibrary()
+{
+    m_link = nullptr;
+    m_createEntry = nullptr;
+    m_destroyEntry = nullptr;
+    m_versionEntry = nullptr;
+    m_module.Unload();
+    m_loaded = false;
+}
+
+void TQorConnection::DoUnloadLink()
+{
+    if (m_link->IsConnected())
+        m_link->Disconnect();
+    else
+        m_link->Release();
+}
+
+bool TQorConnection::GetDllVersion(FILE_VERSION_DATA* Data)
+{
+    if (!m_loaded || !Data)
+        return false;
+    return m_versionEntry(Data);
+}
+
+bool TQorConnection::ReadLibraryVersion(FILE_VERSION_DATA* Data) const
+{
+    *Data = FILE_VERSION_DATA{};
+    return m_versionEntry && m_versionEntry(Data);
+}
+
+bool TQorConnection::ControllaVersioneDll()
+{
+    FILE_VERSION_DATA v;
+    if (!ReadLibraryVersion(&v))
+        return false;
+    // The first field that differs decides; Build is not looked at.
+    return std::tie(v.Major, v.Minor, v.Release) >= std::tie(MinMajor, MinMinor, MinRelease);
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The component through which every data item, the refresher and the data module reach the
+// unit: it loads the communication library on first use, checks its version, creates the
+// library's link object, and owns the lock that keeps link calls from overlapping.
+
+#include "Component.h"
+#include "CriticalSection.h"
+#include "ISerialLink.h"
+#include "LibraryLoader.h"
+
+#include <QString>
+
+class TQorConnection : public TComponent
+{
+    Q_OBJECT
+    // Kept with the component; the library is loaded on first use whatever its value.
+    Q_PROPERTY(bool AutoLoadLibrary READ AutoLoadLibrary WRITE SetAutoLoadLibrary)
+    Q_PROPERTY(QString DllName READ DllName WRITE SetDllName)
+
+public:
+    explicit TQorConnection(QObject* Owner = nullptr);
+    ~TQorConnection() override;
+
+    // Makes sure the library is loaded, its version accepted and the link created. A missing
+    // library, a missing export, a refused version or a library that gives no link object
+    // leaves nothing behind (library freed, no link) and is tried again on the next call.
+    bool LoadDll();
+    // Releases the link (see DoUnloadLink), destroys it through the library and frees the
+    // library, all under the lock. Nothing while not loaded.
+    void UnloadDll();
+    bool IsLoaded() const { return m_loaded; }
+
+    // The library's version record; false while not loaded or for a null Data.
+    bool GetDllVersion(FILE_VERSION_DATA* Data);
+    // The version rule: the library must report (Major, Minor, Release) of 4.9.9 or later.
+    virtual bool ControllaVersioneDll();
+
+    // The library's link object; null while not loaded. Every call into it is made holding
+    // Lock().
+    ISerialLink* Link() const { return m_link; }
+    // Re-entrant within one thread.
+    TCriticalSection& Lock() const { return m_lock; }
+
+    QString DllName() const { return m_dllName; }
+    // Ignored while the library is loaded.
+    void SetDllName(const QString& Name);
+
+    bool AutoLoadLibrary() const { return m_autoLoadLibrary; }
+    void SetAutoLoadLibrary(bool Value) { m_autoLoadLibrary = Value; }
+
+protected:
+    // For a subclass that names a different library at construction.
+    TQorConnection(const QString& DefaultDllName, QObject* Owner);
+
+    // What is done to the link just before it is destroyed (the lock is held): disconnect a
+    // connected unit, else release the link.
+    virtual void DoUnloadLink();
+
+    // Asks the library's version export; false when it is missing or fails. The record is
+    // cleared first, so a library that reports success without filling it gives 0.0.0.0.
+    bool ReadLibraryVersion(FILE_VERSION_DATA* Data) const;
+
+private:
+    void ForgetLibrary();
+
+    ISerialLink* m_link = nullptr;
+    bool m_autoLoadLibrary = true;
+    QString m_dllName;
+    bool m_loaded = false;
+    TCreateClassInstance m_createEntry = nullptr;
+    TDestroyClassInstance m_destroyEntry = nullptr;
+    TGetDLLVersion m_versionEntry = nullptr;
+    TLibraryModule m_module;
+    mutable TCriticalSection m_lock;
+};

@@ -1,0 +1,31 @@
+#include "QorMsConnection.h"
+
+#include <tuple>
+
+namespace {
+constexpr std::uint32_t MinMajor = 1, MinMinor = 4;
+} // namespace
+
+TQorMsConnection::TQorMsConnection(QObject* Owner)
+    : TQorConnection(QStringLiteral("QorMsBus.dll"), Owner)
+{
+}
+
+TQorMsConnection::~TQorMsConnection()
+{
+    // Here, while this class's DoUnloadLink still applies; the base destructor would use its own.
+    UnloadDll();
+}
+
+bool TQorMsConnection::ControllaVersioneDll()
+{
+    TFileVersionData v;
+    if (!ReadLibraryVersion(&v))
+        return false;
+    return std::tie(v.Major, v.Minor) >= std::tie(MinMajor, MinMinor);
+}
+
+void TQorMsConnection::DoUnloadLink()
+{
+    // This bus library's link needs no farewell before it is destroyed.
+}
