@@ -1,0 +1,449 @@
+#include "LibraryResource.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <dlfcn.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr char Magic[8] = {'C', 'R', 'V', 'R', 'S', 'R', 'C', '1'};
+constexpr qint64 TrailerSize = 40;
+constexpr qint64 EntrySize = 32;
+
+quint16 Get16(const char* p)
+{
+    return quint16(quint8(p[0]) | (quint8(p[1]) << 8));
+}
+quint32 Get32(const char* p)
+{
+    return quint32(Get16(p)) | (quint32(Get16(p + 2)) << 16);
+}
+quint64 Get64(const char* p)
+{
+    return quint64(Get32(p)) | (quint64(Get32(p + 4)) << 32);
+}
+void Put16(QByteArray& b, quint16 v)
+{
+    b.append(char(v & 0xff));
+    b.append(char(v >> 8));
+}
+void Put32(QByteArray& b, quint32 v)
+{
+    Put16(b, quint16(v & 0xffff));
+    Put16(b, quint16(v >> 16));
+}
+void Put64(QByteArray& b, quint64 v)
+{
+    Put32(b, quint32(v & 0xffffffffu));
+    Put32(b, quint32(v >> 32));
+}
+
+// Reads little-endian fields from a byte range; every read past the end fails and sticks.
+class TByteReader
+{
+public:
+    explicit TByteReader(const QByteArray& b) : m_b(b) {}
+    bool Ok() const { return m_ok; }
+    bool AtEnd() const { return m_pos == m_b.size(); }
+    quint16 U16()
+    {
+        if (!Need(2))
+            return 0;
+        quint16 v = Get16(m_b.constData() + m_pos);
+        m_pos += 2;
+        return v;
+    }
+    quint32 U32()
+    {
+        if (!Need(4))
+            return 0;
+        quint32 v = Get32(m_b.constData() + m_pos);
+        m_pos += 4;
+        return v;
+    }
+    QString Text16()
+    {
+        quint16 n = U16();
+        if (!Need(qsizetype(n) * 2))
+            return {};
+        QString s(n, Qt::Uninitialized);
+        for (quint16 i = 0; i < n; ++i)
+            s[i] = QChar(Get16(m_b.constData() + m_pos + 2 * i));
+        m_pos += qsizetype(n) * 2;
+        return s;
+    }
+
+private:
+    bool Need(qsizetype n)
+    {
+        if (!m_ok || n > m_b.size() - m_pos)
+            m_ok = false;
+        return m_ok;
+    }
+    const QByteArray& m_b;
+    qsizetype m_pos = 0;
+    bool m_ok = true;
+};
+
+bool PutText16(QByteArray& b, const QString& s)
+{
+    if (s.size() > MaxStringResourceLength)
+        return false;
+    Put16(b, quint16(s.size()));
+    for (QChar c : s)
+        Put16(b, c.unicode());
+    return true;
+}
+
+// The name as the directory stores it: an id, or UTF-8 text in the pool.
+bool PoolName(const QByteArray& pool, quint32 offset, quint16 length, quint32 id, TResourceName& name)
+{
+    if (length == 0) {
+        name = TResourceName(id);
+        return true;
+    }
+    if (quint64(offset) + length > quint64(pool.size()))
+        return false;
+    name = TResourceName(QString::fromUtf8(pool.constData() + offset, length));
+    return true;
+}
+
+bool AddPoolName(QByteArray& pool, const TResourceName& name, quint32& offset, quint16& length)
+{
+    if (name.IsNumeric()) {
+        offset = 0;
+        length = 0;
+        return true;
+    }
+    QByteArray utf8 = name.Text().toUtf8();
+    if (utf8.isEmpty() || utf8.size() > 0xffff)
+        return false;
+    offset = quint32(pool.size());
+    length = quint16(utf8.size());
+    pool.append(utf8);
+    return true;
+}
+
+} // namespace
+
+quint32 ResourceCrc32(const char* Data, qsizetype Size)
+{
+    static const auto table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    quint32 crc = 0xffffffffu;
+    for (qsizetype i = 0; i < Size; ++i)
+        crc = table[(crc ^ quint8(Data[i])) & 0xff] ^ (crc >> 8);
+    return crc ^ 0xffffffffu;
+}
+
+TResourceName TResourceName::Parse(const QString& Text)
+{
+    QString t = Text.startsWith(u'#') ? Text.mid(1) : Text;
+    bool ok = false;
+    uint id = t.toUInt(&ok, 10);
+    if (ok && !t.isEmpty() && t.front().isDigit())
+        return TResourceName(quint32(id));
+    return TResourceName(Text);
+}
+
+QString TResourceName::ToString() const
+{
+    return IsNumeric() ? QString::number(m_id) : m_text;
+}
+
+TResourceArea ReadResourceArea(const QString& FileName, TResourceDirectory& Directory, qint64& LinkedSize)
+{
+    Directory = TResourceDirectory();
+    LinkedSize = 0;
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return TResourceArea::Damaged;
+    const qint64 fileSize = f.size();
+    LinkedSize = fileSize;
+    if (fileSize < TrailerSize || !f.seek(fileSize - TrailerSize))
+        return TResourceArea::None;
+    const QByteArray trailer = f.read(TrailerSize);
+    if (trailer.size() != TrailerSize || std::memcmp(trailer.constData(), Magic, sizeof Magic) != 0)
+        return TResourceArea::None;
+
+    const char* t = trailer.constData();
+    const quint64 areaOffset = Get64(t + 8);
+    const quint64 dirOffset = Get64(t + 16);
+    const quint64 count = Get32(t + 24);
+    const quint64 poolSize = Get32(t + 28);
+    const quint32 crc = Get32(t + 32);
+    const quint64 trailerStart = quint64(fileSize - TrailerSize);
+    // All fields are at most 64 + 32 bits wide, so these sums cannot overflow for real files.
+    if (areaOffset > dirOffset || dirOffset > trailerStart
+        || count > (trailerStart - dirOffset) / EntrySize
+        || dirOffset + count * EntrySize + poolSize != trailerStart)
+        return TResourceArea::Damaged;
+
+    if (!f.seek(qint64(areaOffset)))
+        return TResourceArea::Damaged;
+    const QByteArray area = f.read(qint64(trailerStart - areaOffset));
+    if (quint64(area.size()) != trailerStart - areaOffset
+        || ResourceCrc32(area.constData(), area.size()) != crc)
+        return TResourceArea::Damaged;
+
+    const quint64 dataLimit = dirOffset - areaOffset; // entry data lies before the directory
+    const char* dir = area.constData() + dataLimit;
+    const QByteArray pool = area.mid(qsizetype(dataLimit + count * EntrySize));
+    TResourceDirectory result;
+    for (quint64 i = 0; i < count; ++i) {
+        const char* e = dir + i * EntrySize;
+        TResourceEntry entry;
+        const quint64 dataOffset = Get32(e + 24);
+        const quint64 dataSize = Get32(e + 28);
+        if (dataOffset + dataSize > dataLimit
+            || !PoolName(pool, Get32(e + 8), Get16(e + 12), Get32(e + 0), entry.Type)
+            || !PoolName(pool, Get32(e + 16), Get16(e + 14), Get32(e + 4), entry.Name))
+            return TResourceArea::Damaged;
+        entry.Language = Get16(e + 20);
+        entry.Data = area.mid(qsizetype(dataOffset), qsizetype(dataSize));
+        result.m_entries.append(entry);
+    }
+    Directory = result;
+    LinkedSize = qint64(areaOffset);
+    return TResourceArea::Valid;
+}
+
+TResourceDirectory TResourceDirectory::ReadFile(const QString& FileName)
+{
+    TResourceDirectory d;
+    qint64 linked = 0;
+    ReadResourceArea(FileName, d, linked);
+    return d;
+}
+
+TResourceDirectory TResourceDirectory::ReadModuleOf(const void* Address)
+{
+    Dl_info info{};
+    if (!Address || dladdr(Address, &info) == 0 || !info.dli_fname || !*info.dli_fname)
+        return {};
+    return ReadFile(QFile::decodeName(info.dli_fname));
+}
+
+std::optional<QByteArray> TResourceDirectory::Find(const TResourceName& Type, const TResourceName& Name,
+                                                   int Language) const
+{
+    for (const TResourceEntry& e : m_entries)
+        if (e.Type == Type && e.Name == Name && (Language == AnyLanguage || e.Language == Language))
+            return e.Data;
+    return std::nullopt;
+}
+
+void TResourceDirectory::Set(const TResourceEntry& Entry)
+{
+    for (TResourceEntry& e : m_entries)
+        if (e.Type == Entry.Type && e.Name == Entry.Name && e.Language == Entry.Language) {
+            e.Data = Entry.Data;
+            return;
+        }
+    m_entries.append(Entry);
+}
+
+bool WriteResourceArea(const QString& FileName, const TResourceDirectory& Directory, QString* Error)
+{
+    auto fail = [&](const QString& why) {
+        if (Error)
+            *Error = why;
+        return false;
+    };
+    TResourceDirectory old;
+    qint64 linkedSize = 0;
+    if (ReadResourceArea(FileName, old, linkedSize) == TResourceArea::Damaged && linkedSize == 0)
+        return fail(QStringLiteral("cannot read %1").arg(FileName));
+
+    QFile in(FileName);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read %1").arg(FileName));
+    QByteArray file = in.read(linkedSize);
+    if (file.size() != linkedSize)
+        return fail(QStringLiteral("cannot read %1").arg(FileName));
+    const QFile::Permissions permissions = in.permissions();
+    in.close();
+
+    if (!Directory.IsEmpty()) {
+        const quint64 areaOffset = quint64(file.size());
+        QByteArray data, directory, pool;
+        for (const TResourceEntry& e : Directory.Entries()) {
+            quint32 typeOff = 0, nameOff = 0;
+            quint16 typeLen = 0, nameLen = 0;
+            if (!AddPoolName(pool, e.Type, typeOff, typeLen) || !AddPoolName(pool, e.Name, nameOff, nameLen))
+                return fail(QStringLiteral("bad resource name"));
+            if (quint64(data.size()) + quint64(e.Data.size()) > 0xffffffffu)
+                return fail(QStringLiteral("resources too large"));
+            Put32(directory, e.Type.IsNumeric() ? e.Type.Id() : 0);
+            Put32(directory, e.Name.IsNumeric() ? e.Name.Id() : 0);
+            Put32(directory, typeOff);
+            Put16(directory, typeLen);
+            Put16(directory, nameLen);
+            Put32(directory, nameOff);
+            Put16(directory, e.Language);
+            Put16(directory, 0);
+            Put32(directory, quint32(data.size()));
+            Put32(directory, quint32(e.Data.size()));
+            data.append(e.Data);
+        }
+        QByteArray area = data + directory + pool;
+        QByteArray trailer(Magic, sizeof Magic);
+        Put64(trailer, areaOffset);
+        Put64(trailer, areaOffset + quint64(data.size()));
+        Put32(trailer, quint32(Directory.Entries().size()));
+        Put32(trailer, quint32(pool.size()));
+        Put32(trailer, ResourceCrc32(area.constData(), area.size()));
+        Put32(trailer, 0);
+        file += area;
+        file += trailer;
+    }
+
+    QSaveFile out(FileName);
+    if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size() || !out.commit())
+        return fail(QStringLiteral("cannot write %1").arg(FileName));
+    QFile::setPermissions(FileName, permissions);
+    return true;
+}
+
+bool TResourceUpdate::Begin(const QString& FileName)
+{
+    m_open = false;
+    m_fileName = FileName;
+    qint64 linked = 0;
+    if (!QFileInfo(FileName).isFile() || !QFileInfo(FileName).isWritable())
+        return false;
+    if (ReadResourceArea(FileName, m_directory, linked) == TResourceArea::Damaged)
+        return false;
+    m_open = true;
+    return true;
+}
+
+bool TResourceUpdate::Replace(const TResourceEntry& Entry)
+{
+    if (!m_open || Entry.Data.isEmpty())
+        return false;
+    m_directory.Set(Entry);
+    return true;
+}
+
+bool TResourceUpdate::Commit()
+{
+    if (!m_open)
+        return false;
+    m_open = false;
+    return WriteResourceArea(m_fileName, m_directory);
+}
+
+QByteArray EncodeStringBlock(const TStringBlock& Texts)
+{
+    QByteArray b;
+    for (const QString& s : Texts)
+        if (!PutText16(b, s))
+            return {};
+    return b;
+}
+
+bool DecodeStringBlock(const QByteArray& Data, TStringBlock& Texts)
+{
+    Texts = {};
+    TByteReader r(Data);
+    for (QString& s : Texts) {
+        QString t = r.Text16();
+        if (!r.Ok())
+            return false;
+        s = t;
+    }
+    return true;
+}
+
+QString FindStringResource(const TResourceDirectory& Directory, quint32 Id)
+{
+    const quint32 block = Id / 16 + 1;
+    std::optional<QByteArray> data = Directory.Find(RT_STRING, block, LANG_ENGLISH_US);
+    if (!data)
+        data = Directory.Find(RT_STRING, block, AnyLanguage);
+    if (!data)
+        return {};
+    TStringBlock texts;
+    DecodeStringBlock(*data, texts);
+    return texts[Id % 16];
+}
+
+std::optional<QString> TVersionRecord::Value(const QString& Key) const
+{
+    for (const auto& kv : Strings)
+        if (kv.first == Key)
+            return kv.second;
+    return std::nullopt;
+}
+
+QByteArray TVersionRecord::Encode() const
+{
+    QByteArray b("CVER");
+    for (quint16 v : FileVersion)
+        Put16(b, v);
+    for (quint16 v : ProductVersion)
+        Put16(b, v);
+    Put32(b, FileOS);
+    Put32(b, FileType);
+    PutText16(b, StringTableKey);
+    Put32(b, quint32(Strings.size()));
+    for (const auto& kv : Strings) {
+        PutText16(b, kv.first);
+        PutText16(b, kv.second);
+    }
+    Put32(b, quint32(Translations.size()));
+    for (const auto& t : Translations) {
+        Put16(b, t.first);
+        Put16(b, t.second);
+    }
+    return b;
+}
+
+std::optional<TVersionRecord> TVersionRecord::Decode(const QByteArray& Data)
+{
+    if (!Data.startsWith("CVER"))
+        return std::nullopt;
+    const QByteArray body = Data.mid(4);
+    TByteReader r(body);
+    TVersionRecord v;
+    for (quint16& x : v.FileVersion)
+        x = r.U16();
+    for (quint16& x : v.ProductVersion)
+        x = r.U16();
+    v.FileOS = r.U32();
+    v.FileType = r.U32();
+    v.StringTableKey = r.Text16();
+    // Each pair needs at least 4 bytes, so a count larger than what is left is damage.
+    const quint32 count = r.U32();
+    if (!r.Ok() || count > quint32(body.size() / 4))
+        return std::nullopt;
+    for (quint32 i = 0; i < count && r.Ok(); ++i) {
+        QString key = r.Text16();
+        QString value = r.Text16();
+        v.Strings.append({key, value});
+    }
+    const quint32 translations = r.U32();
+    if (!r.Ok() || translations > quint32(body.size() / 4))
+        return std::nullopt;
+    for (quint32 i = 0; i < translations && r.Ok(); ++i) {
+        quint16 lang = r.U16();
+        quint16 cp = r.U16();
+        v.Translations.append({lang, cp});
+    }
+    if (!r.Ok() || !r.AtEnd())
+        return std::nullopt;
+    return v;
+}
