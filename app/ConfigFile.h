@@ -1,0 +1,54 @@
+#pragma once
+// The configuration file container: a 22-byte text header, a 144-byte key block (16 mask bytes
+// and 128 data bytes) and the RC4 cipher text of the INI text. The RC4 key is the MD5 digest of
+// the key material: the data bytes whose bits are set in the mask bytes, in order.
+//
+//   offset 0    "ENCRYPTED_FILE_V_01.01"
+//   offset 22   m[0..15]
+//   offset 38   d[0..127], group i = d[8i .. 8i+7], bit j of m[i] selects d[8i+j]
+//   offset 166  RC4(MD5(key material), INI text), as long as the text
+
+#include <QByteArray>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+constexpr char CONFIG_FILE_HEADER[] = "ENCRYPTED_FILE_V_01.01";
+constexpr int CONFIG_FILE_HEADER_SIZE = 22;
+constexpr int CONFIG_FILE_MASK_SIZE = 16;
+constexpr int CONFIG_FILE_DATA_SIZE = 128;
+constexpr int CONFIG_FILE_BLOCK_SIZE = CONFIG_FILE_MASK_SIZE + CONFIG_FILE_DATA_SIZE; // 144
+constexpr int CONFIG_FILE_TEXT_OFFSET = CONFIG_FILE_HEADER_SIZE + CONFIG_FILE_BLOCK_SIZE; // 166
+constexpr int CONFIG_FILE_CHUNK = 255; // the text is ciphered in chunks of this size
+
+using TKeyBlock = std::array<std::uint8_t, CONFIG_FILE_BLOCK_SIZE>;
+
+// Fills the key block of a new file. The default seeds a pseudo-random generator with the
+// current time in seconds, so two files written within one second carry the same block.
+using TKeyBlockSource = std::function<void(TKeyBlock&)>;
+void SetKeyBlockSource(TKeyBlockSource Source); // an empty function restores the default
+void DefaultKeyBlock(TKeyBlock& Block);
+
+// The key material selected by the mask bytes of a block (0 to 128 bytes).
+QByteArray KeyMaterial(const TKeyBlock& Block);
+
+// RC4 with the key MD5(key material) over Text, in chunks of 255 bytes (one key stream).
+QByteArray CipherConfigText(const QByteArray& KeyMaterial, const QByteArray& Text);
+
+// The whole container for a text and a block.
+QByteArray BuildConfigContainer(const TKeyBlock& Block, const QByteArray& Text);
+
+// Writes the container Target from the plain INI file Source. Target is written to a new file
+// in its folder and replaces the old one only once it is complete, so a failure never destroys
+// an existing file. False when Source is missing or a file cannot be read or written.
+bool EncryptConfigFile(const char* Source, const char* Target);
+
+// Reads the container Path. On success *Buffer is a new char[] block (free with delete[]):
+// the text length L as a 32-bit little-endian integer, then the L bytes of the text.
+// False when Path is missing or unreadable, Buffer is null, or the file is shorter than the
+// header and key block (166 bytes).
+bool DecryptConfigFile(const char* Path, char** Buffer);
+
+// The same read into a byte array holding only the text.
+bool DecryptConfigText(const QString& Path, QByteArray& Text);

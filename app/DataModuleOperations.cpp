@@ -1,0 +1,331 @@
+// The data module's operations over the whole catalogue: connect, close, read all, live
+// values, refresher stop, defaults, save and load of configuration files.
+
+#include "SerialDataModule.h"
+
+#include "ConfigFile.h"
+#include "DataRefresher.h"
+#include "IniFile.h"
+#include "MemIniData.h"
+#include "MessageSink.h"
+#include "QorConnection.h"
+#include "QorNumber.h"
+#include "QorPacketData.h"
+#include "Translator.h"
+#include "WaitView.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QThread>
+
+namespace {
+
+constexpr std::uint8_t kFamily = 36;
+constexpr std::uint8_t kVersion = 25;
+
+// Frees the decrypted text block however the load ends.
+struct TTextBlock
+{
+    char* Data = nullptr;
+    ~TTextBlock() { delete[] Data; }
+};
+
+// A file that the save may replace: absent, or a plain file the user may write in a folder
+// the user may write (the new container is renamed over it).
+bool CanReplace(const QString& Path)
+{
+    const QFileInfo target(Path);
+    if (!target.exists() && !target.isSymLink())
+        return true;
+    if (target.isDir() || !target.isWritable())
+        return false;
+    const QFileInfo folder(target.absolutePath());
+    return folder.isWritable();
+}
+
+} // namespace
+
+bool TSerialDataModule::IsCompatibleUnit(const std::uint8_t* Record)
+{
+    if (Record[0] != 0)
+        return false;
+    // Byte 1 equal to 3 marks the extended form, whose pair lies in bytes 4 and 5.
+    const bool extended = Record[1] == 3;
+    const std::uint8_t family = extended ? Record[4] : Record[1];
+    const std::uint8_t version = extended ? Record[5] : Record[2];
+    return family == kFamily && version == kVersion;
+}
+
+bool TSerialDataModule::LinkLoaded() const
+{
+    return m_connection && m_connection->IsLoaded() && m_connection->Link();
+}
+
+bool TSerialDataModule::LinkConnected() const
+{
+    if (!LinkLoaded())
+        return false;
+    TCriticalSectionLocker lock(m_connection->Lock());
+    return m_connection->Link()->IsConnected();
+}
+
+QString TSerialDataModule::Text(int Index) const
+{
+    return m_translator ? m_translator->GetString(Index, 0) : QString();
+}
+
+void TSerialDataModule::ShowError(const QString& Caption, const QString& Text)
+{
+    if (m_sink)
+        m_sink->ShowError(Caption, Text);
+}
+
+void TSerialDataModule::SetBusyCursor(bool Busy)
+{
+    if (m_busyCursor == Busy)
+        return;
+    m_busyCursor = Busy;
+    if (m_waitHost)
+        m_waitHost->SetBusyCursor(Busy);
+}
+
+void TSerialDataModule::OpenWaitDialog(const QString& Caption, const QString& Text)
+{
+    m_waitDialog.reset();
+    if (!m_waitHost)
+        return;
+    m_waitDialog = m_waitHost->CreateWaitDialog(m_cachedTexts[ctCompleted]);
+    if (!m_waitDialog)
+        return;
+    m_waitDialog->SetCaption(Caption);
+    m_waitDialog->SetText(Text);
+    m_waitDialog->SetProgress(0, true);
+    m_waitDialog->ShowNow();
+}
+
+void TSerialDataModule::CloseWaitDialog()
+{
+    m_waitDialog.reset();
+}
+
+std::int8_t TSerialDataModule::ConnectUnit(int Port, int Flags)
+{
+    if (LinkConnected())
+        return 1;
+    if (!m_connection->LoadDll())
+        return 0;
+
+    SetBusyCursor(true);
+    OpenWaitDialog(m_cachedTexts[ctConnecting], m_cachedTexts[ctReadingUnit]);
+
+    ISerialLink* link = m_connection->Link();
+    std::int8_t result = 0;
+    bool connected = false;
+    {
+        TCriticalSectionLocker lock(m_connection->Lock());
+        link->Initialize(0);
+        link->SetPort(Port);
+        if (Flags & 1)
+            link->SelectAlternateMode();
+        else
+            link->SelectStandardMode();
+        link->Configure(0);
+        m_identification.fill(0);
+        if (!link->ReadIdentification(m_identification.data()))
+            result = -1;
+        else if (IsCompatibleUnit(m_identification.data()))
+            connected = link->Connect();
+        else
+            result = -2;
+    }
+
+    if (connected) {
+        LoadAllFromUnit();
+        ActivateLiveValues();
+        m_refresher->SetEnabled((Flags & 2) != 0);
+        CloseWaitDialog();
+        SetBusyCursor(false);
+        return result;
+    }
+    CloseWaitDialog();
+    SetBusyCursor(false);
+    CloseLink(false);
+    return result;
+}
+
+void TSerialDataModule::CloseLink(bool RefresherEnabled)
+{
+    if (LinkLoaded()) {
+        {
+            TCriticalSectionLocker lock(m_connection->Lock());
+            m_connection->Link()->Disconnect();
+        }
+        m_connection->UnloadDll();
+    }
+    m_refresher->SetEnabled(RefresherEnabled);
+}
+
+void TSerialDataModule::LoadAllFromUnit()
+{
+    const int n = int(m_components.size());
+    for (int i = 0; i < n; ++i) {
+        if (m_waitDialog && m_waitDialog->IsShown())
+            m_waitDialog->SetProgress(i * 100 / n, true);
+        if (auto* item = qobject_cast<TQorSerialData*>(m_components[i]))
+            item->Load();
+    }
+}
+
+void TSerialDataModule::ActivateLiveValues()
+{
+    for (auto it = m_components.rbegin(); it != m_components.rend(); ++it)
+        if (auto* packet = qobject_cast<TQorPacketData*>(*it))
+            packet->SetActive(true);
+}
+
+bool TSerialDataModule::StopRefresher()
+{
+    m_refresher->SetEnabled(false);
+    QElapsedTimer clock;
+    clock.start();
+    bool enabled = m_refresher->GetEnabled();
+    while (enabled && clock.elapsed() <= m_stopTimeout) {
+        QThread::msleep(1);
+        enabled = m_refresher->GetEnabled();
+    }
+    if (enabled) {
+        ShowError(QStringLiteral("Comunication Error"),
+                  QStringLiteral("Error: it's impossible to suspend the thread (33)"));
+        return false;
+    }
+    return true;
+}
+
+void TSerialDataModule::ResetAllToDefault()
+{
+    for (int pass = 0; pass < 2; ++pass)
+        for (QObject* c : m_components)
+            if (auto* item = qobject_cast<TQorSerialData*>(c)) {
+                item->SetDisableLimits(true);
+                item->ResetDefault(false);
+                item->SetDisableLimits(false);
+            }
+}
+
+void TSerialDataModule::ClearLiveValues()
+{
+    for (QObject* c : m_components)
+        if (auto* item = qobject_cast<TQorSerialData*>(c)) {
+            item->SetDisableLimits(true);
+            if (auto* packet = qobject_cast<TQorPacketData*>(item)) {
+                const TransformationType kind = packet->Transformation();
+                packet->SetTransformation(ttNone);
+                packet->InitData(0.0);
+                packet->SetTransformation(kind);
+            }
+            item->SetDisableLimits(false);
+        }
+}
+
+void TSerialDataModule::RefreshAllControls()
+{
+    for (QObject* c : m_components)
+        if (auto* item = qobject_cast<TQorSerialData*>(c))
+            item->NotifyData(WM_DATACHANGED, 0, 0);
+}
+
+bool TSerialDataModule::SaveConfiguration(const QString& Path)
+{
+    // The old file stays until the new one is complete; refuse at once one we may not replace.
+    if (!CanReplace(Path)) {
+        ShowError(Text(97), Text(96));
+        return false;
+    }
+
+    SetBusyCursor(true);
+    OpenWaitDialog(Text(95), Text(93));
+
+    // The plain text exists only in a file private to the user, removed when this ends.
+    QTemporaryFile temp(QDir(QDir::tempPath()).filePath(QStringLiteral("_tcXXXXXX")));
+    temp.setAutoRemove(true);
+    bool written = temp.open();
+    temp.close();
+
+    bool ok = true;
+    QString failed;
+    if (written) {
+        TIniFile ini(temp.fileName());
+        const int n = int(m_components.size());
+        for (int i = 0; i < n; ++i) {
+            if (m_waitDialog)
+                m_waitDialog->SetProgress(i * 100 / n, true);
+            auto* item = qobject_cast<TQorSerialData*>(m_components[i]);
+            if (!item || qobject_cast<TQorPacketData*>(item))
+                continue;
+            if (!item->WriteToFile(&ini)) {
+                failed += item->Name() + QLatin1Char('\n');
+                ok = false;
+            }
+        }
+        written = ini.UpdateFile();
+    }
+
+    const bool encrypted = written
+        && EncryptConfigFile(QFile::encodeName(temp.fileName()).constData(),
+                             QFile::encodeName(Path).constData());
+    if (!encrypted)
+        ShowError(Text(97), Text(98));
+
+    CloseWaitDialog();
+    temp.remove();
+    SetBusyCursor(false);
+
+    if (!ok)
+        ShowError(Text(97), QStringLiteral("It was impossible to save the following data::\n") + failed);
+    // A file that was not written is a failed save, whatever the items did.
+    return ok && encrypted;
+}
+
+bool TSerialDataModule::LoadConfiguration(const QString& Path)
+{
+    TTextBlock text;
+    if (!DecryptConfigFile(QFile::encodeName(Path).constData(), &text.Data)) {
+        ShowError(Text(97), Text(98));
+        return false;
+    }
+
+    ResetAllToDefault();
+
+    SetBusyCursor(true);
+    OpenWaitDialog(Text(94), Text(92));
+
+    bool ok = true;
+    {
+        TMemIniData ini(&text.Data);
+        const int n = int(m_components.size());
+        for (int group = 0; group < 2; ++group) {
+            for (int i = 0; i < n; ++i) {
+                if (m_waitDialog)
+                    m_waitDialog->SetProgress(i * 100 / n, true);
+                auto* item = qobject_cast<TQorSerialData*>(m_components[i]);
+                if (!item || item->ReadOnly() || item->DataGroup() != group)
+                    continue;
+                const bool disableLimits = item->DisableLimits();
+                item->SetDisableLimits(true);
+                const bool read = item->ReadFromFile(&ini);
+                item->SetDisableLimits(disableLimits);
+                if (!read) {
+                    ShowError(Text(97), QStringLiteral("It's impossible to read ") + item->Name());
+                    ok = false;
+                    break; // the next pass still runs
+                }
+            }
+        }
+    }
+
+    CloseWaitDialog();
+    SetBusyCursor(false);
+    return ok;
+}

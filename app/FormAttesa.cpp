@@ -1,0 +1,155 @@
+#include "FormAttesa.h"
+#include "ui_FormAttesa.h"
+
+#include "Messages.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMovie>
+#include <QScreen>
+
+TFormAttesa::TFormAttesa(QWidget* Owner, const QString& CompletedWord)
+    : QDialog(Owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint),
+      ui(std::make_unique<Ui::FormAttesa>()), m_completedWord(CompletedWord)
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("FormAttesa"));
+    setModal(false);
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const int width = screen->geometry().width();
+        if (width != 800 && width > 0) {
+            // Designed for an 800-pixel-wide screen.
+            const double f = width / 800.0;
+            auto scaled = [f](const QRect& r) {
+                return QRect(int(r.x() * f), int(r.y() * f), int(r.width() * f), int(r.height() * f));
+            };
+            for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                w->setGeometry(scaled(w->geometry()));
+            const QSize size(int(342 * f), int(110 * f));
+            setFixedSize(size);
+            setStyleSheet(styleSheet().replace(QStringLiteral("font-size: 11px"),
+                                               QStringLiteral("font-size: %1px").arg(int(11 * f))));
+        }
+        move(screen->geometry().center() - rect().center());
+    }
+
+    // Restore the application whenever it is activated while the dialog exists.
+    m_activationHook = connect(qApp, &QGuiApplication::applicationStateChanged, this,
+                               [this](Qt::ApplicationState s) {
+                                   if (s == Qt::ApplicationActive)
+                                       RestoreMinimizedApplication();
+                               });
+}
+
+TFormAttesa::~TFormAttesa()
+{
+    FormClose();
+}
+
+void TFormAttesa::SetAnimation(QMovie* Movie)
+{
+    m_movie = Movie;
+    if (m_movie) {
+        m_movie->setParent(this);
+        ui->Animate->setMovie(m_movie);
+    }
+}
+
+void TFormAttesa::SetCaption(const QString& Caption)
+{
+    setWindowTitle(Caption);
+}
+
+void TFormAttesa::SetText(const QString& Text)
+{
+    ui->Label->setText(Text);
+}
+
+void TFormAttesa::SetProgress(int Percent, bool Absolute)
+{
+    const int value = Absolute ? Percent : ui->LMDProgressFill->value() + Percent;
+    ui->LMDProgressFill->setValue(qBound(0, value, 100));
+    ShowPercent();
+    ui->LabelCompleted->repaint();
+}
+
+int TFormAttesa::Progress() const
+{
+    return ui->LMDProgressFill->value();
+}
+
+QString TFormAttesa::CompletedText() const
+{
+    return ui->LabelCompleted->text();
+}
+
+void TFormAttesa::ShowPercent()
+{
+    ui->LabelCompleted->setText(QString::number(ui->LMDProgressFill->value()) + QStringLiteral("% ")
+                                + m_completedWord);
+}
+
+void TFormAttesa::ShowNow()
+{
+    if (m_movie)
+        m_movie->start();
+    show();
+    repaint();
+}
+
+bool TFormAttesa::event(QEvent* e)
+{
+    if (TMessage* m = TMessage::From(e); m && m->Msg == WM_WAITPROGRESS) {
+        WMWaitProgress(static_cast<unsigned>(m->WParam), static_cast<long>(m->LParam));
+        return true;
+    }
+    return QDialog::event(e);
+}
+
+void TFormAttesa::WMWaitProgress(unsigned WParam, long LParam)
+{
+    const int percent = static_cast<int>(WParam & 0xFF);
+    const int value = LParam != 0 ? ui->LMDProgressFill->value() + percent : percent;
+    ui->LMDProgressFill->setValue(qBound(0, value, 100));
+    ShowPercent();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            w->repaint();
+}
+
+void TFormAttesa::closeEvent(QCloseEvent* e)
+{
+    FormClose();
+    QDialog::closeEvent(e);
+}
+
+void TFormAttesa::FormClose()
+{
+    if (m_activationHook)
+        disconnect(m_activationHook);
+    m_activationHook = {};
+}
+
+void TFormAttesa::RestoreMinimizedApplication()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isMinimized())
+            w->showNormal();
+}
+
+std::unique_ptr<TWaitView> TWidgetWaitHost::CreateWaitDialog(const QString& CompletedWord)
+{
+    auto dialog = std::make_unique<TFormAttesa>(nullptr, CompletedWord);
+    return dialog;
+}
+
+void TWidgetWaitHost::SetBusyCursor(bool Busy)
+{
+    if (Busy)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}

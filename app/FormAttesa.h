@@ -1,0 +1,55 @@
+#pragma once
+// The wait dialog shown while the data module connects, saves or loads: animation, caption,
+// a line of text and a progress gauge with its percent line.
+
+#include "WaitView.h"
+
+#include <QDialog>
+#include <QMetaObject>
+#include <memory>
+
+namespace Ui { class FormAttesa; }
+class QMovie;
+
+class TFormAttesa : public QDialog, public TWaitView
+{
+    Q_OBJECT
+public:
+    explicit TFormAttesa(QWidget* Owner = nullptr, const QString& CompletedWord = QString());
+    ~TFormAttesa() override;
+
+    // The animation played while the dialog is shown (the program's animation 10003).
+    void SetAnimation(QMovie* Movie);
+
+    void SetCaption(const QString& Caption) override;
+    void SetText(const QString& Text) override;
+    void SetProgress(int Percent, bool Absolute) override;
+    void ShowNow() override;
+    bool IsShown() const override { return isVisible(); }
+    int Progress() const override;
+
+    QString CompletedText() const; // the percent line as shown
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void FormClose();
+    void WMWaitProgress(unsigned WParam, long LParam);
+    void ShowPercent();
+    void RestoreMinimizedApplication();
+
+    std::unique_ptr<Ui::FormAttesa> ui;
+    QString m_completedWord;
+    QMovie* m_movie = nullptr;
+    QMetaObject::Connection m_activationHook;
+};
+
+// The program's wait dialogs and busy cursor.
+class TWidgetWaitHost : public TWaitHost
+{
+public:
+    std::unique_ptr<TWaitView> CreateWaitDialog(const QString& CompletedWord) override;
+    void SetBusyCursor(bool Busy) override;
+};

@@ -1,0 +1,328 @@
+#include "SerialDataModule.h"
+
+#include "CatalogueDescription.h"
+#include "DataRefresher.h"
+#include "QorConnection.h"
+#include "QorNumber.h"
+#include "QorPacketData.h"
+#include "StreamedLists.h"
+#include "Translator.h"
+
+#include <QMetaProperty>
+#include <QThread>
+
+TSerialDataModule* SerialDataModule = nullptr;
+
+int CachedTextIndex(TCachedText t)
+{
+    static constexpr int index[ctCachedTextCount] = {10, 11, 17, 18, 19, 20, 21, 22, 104};
+    return index[t];
+}
+
+namespace {
+
+using TDataHandler = void (TSerialDataModule::*)(TQorSerialData*);
+using TToUserHandler = void (TSerialDataModule::*)(TQorSerialData*, int, double&);
+using TToEcuHandler = void (TSerialDataModule::*)(TQorSerialData*, double, int&);
+
+const QHash<QString, TDataHandler>& DataHandlers()
+{
+    static const QHash<QString, TDataHandler> h = {
+        {QStringLiteral("TIPO_ACCENSIONEGetData"), &TSerialDataModule::TIPO_ACCENSIONEGetData},
+        {QStringLiteral("TIPO_ACCENSIONESetData"), &TSerialDataModule::TIPO_ACCENSIONESetData},
+        {QStringLiteral("TIPO_CAMBIOSetData"), &TSerialDataModule::TIPO_CAMBIOSetData},
+        {QStringLiteral("TIPO_TPSSetData"), &TSerialDataModule::TIPO_TPSSetData},
+        {QStringLiteral("TIPO_SONDA_LAMBDASetData"), &TSerialDataModule::TIPO_SONDA_LAMBDASetData},
+        {QStringLiteral("MASSIMA_APERTURA_ATTUATORESetData"), &TSerialDataModule::MASSIMA_APERTURA_ATTUATORESetData},
+        {QStringLiteral("FLAG_GONFIGURAZIONESetData"), &TSerialDataModule::FLAG_GONFIGURAZIONESetData},
+        {QStringLiteral("RifLambdaAlMinimoSetData"), &TSerialDataModule::RifLambdaAlMinimoSetData},
+        {QStringLiteral("TIPO_COMMUTATOREGetData"), &TSerialDataModule::TIPO_COMMUTATOREGetData},
+        {QStringLiteral("VAL_GIRIGetData"), &TSerialDataModule::VAL_GIRIGetData},
+        {QStringLiteral("FASCIA_LAMBDAGetData"), &TSerialDataModule::FASCIA_LAMBDAGetData},
+        {QStringLiteral("FASCIA_TPSGetData"), &TSerialDataModule::FASCIA_TPSGetData},
+    };
+    return h;
+}
+
+const QHash<QString, TToUserHandler>& ToUserHandlers()
+{
+    static const QHash<QString, TToUserHandler> h = {
+        {QStringLiteral("PosizioneASondaFreddaConvertToUser"), &TSerialDataModule::PosizioneASondaFreddaConvertToUser},
+        {QStringLiteral("FLAG_CONFIGURAZIONE_3ConvertToUser"), &TSerialDataModule::FLAG_CONFIGURAZIONE_3ConvertToUser},
+    };
+    return h;
+}
+
+const QHash<QString, TToEcuHandler>& ToEcuHandlers()
+{
+    static const QHash<QString, TToEcuHandler> h = {
+        {QStringLiteral("PosizioneASondaFreddaConvertToEcu"), &TSerialDataModule::PosizioneASondaFreddaConvertToEcu},
+        {QStringLiteral("FLAG_CONFIGURAZIONE_3ConvertToEcu"), &TSerialDataModule::FLAG_CONFIGURAZIONE_3ConvertToEcu},
+    };
+    return h;
+}
+
+// Names of the enumerations the description uses.
+bool EnumValue(const QString& Name, int& Value)
+{
+    static const QHash<QString, int> values = {
+        {QStringLiteral("ttNone"), 0}, {QStringLiteral("ttFormula"), 1}, {QStringLiteral("ttTabled"), 2},
+        {QStringLiteral("ttNonLinearTabled"), 3}, {QStringLiteral("ttCustom"), 4},
+        {QStringLiteral("ntSingle"), 0}, {QStringLiteral("ntVectorElement"), 1},
+        {QStringLiteral("ntMatrixElement"), 2},
+    };
+    auto it = values.find(Name);
+    if (it == values.end())
+        return false;
+    Value = *it;
+    return true;
+}
+
+} // namespace
+
+TSerialDataModule::TSerialDataModule(QObject* Owner) : TComponent(Owner)
+{
+    setObjectName(QStringLiteral("SerialDataModule"));
+    m_wait = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+    QList<TComponentDescription> description;
+    QString error;
+    if (!ParseCatalogueDescription(CatalogueDescriptionText(), description, error))
+        m_error = error;
+    else
+        CreateComponents(description);
+    if (!SerialDataModule)
+        SerialDataModule = this;
+}
+
+TSerialDataModule::~TSerialDataModule()
+{
+    m_waitDialog.reset();
+    if (m_connection && m_refresher)
+        CloseLink(true);
+    for (auto it = m_components.rbegin(); it != m_components.rend(); ++it)
+        delete *it;
+    m_components.clear();
+    m_byName.clear();
+    if (SerialDataModule == this)
+        SerialDataModule = nullptr;
+}
+
+bool TSerialDataModule::CreateComponents(const QList<TComponentDescription>& Description)
+{
+    QString error;
+    for (const TComponentDescription& d : Description) {
+        QObject* c = CreateComponent(d, error);
+        if (!c) {
+            m_error = QStringLiteral("line %1 (%2): %3").arg(d.Line).arg(d.Name, error);
+            break;
+        }
+    }
+    // Like a form, the components learn that their description is complete only once all
+    // of them exist: an item's Loaded may fire handlers that use other items.
+    for (QObject* c : m_components)
+        if (auto* tc = qobject_cast<TComponent*>(c))
+            tc->EndLoading();
+    if (!m_error.isEmpty())
+        return false;
+    if (!m_connection || !m_refresher || !m_translator) {
+        m_error = QStringLiteral("the description lacks the connection, the refresher or the translator");
+        return false;
+    }
+    return true;
+}
+
+QObject* TSerialDataModule::CreateComponent(const TComponentDescription& d, QString& Error)
+{
+    TComponent* c = nullptr;
+    if (d.ClassName == QLatin1String("TQorConnection"))
+        c = m_connection = new TQorConnection(this);
+    else if (d.ClassName == QLatin1String("TDataRefresher"))
+        c = m_refresher = new TDataRefresher(this);
+    else if (d.ClassName == QLatin1String("TTranslator"))
+        c = m_translator = new TTranslator(this);
+    else if (d.ClassName == QLatin1String("TQorNumber"))
+        c = new TQorNumber(this);
+    else if (d.ClassName == QLatin1String("TQorPacketData"))
+        c = new TQorPacketData(this);
+    if (!c) {
+        Error = QStringLiteral("unknown class %1").arg(d.ClassName);
+        return nullptr;
+    }
+    c->SetName(d.Name);
+    c->BeginLoading();
+    m_components.append(c);
+    m_byName.insert(d.Name, c);
+    for (const auto& [name, value] : d.Properties)
+        if (!ApplyProperty(c, name, value, Error))
+            return nullptr;
+    return c;
+}
+
+bool TSerialDataModule::ApplyProperty(QObject* c, const QString& Name, const QString& Value, QString& Error)
+{
+    if (Name.startsWith(QLatin1String("On")) || Name.startsWith(QLatin1String("Before"))) {
+        auto* item = qobject_cast<TQorSerialData*>(c);
+        if (!item) {
+            Error = QStringLiteral("%1 is not an event of this component").arg(Name);
+            return false;
+        }
+        return BindEvent(item, Name, Value, Error);
+    }
+    // References to components described earlier.
+    if (Name == QLatin1String("Connection") || Name == QLatin1String("DataRefresher")) {
+        QObject* target = m_byName.value(Value);
+        if (auto* item = qobject_cast<TQorNumber*>(c); item && Name == QLatin1String("Connection")) {
+            auto* conn = qobject_cast<TQorConnection*>(target);
+            if (!conn) {
+                Error = QStringLiteral("no connection named %1").arg(Value);
+                return false;
+            }
+            item->SetConnection(conn);
+            return true;
+        }
+        if (auto* refresher = qobject_cast<TDataRefresher*>(c); refresher && Name == QLatin1String("Connection")) {
+            auto* conn = qobject_cast<TQorConnection*>(target);
+            if (!conn) {
+                Error = QStringLiteral("no connection named %1").arg(Value);
+                return false;
+            }
+            refresher->SetConnection(conn);
+            return true;
+        }
+        if (auto* packet = qobject_cast<TQorPacketData*>(c); packet && Name == QLatin1String("DataRefresher")) {
+            auto* r = qobject_cast<TDataRefresher*>(target);
+            if (!r) {
+                Error = QStringLiteral("no refresher named %1").arg(Value);
+                return false;
+            }
+            packet->SetDataRefresher(r);
+            return true;
+        }
+        Error = QStringLiteral("%1 is not a reference of this component").arg(Name);
+        return false;
+    }
+
+    const QMetaObject* mo = c->metaObject();
+    const int index = mo->indexOfProperty(Name.toLatin1().constData());
+    if (index < 0) {
+        Error = QStringLiteral("no property %1").arg(Name);
+        return false;
+    }
+    const QMetaProperty p = mo->property(index);
+    const QMetaType type = p.metaType();
+    QVariant v;
+    bool ok = true;
+    switch (type.id()) {
+    case QMetaType::QString:
+        v = Value;
+        break;
+    case QMetaType::Bool:
+        ok = Value == QLatin1String("true") || Value == QLatin1String("false");
+        v = Value == QLatin1String("true");
+        break;
+    case QMetaType::Int:
+        v = Value.toInt(&ok);
+        break;
+    case QMetaType::Double:
+        v = Value.toDouble(&ok); // the description always uses "."
+        break;
+    default:
+        if (type.flags() & QMetaType::IsEnumeration) {
+            int e = 0;
+            ok = EnumValue(Value, e) && type.sizeOf() == int(sizeof(int));
+            if (ok)
+                v = QVariant(type, &e);
+        } else {
+            ok = false;
+        }
+    }
+    if (!ok) {
+        Error = QStringLiteral("bad value \"%1\" for %2").arg(Value, Name);
+        return false;
+    }
+    if (!p.write(c, v)) {
+        Error = QStringLiteral("%1 refused \"%2\"").arg(Name, Value);
+        return false;
+    }
+    // A streamed list that the item could not read leaves the old value: catch it here.
+    if (Name == QLatin1String("Coeffs") || Name == QLatin1String("ConversionTable")) {
+        QList<double> given, taken;
+        if (!ParseStreamedList(Value, given) || !ParseStreamedList(p.read(c).toString(), taken)
+            || given != taken) {
+            Error = QStringLiteral("%1 did not take \"%2\"").arg(Name, Value);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TSerialDataModule::BindEvent(TQorSerialData* Item, const QString& Event, const QString& Handler,
+                                  QString& Error)
+{
+    if (Event == QLatin1String("OnGetData") || Event == QLatin1String("OnSetData")) {
+        auto it = DataHandlers().find(Handler);
+        if (it == DataHandlers().end()) {
+            Error = QStringLiteral("no handler %1").arg(Handler);
+            return false;
+        }
+        TDataHandler h = *it;
+        auto call = [this, h](TQorSerialData* Sender) { (this->*h)(Sender); };
+        (Event == QLatin1String("OnGetData") ? Item->OnGetData : Item->OnSetData) = call;
+        return true;
+    }
+    if (Event == QLatin1String("OnConvertToUser")) {
+        auto it = ToUserHandlers().find(Handler);
+        if (it == ToUserHandlers().end()) {
+            Error = QStringLiteral("no handler %1").arg(Handler);
+            return false;
+        }
+        TToUserHandler h = *it;
+        Item->OnConvertToUser = [this, h](TQorSerialData* s, int e, double& r) { (this->*h)(s, e, r); };
+        return true;
+    }
+    if (Event == QLatin1String("OnConvertToEcu")) {
+        auto it = ToEcuHandlers().find(Handler);
+        if (it == ToEcuHandlers().end()) {
+            Error = QStringLiteral("no handler %1").arg(Handler);
+            return false;
+        }
+        TToEcuHandler h = *it;
+        Item->OnConvertToEcu = [this, h](TQorSerialData* s, double x, int& r) { (this->*h)(s, x, r); };
+        return true;
+    }
+    Error = QStringLiteral("the catalogue binds no event %1").arg(Event);
+    return false;
+}
+
+QObject* TSerialDataModule::FindComponent(const QString& Name) const
+{
+    return m_byName.value(Name);
+}
+
+TQorSerialData* TSerialDataModule::Item(const QString& Name) const
+{
+    return qobject_cast<TQorSerialData*>(m_byName.value(Name));
+}
+
+TQorNumber* TSerialDataModule::Number(const QString& Name) const
+{
+    return qobject_cast<TQorNumber*>(m_byName.value(Name));
+}
+
+TQorPacketData* TSerialDataModule::Packet(const QString& Name) const
+{
+    return qobject_cast<TQorPacketData*>(m_byName.value(Name));
+}
+
+void TSerialDataModule::SetWaitFunction(std::function<void(int)> Wait)
+{
+    if (Wait)
+        m_wait = std::move(Wait);
+    else
+        m_wait = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+}
+
+void TSerialDataModule::Pause(int Milliseconds)
+{
+    m_wait(Milliseconds);
+}

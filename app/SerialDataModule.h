@@ -1,0 +1,166 @@
+#pragma once
+// The data module: the one non-visual container of the program. It owns the connection, the
+// refresher, the translator and the catalogue of the unit's parameters (62 scalar parameters
+// at addresses 161..226 and the command item) and live values (9 bytes of the data packet),
+// created from the catalogue description in creation order; it runs the operations over the
+// whole catalogue (connect, read all, save, load, language) and carries the rules between
+// parameters as the items' event handlers.
+
+#include "Component.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class TQorConnection;
+class TDataRefresher;
+class TTranslator;
+class TQorSerialData;
+class TQorNumber;
+class TQorPacketData;
+class TMessageSink;
+class TWaitHost;
+class TWaitView;
+class TConfigWindowRules;
+class TLanguageTarget;
+struct TComponentDescription;
+
+// Indexes of the language texts the data module keeps.
+enum TCachedText {
+    ctConnected,      // 10
+    ctNotConnected,   // 11
+    ctConnectFailed1, // 17
+    ctConnectFailed2, // 18
+    ctConnecting,     // 19
+    ctReadingUnit,    // 20
+    ctCompleted,      // 21
+    ctEraseQuestion,  // 22
+    ctIncompatible,   // 104
+    ctCachedTextCount
+};
+int CachedTextIndex(TCachedText t);
+
+class TSerialDataModule : public TComponent
+{
+    Q_OBJECT
+public:
+    explicit TSerialDataModule(QObject* Owner = nullptr);
+    // Closes the link (leaving the refresher enabled, so its thread can end), then destroys
+    // the components in reverse order.
+    ~TSerialDataModule() override;
+
+    // False when the catalogue description could not be applied; Error() tells why.
+    bool IsValid() const { return m_error.isEmpty(); }
+    QString Error() const { return m_error; }
+
+    // --- components ---------------------------------------------------------------------
+    TQorConnection* QorConnection() const { return m_connection; }
+    TDataRefresher* DataRefresher() const { return m_refresher; }
+    TTranslator* Translator() const { return m_translator; }
+    // Every component in creation order (74: the connection, the refresher, the translator
+    // and the 71 items).
+    const QList<QObject*>& Components() const { return m_components; }
+    TQorSerialData* Item(const QString& Name) const;
+    TQorNumber* Number(const QString& Name) const;
+    TQorPacketData* Packet(const QString& Name) const;
+    QObject* FindComponent(const QString& Name) const;
+
+    // --- what the user interface supplies ----------------------------------------------
+    void SetMessageSink(TMessageSink* Sink) { m_sink = Sink; }
+    TMessageSink* MessageSink() const { return m_sink; }
+    void SetWaitHost(TWaitHost* Host) { m_waitHost = Host; }
+    void SetConfigWindow(TConfigWindowRules* Window) { m_configWindow = Window; }
+    void SetMainWindowTexts(TLanguageTarget* Target) { m_mainTexts = Target; }
+    void SetConfigWindowTexts(TLanguageTarget* Target) { m_configTexts = Target; }
+    // The pause of the rules (1000 ms after a new ignition type, 100 ms before new actuator
+    // bounds); tests put in a recorder.
+    void SetWaitFunction(std::function<void(int Milliseconds)> Wait);
+    // How long StopRefresher waits for the refresher to stop.
+    void SetStopTimeout(int Milliseconds) { m_stopTimeout = Milliseconds; }
+
+    // --- operations ---------------------------------------------------------------------
+    // 1 a link was already open; 0 connected, no library, or the final connect step failed;
+    // -1 no answer to the identification request; -2 the unit is not compatible.
+    // Flags bit 0: alternate link mode; bit 1: leave the refresher enabled.
+    std::int8_t ConnectUnit(int Port, int Flags);
+    void CloseLink(bool RefresherEnabled);
+    void LoadAllFromUnit();
+    void ActivateLiveValues();
+    bool StopRefresher();
+    void ResetAllToDefault();
+    void ClearLiveValues();
+    void RefreshAllControls();
+    bool SaveConfiguration(const QString& Path);
+    bool LoadConfiguration(const QString& Path);
+    void ApplyLanguage();
+
+    // Identification record of the last connect, and its rule.
+    const std::array<std::uint8_t, 6>& Identification() const { return m_identification; }
+    static bool IsCompatibleUnit(const std::uint8_t* Record);
+
+    // Cached language texts (empty until the language is first applied).
+    QString CachedText(TCachedText t) const { return m_cachedTexts[t]; }
+
+    // The current wait dialog, or null.
+    TWaitView* CurrentWaitDialog() const { return m_waitDialog.get(); }
+
+    // --- rules (item event handlers) ----------------------------------------------------
+    void SetRpmCoefficient(int t);
+    void TIPO_ACCENSIONEGetData(TQorSerialData* Sender);
+    void TIPO_ACCENSIONESetData(TQorSerialData* Sender);
+    void TIPO_CAMBIOSetData(TQorSerialData* Sender);
+    void TIPO_TPSSetData(TQorSerialData* Sender);
+    void TIPO_SONDA_LAMBDASetData(TQorSerialData* Sender);
+    void MASSIMA_APERTURA_ATTUATORESetData(TQorSerialData* Sender);
+    void FLAG_GONFIGURAZIONESetData(TQorSerialData* Sender);
+    void RifLambdaAlMinimoSetData(TQorSerialData* Sender);
+    void TIPO_COMMUTATOREGetData(TQorSerialData* Sender);
+    void VAL_GIRIGetData(TQorSerialData* Sender);
+    void FASCIA_LAMBDAGetData(TQorSerialData* Sender);
+    void FASCIA_TPSGetData(TQorSerialData* Sender);
+    void PosizioneASondaFreddaConvertToUser(TQorSerialData* Sender, int EcuValue, double& ConvertedValue);
+    void PosizioneASondaFreddaConvertToEcu(TQorSerialData* Sender, double UserValue, int& ConvertedValue);
+    void FLAG_CONFIGURAZIONE_3ConvertToUser(TQorSerialData* Sender, int EcuValue, double& ConvertedValue);
+    void FLAG_CONFIGURAZIONE_3ConvertToEcu(TQorSerialData* Sender, double UserValue, int& ConvertedValue);
+
+private:
+    bool CreateComponents(const QList<TComponentDescription>& Description);
+    QObject* CreateComponent(const TComponentDescription& d, QString& Error);
+    bool ApplyProperty(QObject* c, const QString& Name, const QString& Value, QString& Error);
+    bool BindEvent(TQorSerialData* Item, const QString& Event, const QString& Handler, QString& Error);
+    bool LinkLoaded() const;
+    bool LinkConnected() const;
+    void OpenWaitDialog(const QString& Caption, const QString& Text);
+    void CloseWaitDialog();
+    void SetBusyCursor(bool Busy);
+    void ShowError(const QString& Caption, const QString& Text);
+    void Pause(int Milliseconds);
+    QString Text(int Index) const; // a text of the current language
+
+    QList<QObject*> m_components;
+    QHash<QString, QObject*> m_byName;
+    TQorConnection* m_connection = nullptr;
+    TDataRefresher* m_refresher = nullptr;
+    TTranslator* m_translator = nullptr;
+    QString m_error;
+
+    std::array<std::uint8_t, 6> m_identification{};
+    QString m_cachedTexts[ctCachedTextCount];
+    std::unique_ptr<TWaitView> m_waitDialog;
+
+    TMessageSink* m_sink = nullptr;
+    TWaitHost* m_waitHost = nullptr;
+    TConfigWindowRules* m_configWindow = nullptr;
+    TLanguageTarget* m_mainTexts = nullptr;
+    TLanguageTarget* m_configTexts = nullptr;
+    std::function<void(int)> m_wait;
+    int m_stopTimeout = 2000;
+    bool m_busyCursor = false;
+};
+
+// The program's one data module, created before any window and destroyed after them.
+extern TSerialDataModule* SerialDataModule;
