@@ -1,0 +1,680 @@
+#include "QorMatrix.h"
+
+#include "CustomIniFile.h"
+#include "ISerialLink.h"
+#include "NumericConversions.h"
+#include "QorConnection.h"
+#include "StreamedLists.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMaxDimension = 0xFF;
+constexpr int kVectorColumns = 5;
+constexpr int kMatrixColumns = 5;
+constexpr int kMatrixRows = 4;
+
+} // namespace
+
+TQorMatrix::TQorMatrix(QObject* Owner, int SerialCode) : TQorSerialData(Owner, SerialCode, sdMatrix)
+{
+    FRowIndex = -1;
+    FColIndex = -1;
+    FCodeWord |= CW_MULTI_VALUE | (FColCount << CW_COLUMNS_SHIFT);
+    AllocateMemory();
+}
+
+// --- storage --------------------------------------------------------------------------------
+
+void TQorMatrix::AllocateMemory()
+{
+    DeallocateMemory();
+    FValues.assign(std::size_t(FRowCount), std::vector<std::int32_t>(std::size_t(FColCount), 0));
+    FDefValues.assign(std::size_t(FRowCount), std::vector<double>(std::size_t(FColCount), 0.0));
+    FStorage = true;
+}
+
+void TQorMatrix::DeallocateMemory()
+{
+    FValues.clear();
+    FDefValues.clear();
+    FBackup.clear();
+    FHasBackup = false;
+    FStorage = false;
+}
+
+void TQorMatrix::CopyInto(const TRows& From)
+{
+    // Element by element: callers may hold the address of an element across a read.
+    for (std::size_t r = 0; r < FValues.size() && r < From.size(); ++r)
+        std::copy_n(From[r].begin(), std::min(From[r].size(), FValues[r].size()), FValues[r].begin());
+}
+
+void TQorMatrix::BackupData()
+{
+    FBackup = FValues;
+    FHasBackup = true;
+}
+
+void TQorMatrix::DiscardBackup()
+{
+    FBackup.clear();
+    FHasBackup = false;
+}
+
+void TQorMatrix::RestoreBackup()
+{
+    if (!FHasBackup)
+        return;
+    CopyInto(FBackup);
+    DiscardBackup();
+}
+
+double TQorMatrix::GetDefValue(int r, int c) const
+{
+    return InRange(r, c) ? FDefValues[std::size_t(r)][std::size_t(c)] : 0.0;
+}
+
+void TQorMatrix::SetDefValue(int r, int c, double v)
+{
+    if (InRange(r, c))
+        FDefValues[std::size_t(r)][std::size_t(c)] = v;
+}
+
+// --- dimensions and type ------------------------------------------------------------------
+
+void TQorMatrix::SetColCount(int Value)
+{
+    if (Value <= 0 || Value == FColCount)
+        return;
+    const int columns = Value & kMaxDimension;
+    if (columns == 0)
+        return;
+    DeallocateMemory();
+    FColCount = columns;
+    AllocateMemory();
+    FCodeWord = (FCodeWord & ~CW_COLUMNS_MASK) | (columns << CW_COLUMNS_SHIFT);
+    NotifyData(WM_CHANGEDATADIM, WPARAM(FColCount), LPARAM(FRowCount));
+}
+
+void TQorMatrix::SetRowCount(int Value)
+{
+    if (Value <= 0 || Value == FRowCount)
+        return;
+    const int rows = Value & kMaxDimension;
+    if (rows == 0)
+        return;
+    DeallocateMemory();
+    FRowCount = rows;
+    AllocateMemory();
+    NotifyData(WM_CHANGEDATADIM, WPARAM(FColCount), LPARAM(FRowCount));
+}
+
+TMatrixType TQorMatrix::Type() const
+{
+    if (FColCount > 1 && FRowCount > 1)
+        return mtMatrix;
+    if (FColCount == 1 && FRowCount == 1)
+        return mtSingle;
+    return mtVector;
+}
+
+void TQorMatrix::SetType(TMatrixType Value)
+{
+    DeallocateMemory();
+    switch (Value) {
+    case mtSingle:
+        FColCount = 1;
+        FRowCount = 1;
+        break;
+    case mtVector:
+        if ((FColCount == 1 && FRowCount == 1) || (FColCount > 1 && FRowCount > 1)) {
+            FRowCount = 1;
+            FColCount = kVectorColumns;
+        }
+        break;
+    case mtMatrix:
+        if (FColCount <= 1)
+            FColCount = kMatrixColumns;
+        if (FRowCount <= 1)
+            FRowCount = kMatrixRows;
+        break;
+    }
+    AllocateMemory();
+    NotifyData(WM_CHANGEDATADIM, WPARAM(FColCount), LPARAM(FRowCount));
+}
+
+int TQorMatrix::CodeColumns() const
+{
+    return int((unsigned(FCodeWord) & CW_COLUMNS_MASK) >> CW_COLUMNS_SHIFT);
+}
+
+// --- reads ----------------------------------------------------------------------------------
+
+bool TQorMatrix::ReadFromUnit(TRows& Into, int& Status)
+{
+    TCriticalSectionLocker lock(FConnection->Lock());
+    ISerialLink* link = FConnection->Link();
+    bool ok = true;
+    Status = 0;
+    const int single = FCodeWord & ~CW_MULTI_VALUE;
+
+    if (FByAddress) {
+        for (int r = 0; r < FRowCount; ++r)
+            for (int c = 0; c < FColCount; ++c) {
+                ok = link->ReadMemory(FCodeWord, ElementAddress(r, c), &Into[std::size_t(r)][std::size_t(c)]) && ok;
+                Status = link->GetStatus();
+                if (Status != 0)
+                    return ok;
+            }
+        return ok;
+    }
+    if (Type() == mtSingle) {
+        ok = link->ReadData(single, &Into[0][0]);
+        Status = link->GetStatus();
+        return ok;
+    }
+    if (IsOneColumn()) {
+        for (int r = 0; r < FRowCount; ++r) {
+            ok = link->ReadElement(single, &Into[std::size_t(r)][0], r) && ok;
+            Status = link->GetStatus();
+            if (Status != 0)
+                break;
+        }
+        return ok;
+    }
+    // Rows: the link stores as many values as the code word names, so read into room for
+    // them all.
+    std::vector<std::int32_t> row(std::size_t(std::max(FColCount, CodeColumns())), 0);
+    auto readRow = [&](int r) {
+        std::copy(Into[std::size_t(r)].begin(), Into[std::size_t(r)].end(), row.begin());
+        const bool rowOk = IsOneRow() ? link->ReadData(FCodeWord, row.data())
+                                      : link->ReadElement(FCodeWord, row.data(), r);
+        if (rowOk)
+            std::copy_n(row.begin(), FColCount, Into[std::size_t(r)].begin());
+        return rowOk;
+    };
+    if (IsOneRow()) {
+        ok = readRow(0);
+        Status = link->GetStatus();
+        return ok;
+    }
+    for (int r = 0; r < FRowCount; ++r) {
+        ok = readRow(r) && ok;
+        Status = link->GetStatus();
+        if (Status != 0)
+            break;
+    }
+    return ok;
+}
+
+bool TQorMatrix::Reload()
+{
+    if (FLoaded)
+        return true;
+    FLoaded = false;
+    if (!FConnection || !FStorage)
+        return false;
+    if (!LinkUsable()) {
+        DoError(false);
+        return false;
+    }
+
+    DoBeforeGetData();
+    bool connected = false;
+    {
+        TCriticalSectionLocker lock(FConnection->Lock());
+        connected = FConnection->Link()->IsConnected();
+    }
+    int status = 0;
+    if (connected) {
+        TRows read = FValues; // read aside: a failed read leaves every value as it was
+        const bool ok = ReadFromUnit(read, status);
+        if (ok)
+            CopyInto(read);
+        FLoaded = ok;
+    } else {
+        FLoaded = true;
+    }
+
+    if (FLoaded)
+        DoGetData();
+    else
+        DoError(false);
+    if (status != 0) {
+        DoComError(status);
+        if (status & SL_NOT_DEFINED)
+            FLoaded = true;
+    }
+    return FLoaded;
+}
+
+void TQorMatrix::ConvertAll(double** Values)
+{
+    if (!Values)
+        return;
+    for (int r = 0; r < FRowCount && FStorage; ++r)
+        if (Values[r])
+            for (int c = 0; c < FColCount; ++c)
+                Values[r][c] = ConvertValueToUser(FValues[std::size_t(r)][std::size_t(c)]);
+}
+
+bool TQorMatrix::GetData(double** Values)
+{
+    BackupData();
+    const bool ok = Reload();
+    if (ok)
+        DiscardBackup();
+    else
+        RestoreBackup();
+    ConvertAll(Values);
+    return ok;
+}
+
+bool TQorMatrix::GetData(double* Row, int r)
+{
+    if (!InRange(r, 0))
+        return false;
+    BackupData();
+    const bool ok = Reload();
+    if (ok)
+        DiscardBackup();
+    else
+        RestoreBackup();
+    if (Row)
+        for (int c = 0; c < FColCount; ++c)
+            Row[c] = ConvertValueToUser(FValues[std::size_t(r)][std::size_t(c)]);
+    return ok;
+}
+
+bool TQorMatrix::GetData(double* Value, int r, int c)
+{
+    if (!InRange(r, c)) {
+        if (Value)
+            *Value = 0.0;
+        return false;
+    }
+    const std::int32_t kept = FValues[std::size_t(r)][std::size_t(c)];
+    const bool ok = Reload();
+    if (!ok)
+        FValues[std::size_t(r)][std::size_t(c)] = kept;
+    if (Value)
+        *Value = ConvertValueToUser(FValues[std::size_t(r)][std::size_t(c)]);
+    return ok;
+}
+
+double TQorMatrix::GetDouble(int r, int c)
+{
+    double v = 0.0;
+    GetData(&v, r, c);
+    return v;
+}
+
+int TQorMatrix::GetInt(int r, int c)
+{
+    return TruncToInt(GetDouble(r, c) + 0.5);
+}
+
+// --- writes ---------------------------------------------------------------------------------
+
+bool TQorMatrix::WriteRows(const TRows& Raw, int First, int Last)
+{
+    TCriticalSectionLocker lock(FConnection->Lock());
+    ISerialLink* link = FConnection->Link();
+    bool ok = true;
+    auto at = [&Raw](int r, int c) { return Raw[std::size_t(r)][std::size_t(c)]; };
+    std::vector<std::int32_t> row(std::size_t(std::max(FColCount, CodeColumns())), 0);
+    auto rowBuffer = [&](int r) {
+        std::copy(Raw[std::size_t(r)].begin(), Raw[std::size_t(r)].end(), row.begin());
+        return row.data();
+    };
+
+    if (FByAddress) {
+        for (int r = First; r <= Last; ++r)
+            for (int c = 0; c < FColCount; ++c)
+                ok = link->WriteMemory(FCodeWord, ElementAddress(r, c), at(r, c)) && ok;
+    } else if (Type() == mtSingle) {
+        ok = link->WriteData(FCodeWord, at(0, 0));
+    } else if (IsOneRow()) {
+        if (FSingleElementAccess)
+            for (int c = 0; c < FColCount; ++c)
+                ok = link->WriteElement(FCodeWord, c, at(0, c)) && ok;
+        else
+            ok = link->WriteVector(FCodeWord, rowBuffer(0));
+    } else if (IsOneColumn()) {
+        for (int r = First; r <= Last; ++r)
+            ok = link->WriteElement(FCodeWord, r, at(r, 0)) && ok;
+    } else {
+        for (int r = First; r <= Last; ++r) {
+            if (FSingleElementAccess)
+                for (int c = 0; c < FColCount; ++c)
+                    ok = link->WriteMatrixElement(FCodeWord, r, c, at(r, c)) && ok;
+            else
+                ok = link->WriteVectorRow(FCodeWord, rowBuffer(r), r) && ok;
+        }
+    }
+    return ok;
+}
+
+bool TQorMatrix::WriteRowsInEcu(const TRows& Raw, int First, int Last)
+{
+    for (int r = First; r <= Last; ++r)
+        for (int c = 0; c < FColCount; ++c)
+            if (IsConversionError(Raw[std::size_t(r)][std::size_t(c)])) {
+                // No raw value: nothing of the write reaches the unit or memory.
+                DoError(true);
+                NotifyData(WM_DATACHANGED, AsWParam(), 0);
+                return false;
+            }
+
+    const bool whole = First == 0 && Last == FRowCount - 1;
+    const bool wasLoaded = FLoaded;
+    FLoaded = false;
+    auto keep = [&] {
+        for (int r = First; r <= Last; ++r)
+            FValues[std::size_t(r)] = Raw[std::size_t(r)];
+    };
+    if (!LinkUsable()) {
+        keep(); // offline: the values stay in memory
+        DoError(true);
+        return true;
+    }
+
+    DoBeforeSetData();
+    const bool ok = WriteRows(Raw, First, Last);
+    if (ok) {
+        keep();
+        // Writing part of the table leaves the rest as current as it was.
+        FLoaded = whole || wasLoaded;
+        DoSetData();
+    } else {
+        DoError(true);
+    }
+    return ok;
+}
+
+bool TQorMatrix::SetDataInEcu(int** Raw)
+{
+    if (!Raw || !FStorage)
+        return false;
+    TRows table(static_cast<std::size_t>(FRowCount));
+    for (int r = 0; r < FRowCount; ++r) {
+        if (!Raw[r])
+            return false;
+        table[std::size_t(r)].assign(Raw[r], Raw[r] + FColCount);
+    }
+    return WriteRowsInEcu(table, 0, FRowCount - 1);
+}
+
+void TQorMatrix::ReadMergeBits()
+{
+    // A partial mask needs the bits of the other data: one fresh read serves every element
+    // (the kept values when it fails).
+    if (FullMask())
+        return;
+    const bool notify = FNotify;
+    FNotify = false;
+    Load();
+    FNotify = notify;
+}
+
+int TQorMatrix::ToEcuMerged(double UserValue, int r, int c)
+{
+    int raw = ConvertValueToEcu(UserValue, nullptr);
+    if (!FullMask() && !IsConversionError(raw))
+        raw = (FValues[std::size_t(r)][std::size_t(c)] & ~FDataMask) | (raw & FDataMask);
+    return raw;
+}
+
+bool TQorMatrix::SetData(double** Values)
+{
+    if (FReadOnly || !Values || !FStorage) {
+        NotifyData(WM_DATACHANGED, AsWParam(), 0);
+        return false;
+    }
+    for (int r = 0; r < FRowCount; ++r)
+        if (!Values[r])
+            return false;
+    ReadMergeBits();
+    TRows raw = FValues;
+    for (int r = 0; r < FRowCount; ++r)
+        for (int c = 0; c < FColCount; ++c)
+            raw[std::size_t(r)][std::size_t(c)] = ToEcuMerged(Values[r][c], r, c);
+    return WriteRowsInEcu(raw, 0, FRowCount - 1);
+}
+
+bool TQorMatrix::SetData(double* Row, int r)
+{
+    if (!InRange(r, 0) || !Row)
+        return false;
+    if (FReadOnly) {
+        NotifyData(WM_DATACHANGED, AsWParam(), 0);
+        return false;
+    }
+    ReadMergeBits();
+    TRows raw = FValues;
+    for (int c = 0; c < FColCount; ++c)
+        raw[std::size_t(r)][std::size_t(c)] = ToEcuMerged(Row[c], r, c);
+    return WriteRowsInEcu(raw, r, r);
+}
+
+bool TQorMatrix::SetEcuData(int** Raw)
+{
+    if (FReadOnly || !Raw || !FStorage)
+        return false;
+    if (FullMask())
+        return SetDataInEcu(Raw);
+    const bool notify = FNotify;
+    FNotify = false;
+    const bool ok = Load();
+    FNotify = notify;
+    if (!ok)
+        return false;
+    TRows merged = FValues;
+    for (int r = 0; r < FRowCount; ++r) {
+        if (!Raw[r])
+            return false;
+        for (int c = 0; c < FColCount; ++c) {
+            auto& m = merged[std::size_t(r)][std::size_t(c)];
+            m = (m & ~FDataMask) | (Raw[r][c] & FDataMask);
+        }
+    }
+    return WriteRowsInEcu(merged, 0, FRowCount - 1);
+}
+
+bool TQorMatrix::SetData(double Value, int r, int c)
+{
+    if (!InRange(r, c))
+        return false;
+    if (FReadOnly) {
+        NotifyData(WM_DATACHANGED, AsWParam(), 0);
+        return false;
+    }
+    auto& element = FValues[std::size_t(r)][std::size_t(c)];
+    const int raw = ConvertValueToEcu(Value, &element);
+    if (IsConversionError(raw)) {
+        DoError(true);
+        NotifyData(WM_DATACHANGED, AsWParam(), 0);
+        return false;
+    }
+    const bool wasLoaded = FLoaded;
+    FLoaded = false;
+    if (!LinkUsable()) {
+        element = raw;
+        DoError(true);
+        return true;
+    }
+
+    DoBeforeSetData();
+    bool ok = false;
+    {
+        TCriticalSectionLocker lock(FConnection->Lock());
+        ISerialLink* link = FConnection->Link();
+        if (FByAddress)
+            ok = link->WriteMemory(FCodeWord, ElementAddress(r, c), raw);
+        else if (Type() == mtSingle)
+            ok = link->WriteData(FCodeWord, raw);
+        else if (IsOneRow())
+            ok = link->WriteElement(FCodeWord, c, raw);
+        else if (IsOneColumn())
+            ok = link->WriteElement(FCodeWord, r, raw);
+        else
+            ok = link->WriteMatrixElement(FCodeWord, r, c, raw);
+    }
+    if (ok) {
+        element = raw;
+        FLoaded = wasLoaded;
+        DoSetData();
+    } else {
+        DoError(true);
+    }
+    return ok;
+}
+
+bool TQorMatrix::Download()
+{
+    if (!FStorage)
+        return false;
+    const TRows values = FValues;
+    return WriteRowsInEcu(values, 0, FRowCount - 1);
+}
+
+void TQorMatrix::UpdateData(void*) {}
+
+bool TQorMatrix::ResetDefault(bool Write)
+{
+    if (!FStorage)
+        return false;
+    ReadMergeBits();
+    for (int r = 0; r < FRowCount; ++r)
+        for (int c = 0; c < FColCount; ++c) {
+            const int raw = ToEcuMerged(FDefValues[std::size_t(r)][std::size_t(c)], r, c);
+            if (!IsConversionError(raw)) // a default without a raw value leaves its element
+                FValues[std::size_t(r)][std::size_t(c)] = raw;
+        }
+    const bool ok = Write ? Download() : true;
+    if (ok)
+        NotifyData(WM_DATACHANGED, AsWParam(), 0);
+    return ok;
+}
+
+// --- configuration file ---------------------------------------------------------------------
+
+QString TQorMatrix::FileKey(int r, int c) const
+{
+    if (Type() == mtMatrix)
+        return FFileKeyName + QString::number(r) + QLatin1Char('_') + QString::number(c);
+    // A vector (or the single value) is numbered along its one row or column.
+    return FFileKeyName + QString::number(FRowCount == 1 ? c : r);
+}
+
+bool TQorMatrix::WriteToFile(TCustomIniFile* File)
+{
+    if (FFileSection.isEmpty() && FFileKeyName.isEmpty())
+        return true;
+    if (FFileSection.isEmpty() || FFileKeyName.isEmpty() || !File)
+        return false;
+    bool ok = true;
+    for (int r = 0; r < FRowCount && FStorage; ++r)
+        for (int c = 0; c < FColCount; ++c) {
+            const int raw = FValues[std::size_t(r)][std::size_t(c)];
+            const double v = FStoreUserValue ? ConvertValueToUser(raw) : double(raw);
+            ok = File->WriteFloat(FFileSection, FileKey(r, c), v) && ok;
+        }
+    return ok;
+}
+
+bool TQorMatrix::ReadFromFile(TCustomIniFile* File)
+{
+    if (FFileSection.isEmpty() && FFileKeyName.isEmpty())
+        return true;
+    if (FFileSection.isEmpty() || FFileKeyName.isEmpty() || !File || !FStorage)
+        return false;
+    ReadMergeBits();
+    TRows work = FValues;
+    for (int r = 0; r < FRowCount; ++r)
+        for (int c = 0; c < FColCount; ++c) {
+            const QString key = FileKey(r, c);
+            if (!File->ValueExists(FFileSection, key))
+                continue;
+            const double v = File->ReadFloat(FFileSection, key, 0.0);
+            if (v != File->ReadFloat(FFileSection, key, 1.0))
+                continue; // not a number
+            int raw = FStoreUserValue ? ConvertValueToEcu(v, nullptr) : TruncToInt(v);
+            if (FStoreUserValue && IsConversionError(raw))
+                continue;
+            if (!FullMask())
+                raw = (FValues[std::size_t(r)][std::size_t(c)] & ~FDataMask) | (raw & FDataMask);
+            work[std::size_t(r)][std::size_t(c)] = raw;
+        }
+    if (FOldReadFileMode) {
+        CopyInto(work);
+        NotifyData(WM_DATACHANGED, AsWParam(), 0);
+        return true;
+    }
+    std::vector<int*> rows(static_cast<std::size_t>(FRowCount));
+    for (int r = 0; r < FRowCount; ++r)
+        rows[std::size_t(r)] = work[std::size_t(r)].data();
+    const bool ok = SetEcuData(rows.data());
+    if (!ok)
+        NotifyData(WM_DATACHANGED, AsWParam(), 0);
+    return ok;
+}
+
+// --- streamed defaults and HCF export -------------------------------------------------------
+
+QString TQorMatrix::DefaultValueText() const
+{
+    QStringList items;
+    items << FormatStreamedInt(int(FDefValues.size()));
+    items << FormatStreamedInt(FDefValues.empty() ? 0 : int(FDefValues[0].size()));
+    for (const auto& row : FDefValues)
+        for (double d : row)
+            items << FormatStreamedFloat(d);
+    return JoinStreamedList(items);
+}
+
+void TQorMatrix::SetDefaultValueText(const QString& Text)
+{
+    QList<double> list;
+    int rows = 0, cols = 0;
+    if (!ParseStreamedList(Text, list) || list.size() < 2 || !StreamedValueToInt(list[0], rows)
+        || !StreamedValueToInt(list[1], cols) || rows < 0 || cols < 0
+        || qint64(rows) * cols != list.size() - 2)
+        return; // malformed: the defaults stay
+    if (!FStorage)
+        return;
+    for (int r = 0; r < std::min(rows, FRowCount); ++r)
+        for (int c = 0; c < std::min(cols, FColCount); ++c)
+            FDefValues[std::size_t(r)][std::size_t(c)] = list[2 + r * cols + c];
+}
+
+bool TQorMatrix::WriteToHCFFile(FILE* F)
+{
+    if (!F || !FStorage)
+        return false;
+    const unsigned code = unsigned(FCodeWord);
+    bool ok = true;
+    switch (Type()) {
+    case mtSingle:
+        ok = std::fprintf(F, "F0 %X %X\n", code, unsigned(FValues[0][0])) > 0;
+        break;
+    case mtVector:
+        ok = std::fprintf(F, "F3 %X", code) > 0;
+        for (const auto& row : FValues)
+            for (std::int32_t v : row)
+                ok = std::fprintf(F, " %X", unsigned(v)) > 0 && ok;
+        ok = std::fputc('\n', F) != EOF && ok;
+        break;
+    case mtMatrix:
+        for (int r = 0; r < FRowCount; ++r) {
+            ok = std::fprintf(F, "F4 %X %X", code, unsigned(r)) > 0 && ok;
+            for (std::int32_t v : FValues[std::size_t(r)])
+                ok = std::fprintf(F, " %X", unsigned(v)) > 0 && ok;
+            ok = std::fputc('\n', F) != EOF && ok;
+        }
+        break;
+    }
+    return ok;
+}

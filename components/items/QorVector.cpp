@@ -1,0 +1,536 @@
+#include "QorVector.h"
+
+#include "CustomIniFile.h"
+#include "ISerialLink.h"
+#include "NumericConversions.h"
+#include "QorConnection.h"
+#include "StreamedLists.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMaxDimension = 0xFF;
+
+} // namespace
+
+TQorVector::TQorVector(QObject* Owner, int SerialCode) : TQorSerialData(Owner, SerialCode, sdVector)
+{
+    FRowIndex = -1;
+    FColIndex = -1;
+    // The code word carries the dimension from the start, so a read of the whole vector
+    // asks for as many values as it holds.
+    FCodeWord |= CW_MULTI_VALUE | (FColCount << CW_COLUMNS_SHIFT);
+    AllocateMemory();
+}
+
+// --- storage --------------------------------------------------------------------------------
+
+void TQorVector::AllocateMemory()
+{
+    DeallocateMemory();
+    FValues.assign(std::size_t(FColCount), 0);
+    FDefValues.assign(std::size_t(FColCount), 0.0);
+    FStorage = true;
+}
+
+void TQorVector::DeallocateMemory()
+{
+    FValues.clear();
+    FDefValues.clear();
+    FBackup.clear();
+    FHasBackup = false;
+    FStorage = false;
+}
+
+void TQorVector::BackupData()
+{
+    FBackup = FValues;
+    FHasBackup = true;
+}
+
+void TQorVector::DiscardBackup()
+{
+    FBackup.clear();
+    FHasBackup = false;
+}
+
+void TQorVector::RestoreBackup()
+{
+    if (!FHasBackup)
+        return;
+    if (FBackup.size() == FValues.size())
+        std::copy(FBackup.begin(), FBackup.end(), FValues.begin());
+    DiscardBackup();
+}
+
+double TQorVector::GetDefValue(int i) const
+{
+    return FStorage && i >= 0 && i < int(FDefValues.size()) ? FDefValues[std::size_t(i)] : 0.0;
+}
+
+void TQorVector::SetDefValue(int i, double v)
+{
+    if (FStorage && i >= 0 && i < int(FDefValues.size()))
+        FDefValues[std::size_t(i)] = v;
+}
+
+// --- dimension and type -------------------------------------------------------------------
+
+void TQorVector::SetArrayDimension(int Value)
+{
+    if (Value <= 0 || Value == FColCount)
+        return;
+    const int dimension = Value & kMaxDimension;
+    if (dimension == 0)
+        return; // 256, 512, ...: no vector has no elements
+    DeallocateMemory();
+    FColCount = dimension;
+    AllocateMemory();
+    FCodeWord = (FCodeWord & ~CW_COLUMNS_MASK) | (dimension << CW_COLUMNS_SHIFT);
+}
+
+TVectorType TQorVector::Type() const
+{
+    if (FColIndex >= 0)
+        return vtMatrixCol;
+    if (FRowIndex >= 0)
+        return vtMatrixRow;
+    return vtSingle;
+}
+
+void TQorVector::SetType(TVectorType Value)
+{
+    switch (Value) {
+    case vtMatrixRow:
+        FColIndex = -1;
+        if (FRowIndex < 0)
+            FRowIndex = 0;
+        break;
+    case vtMatrixCol:
+        FRowIndex = -1;
+        if (FColIndex < 0)
+            FColIndex = 0;
+        break;
+    case vtSingle:
+        FRowIndex = -1;
+        FColIndex = -1;
+        break;
+    }
+}
+
+void TQorVector::SetRowIndex(int Value)
+{
+    if (Value >= 0 && Type() == vtMatrixRow)
+        FRowIndex = Value;
+}
+
+void TQorVector::SetColIndex(int Value)
+{
+    if (Value >= 0 && Type() == vtMatrixCol)
+        FColIndex = Value;
+}
+
+int TQorVector::CodeColumns() const
+{
+    return int((unsigned(FCodeWord) & CW_COLUMNS_MASK) >> CW_COLUMNS_SHIFT);
+}
+
+// --- reads ----------------------------------------------------------------------------------
+
+bool TQorVector::ReadFromUnit(std::vector<std::int32_t>& Into, int& Status)
+{
+    const int n = FColCount;
+    TCriticalSectionLocker lock(FConnection->Lock());
+    ISerialLink* link = FConnection->Link();
+    bool ok = true;
+    Status = 0;
+    if (FByAddress) {
+        for (int i = 0; i < n; ++i) {
+            ok = link->ReadMemory(FCodeWord, ElementAddress(i), &Into[std::size_t(i)]) && ok;
+            Status = link->GetStatus();
+            if (Status != 0)
+                break;
+        }
+        return ok;
+    }
+    if (Type() == vtMatrixCol) {
+        for (int i = 0; i < n; ++i) {
+            ok = link->ReadMatrixElement(FCodeWord, &Into[std::size_t(i)], i, FColIndex) && ok;
+            Status = link->GetStatus();
+            if (Status != 0)
+                break;
+        }
+        return ok;
+    }
+    // The link stores as many values as the code word names: read into room for them all.
+    std::vector<std::int32_t> row(std::size_t(std::max(n, CodeColumns())), 0);
+    std::copy(Into.begin(), Into.end(), row.begin());
+    if (Type() == vtSingle)
+        ok = link->ReadData(FCodeWord, row.data());
+    else
+        ok = link->ReadElement(FCodeWord, row.data(), FRowIndex); // a whole row: keeps 0x100
+    Status = link->GetStatus();
+    if (ok)
+        std::copy(row.begin(), row.begin() + n, Into.begin());
+    return ok;
+}
+
+bool TQorVector::Reload()
+{
+    if (FLoaded)
+        return true;
+    FLoaded = false;
+    if (!FConnection)
+        return false;
+    if (!LinkUsable()) {
+        DoError(false);
+        return false;
+    }
+
+    DoBeforeGetData();
+    bool connected = false;
+    {
+        TCriticalSectionLocker lock(FConnection->Lock());
+        connected = FConnection->Link()->IsConnected();
+    }
+    int status = 0;
+    if (connected) {
+        // Read aside: a failed read leaves every value as it was.
+        std::vector<std::int32_t> read = FValues;
+        const bool ok = ReadFromUnit(read, status);
+        // Copied into place: callers may hold the address of an element across a read.
+        if (ok)
+            std::copy(read.begin(), read.end(), FValues.begin());
+        FLoaded = ok;
+    } else {
+        FLoaded = true; // the unit is away: the values in memory count as current
+    }
+
+    if (FLoaded)
+        DoGetData();
+    else
+        DoError(false);
+    if (status != 0) {
+        DoComError(status);
+        if (status & SL_NOT_DEFINED)
+            FLoaded = true;
+    }
+    return FLoaded;
+}
+
+bool TQorVector::GetData(double* Values)
+{
+    BackupData();
+    const bool ok = Reload();
+    if (ok)
+        DiscardBackup();
+    else
+        RestoreBackup();
+    if (Values)
+        for (int i = 0; i < FColCount && FStorage; ++i)
+            Values[i] = ConvertValueToUser(FValues[std::size_t(i)]);
+    return ok;
+}
+
+bool TQorVector::GetData(double* Value, unsigned i)
+{
+    if (i >= unsigned(FColCount) || !FStorage) {
+        if (Value)
+            *Value = 0.0;
+        return false;
+    }
+    const std::int32_t kept = FValues[i];
+    const bool ok = Reload();
+    if (!ok)
+        FValues[i] = kept;
+    if (Value)
+        *Value = ConvertValueToUser(FValues[i]);
+    return ok;
+}
+
+// --- writes ---------------------------------------------------------------------------------
+
+bool TQorVector::SetDataInEcu(const int* Raw)
+{
+    if (!Raw || !FStorage)
+        return false;
+    const int n = FColCount;
+    const std::vector<std::int32_t> values(Raw, Raw + n);
+    // A conversion error stands for no raw value: nothing of it reaches the unit or memory.
+    if (std::any_of(values.begin(), values.end(), [](int r) { return IsConversionError(r); })) {
+        DoError(true);
+        NotifyData(WM_DATACHANGED, AsWParam(), 0);
+        return false;
+    }
+
+    FLoaded = false;
+    if (!LinkUsable()) {
+        std::copy(values.begin(), values.end(), FValues.begin()); // offline: kept in memory
+        DoError(true);
+        return true;
+    }
+
+    DoBeforeSetData();
+    bool ok = true;
+    {
+        TCriticalSectionLocker lock(FConnection->Lock());
+        ISerialLink* link = FConnection->Link();
+        // The link takes as many values as the code word names.
+        std::vector<std::int32_t> row(std::size_t(std::max(n, CodeColumns())), 0);
+        std::copy(values.begin(), values.end(), row.begin());
+        if (FByAddress) {
+            for (int i = 0; i < n; ++i)
+                ok = link->WriteMemory(FCodeWord, ElementAddress(i), values[std::size_t(i)]) && ok;
+        } else if (Type() == vtMatrixCol) {
+            for (int i = 0; i < n; ++i)
+                ok = link->WriteMatrixElement(FCodeWord, i, FColIndex, values[std::size_t(i)]) && ok;
+        } else if (Type() == vtMatrixRow) {
+            if (FSingleElementAccess)
+                for (int i = 0; i < n; ++i)
+                    ok = link->WriteMatrixElement(FCodeWord, FRowIndex, i, values[std::size_t(i)]) && ok;
+            else
+                ok = link->WriteVectorRow(FCodeWord, row.data(), FRowIndex);
+        } else {
+            if (FSingleElementAccess)
+                for (int i = 0; i < n; ++i)
+                    ok = link->WriteElement(FCodeWord, i, values[std::size_t(i)]) && ok;
+            else
+                ok = link->WriteVector(FCodeWord, row.data());
+        }
+    }
+    FLoaded = ok;
+    if (ok) {
+        std::copy(values.begin(), values.end(), FValues.begin());
+        DoSetData();
+    } else {
+        DoError(true);
+    }
+    return ok;
+}
+
+bool TQorVector::SetData(const double* Values)
+{
+    if (FReadOnly || !Values || !FStorage) {
+        NotifyData(WM_DATACHANGED, AsWParam(), 0);
+        return false;
+    }
+    // A partial mask needs the bits of the other data: one fresh read serves every element.
+    if (!FullMask()) {
+        const bool notify = FNotify;
+        FNotify = false;
+        Load();
+        FNotify = notify;
+    }
+    std::vector<int> raw(static_cast<std::size_t>(FColCount));
+    for (int i = 0; i < FColCount; ++i) {
+        int r = ConvertValueToEcu(Values[i], nullptr);
+        if (!FullMask() && !IsConversionError(r))
+            r = (FValues[std::size_t(i)] & ~FDataMask) | (r & FDataMask);
+        raw[std::size_t(i)] = r;
+    }
+    return SetDataInEcu(raw.data());
+}
+
+bool TQorVector::SetEcuData(const int* Raw)
+{
+    if (FReadOnly || !Raw || !FStorage)
+        return false;
+    if (FullMask())
+        return SetDataInEcu(Raw);
+    const bool notify = FNotify;
+    FNotify = false;
+    const bool ok = Load();
+    FNotify = notify;
+    if (!ok)
+        return false;
+    std::vector<int> merged(static_cast<std::size_t>(FColCount));
+    for (int i = 0; i < FColCount; ++i)
+        merged[std::size_t(i)] = (FValues[std::size_t(i)] & ~FDataMask) | (Raw[i] & FDataMask);
+    return SetDataInEcu(merged.data());
+}
+
+bool TQorVector::SetData(double Value, unsigned i)
+{
+    if (i >= unsigned(FColCount) || !FStorage)
+        return false;
+    if (FReadOnly) {
+        NotifyData(WM_DATACHANGED, AsWParam(), 0);
+        return false;
+    }
+    const int raw = ConvertValueToEcu(Value, &FValues[i]);
+    if (IsConversionError(raw)) {
+        DoError(true);
+        NotifyData(WM_DATACHANGED, AsWParam(), 0);
+        return false;
+    }
+    // One element written leaves the others as current as they were.
+    const bool wasLoaded = FLoaded;
+    FLoaded = false;
+    if (!LinkUsable()) {
+        FValues[i] = raw;
+        DoError(true);
+        return true;
+    }
+
+    DoBeforeSetData();
+    bool ok = false;
+    {
+        TCriticalSectionLocker lock(FConnection->Lock());
+        ISerialLink* link = FConnection->Link();
+        if (FByAddress)
+            ok = link->WriteMemory(FCodeWord, ElementAddress(int(i)), raw);
+        else if (Type() == vtSingle)
+            ok = link->WriteElement(FCodeWord, int(i), raw);
+        else if (Type() == vtMatrixRow)
+            ok = link->WriteMatrixElement(FCodeWord, FRowIndex, int(i), raw);
+        else
+            ok = link->WriteMatrixElement(FCodeWord, int(i), FColIndex, raw);
+    }
+    if (ok) {
+        FValues[i] = raw;
+        FLoaded = wasLoaded;
+        DoSetData();
+    } else {
+        DoError(true);
+    }
+    return ok;
+}
+
+bool TQorVector::Download()
+{
+    const std::vector<std::int32_t> values = FValues;
+    return SetDataInEcu(values.data());
+}
+
+void TQorVector::UpdateData(void*) {}
+
+bool TQorVector::ResetDefault(bool Write)
+{
+    if (!FStorage)
+        return false;
+    if (!FullMask()) {
+        const bool notify = FNotify;
+        FNotify = false;
+        Load();
+        FNotify = notify;
+    }
+    for (int i = 0; i < FColCount; ++i) {
+        int r = ConvertValueToEcu(FDefValues[std::size_t(i)], nullptr);
+        if (IsConversionError(r))
+            continue; // a default without a raw value leaves its element
+        if (!FullMask())
+            r = (FValues[std::size_t(i)] & ~FDataMask) | (r & FDataMask);
+        FValues[std::size_t(i)] = r;
+    }
+    const bool ok = Write ? Download() : true;
+    if (ok)
+        NotifyData(WM_DATACHANGED, AsWParam(), 0);
+    return ok;
+}
+
+// --- configuration file ---------------------------------------------------------------------
+
+QString TQorVector::FileKey(int i) const
+{
+    switch (Type()) {
+    case vtMatrixRow:
+        return FFileKeyName + QString::number(FRowIndex) + QLatin1Char('_') + QString::number(i);
+    case vtMatrixCol:
+        return FFileKeyName + QString::number(i) + QLatin1Char('_') + QString::number(FColIndex);
+    case vtSingle:
+        break;
+    }
+    return FFileKeyName + QString::number(i);
+}
+
+bool TQorVector::WriteToFile(TCustomIniFile* File)
+{
+    if (FFileSection.isEmpty() && FFileKeyName.isEmpty())
+        return true; // not saved
+    if (FFileSection.isEmpty() || FFileKeyName.isEmpty() || !File)
+        return false;
+    bool ok = true;
+    for (int i = 0; i < FColCount && FStorage; ++i) {
+        const int raw = FValues[std::size_t(i)];
+        const double v = FStoreUserValue ? ConvertValueToUser(raw) : double(raw);
+        ok = File->WriteFloat(FFileSection, FileKey(i), v) && ok;
+    }
+    return ok;
+}
+
+bool TQorVector::ReadFromFile(TCustomIniFile* File)
+{
+    if (FFileSection.isEmpty() && FFileKeyName.isEmpty())
+        return true;
+    if (FFileSection.isEmpty() || FFileKeyName.isEmpty() || !File || !FStorage)
+        return false;
+    if (!FullMask()) {
+        // The bits of the other data come fresh from the unit (kept values when it fails).
+        const bool notify = FNotify;
+        FNotify = false;
+        Load();
+        FNotify = notify;
+    }
+    std::vector<int> work(FValues.begin(), FValues.end());
+    for (int i = 0; i < FColCount; ++i) {
+        const QString key = FileKey(i);
+        if (!File->ValueExists(FFileSection, key))
+            continue;
+        const double v = File->ReadFloat(FFileSection, key, 0.0);
+        if (v != File->ReadFloat(FFileSection, key, 1.0))
+            continue; // not a number
+        int r = FStoreUserValue ? ConvertValueToEcu(v, nullptr) : TruncToInt(v);
+        if (FStoreUserValue && IsConversionError(r))
+            continue;
+        if (!FullMask())
+            r = (FValues[std::size_t(i)] & ~FDataMask) | (r & FDataMask);
+        work[std::size_t(i)] = r;
+    }
+    if (FOldReadFileMode) {
+        std::copy(work.begin(), work.end(), FValues.begin());
+        NotifyData(WM_DATACHANGED, AsWParam(), 0);
+        return true;
+    }
+    const bool ok = SetEcuData(work.data());
+    if (!ok)
+        NotifyData(WM_DATACHANGED, AsWParam(), 0);
+    return ok;
+}
+
+// --- streamed defaults and HCF export -------------------------------------------------------
+
+QString TQorVector::DefaultValueText() const
+{
+    QStringList items;
+    items << FormatStreamedInt(int(FDefValues.size()));
+    for (double d : FDefValues)
+        items << FormatStreamedFloat(d);
+    return JoinStreamedList(items);
+}
+
+void TQorVector::SetDefaultValueText(const QString& Text)
+{
+    QList<double> list;
+    int count = 0;
+    if (!ParseStreamedList(Text, list) || list.isEmpty() || !StreamedValueToInt(list[0], count)
+        || count < 0 || count != list.size() - 1)
+        return; // malformed: the defaults stay
+    if (!FStorage)
+        return;
+    const int n = std::min(count, int(FDefValues.size()));
+    for (int i = 0; i < n; ++i)
+        FDefValues[std::size_t(i)] = list[i + 1];
+}
+
+bool TQorVector::WriteToHCFFile(FILE* F)
+{
+    if (!F)
+        return false;
+    const char* tag = Type() == vtMatrixRow ? "F4" : Type() == vtMatrixCol ? "F5" : "F3";
+    bool ok = std::fprintf(F, "%s %X", tag, unsigned(FCodeWord)) > 0;
+    for (std::int32_t v : FValues)
+        ok = std::fprintf(F, " %X", unsigned(v)) > 0 && ok;
+    ok = std::fputc('\n', F) != EOF && ok;
+    return ok;
+}
