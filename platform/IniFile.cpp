@@ -107,12 +107,12 @@ bool LoadIni(const QString& FileName, TIniText& Text)
 
 // Writes the whole file through a temporary file beside it, so a failed write leaves the
 // previous file as it was.
-bool SaveIni(const QString& FileName, const TIniText& Text)
+bool SaveIni(const QString& FileName, const QStringList& Lines)
 {
     if (FileName.isEmpty())
         return false;
     QByteArray bytes;
-    for (const QString& l : Text.Lines) {
+    for (const QString& l : Lines) {
         bytes += l.toLatin1();
         bytes += "\r\n";
     }
@@ -135,6 +135,14 @@ bool HasLineBreak(const QString& s)
 
 TIniFile::TIniFile(const QString& FileName) : TCustomIniFile(FileName) {}
 
+bool TIniFile::Save(const QStringList& Lines)
+{
+    const bool ok = SaveIni(m_fileName, Lines);
+    if (!ok)
+        m_writeFailed = true;
+    return ok;
+}
+
 QString TIniFile::ReadString(const QString& Section, const QString& Ident, const QString& Default)
 {
     TIniText t;
@@ -152,12 +160,16 @@ bool TIniFile::WriteString(const QString& Section, const QString& Ident, const Q
     // A line break or a stray "=" / "]" would change the file's structure, not store a value.
     const QString key = Ident.trimmed();
     if (key.isEmpty() || key.contains(QChar('=')) || key.startsWith(QChar('[')) || key.startsWith(QChar(';'))
-        || HasLineBreak(Ident) || HasLineBreak(Section) || Section.contains(QChar(']')) || HasLineBreak(Value))
+        || HasLineBreak(Ident) || HasLineBreak(Section) || Section.contains(QChar(']')) || HasLineBreak(Value)) {
+        m_writeFailed = true;
         return false;
+    }
 
     TIniText t;
-    if (!LoadIni(m_fileName, t))
+    if (!LoadIni(m_fileName, t)) {
+        m_writeFailed = true;
         return false;
+    }
     const int header = t.FindSection(Section);
     if (header < 0) {
         t.Lines << QLatin1Char('[') + Section + QLatin1Char(']');
@@ -175,7 +187,7 @@ bool TIniFile::WriteString(const QString& Section, const QString& Ident, const Q
             t.Lines.insert(at, Ident + QLatin1Char('=') + Value);
         }
     }
-    return SaveIni(m_fileName, t);
+    return Save(t.Lines);
 }
 
 void TIniFile::ReadSection(const QString& Section, QStringList& Idents)
@@ -227,7 +239,7 @@ void TIniFile::EraseSection(const QString& Section)
         return;
     const int end = t.SectionEnd(header);
     t.Lines.erase(t.Lines.begin() + header, t.Lines.begin() + end);
-    SaveIni(m_fileName, t);
+    Save(t.Lines);
 }
 
 void TIniFile::DeleteKey(const QString& Section, const QString& Ident)
@@ -242,11 +254,12 @@ void TIniFile::DeleteKey(const QString& Section, const QString& Ident)
     if (key < 0)
         return;
     t.Lines.removeAt(key);
-    SaveIni(m_fileName, t);
+    Save(t.Lines);
 }
 
 bool TIniFile::UpdateFile()
 {
-    // Every write already reached the file.
-    return true;
+    const bool ok = !m_writeFailed;
+    m_writeFailed = false;
+    return ok;
 }

@@ -18,5 +18,10 @@ public:
     void ReadSectionValues(const QString& Section, QStringList& Lines) override;
     void EraseSection(const QString& Section) override;
     void DeleteKey(const QString& Section, const QString& Ident) override;
+    // Every write already reached the file: true unless a write since the last call failed.
     bool UpdateFile() override;
+
+private:
+    bool Save(const QStringList& Lines);
+    bool m_writeFailed = false;
 };

@@ -142,6 +142,8 @@ TEST_F(IniFileTest, WriteFailsWhenTheFileCannotBeWritten)
     TIniFile onFolder(dir.filePath("folder.ini"));
     EXPECT_FALSE(onFolder.WriteString("S", "k", "v"));
     EXPECT_FALSE(onFolder.WriteInteger("S", "k", 1));
+    EXPECT_FALSE(onFolder.UpdateFile()); // the failed writes are reported once
+    EXPECT_TRUE(onFolder.UpdateFile());
 
     Put("[S]\r\nk=1\r\n");
     TIniFile belowFile(path + "/inner.ini");
@@ -162,6 +164,7 @@ TEST_F(IniFileTest, WriteRefusesTextThatWouldChangeTheFileStructure)
     EXPECT_FALSE(ini.WriteString("S]x", "k", "1"));
     EXPECT_FALSE(ini.WriteString("S\nT", "k", "1"));
     EXPECT_EQ(Bytes(), QByteArray("[S]\r\nk=1\r\n"));
+    EXPECT_FALSE(ini.UpdateFile());
     // A value may hold "=" and blanks inside.
     ASSERT_TRUE(ini.WriteString("S", "k", "a = b"));
     EXPECT_EQ(ini.ReadString("S", "k", ""), QStringLiteral("a = b"));
