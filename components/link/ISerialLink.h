@@ -30,16 +30,23 @@ using TFileVersionData = FILE_VERSION_DATA;
 
 // Status codes of GetStatus(). Value 4 is the one the program interprets (the unit does not
 // have the datum); the others are named by the library. No code other than 4 has bit 2 set,
-// because the program tests that bit.
+// because the program tests that bit. GetStatus() tells the code of the last operation.
 enum TSerialLinkStatus : int {
     SL_OK = 0,               // the exchange succeeded
-    SL_TIMEOUT = 1,          // no complete answer within the deadline (after the retries)
-    SL_BAD_CHECKSUM = 2,     // answers arrived but failed the check (after the retries)
-    SL_NOT_DEFINED = 4,      // the unit does not have this address or code
-    SL_REFUSED = 8,          // the unit refused the request (read-only, bad value, busy)
-    SL_NOT_CONNECTED = 16,   // no open link (never connected, disconnected, or lost)
-    SL_NO_DEVICE = 32,       // the port maps to no device, or the device cannot be opened
-    SL_BAD_ARGUMENT = 64,    // null buffer, bad length, or a call out of order
+    SL_TIMEOUT = 1,          // no answer within the deadline, after the retries; a few in a row
+                             // also end the connection (WM_CONNECTIONSTATE 0)
+    SL_BAD_CHECKSUM = 2,     // answers arrived but failed the CRC or their layout, after the retries
+    SL_NOT_DEFINED = 4,      // the unit does not have this address or code (never retried)
+    SL_REFUSED = 8,          // the unit refused the request (wrong width, busy erasing its memory)
+    SL_NOT_CONNECTED = 16,   // a datum operation without a connection (never connected,
+                             // disconnected, released, or the connection was lost)
+    SL_NO_DEVICE = 32,       // the port maps to no device, the device cannot be opened, or it
+                             // went away during an exchange (the connection ends at once)
+    SL_BAD_ARGUMENT = 64,    // null buffer, too small a packet buffer, negative index, a value
+                             // that does not fit the datum's width, a port number other than 0-4
+    SL_OUT_OF_ORDER = 128,   // a call the link's state does not allow: Configure, ReadIdentification
+                             // or Connect before Initialize; Initialize, SetPort or a mode change
+                             // while connected
 };
 
 class ISerialLink

@@ -1,0 +1,191 @@
+#include "SerialPort.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace SerQor {
+
+namespace {
+
+struct TBaudEntry { int Baud; speed_t Speed; };
+constexpr TBaudEntry BAUDS[] = {
+    {1200, B1200}, {2400, B2400}, {4800, B4800}, {9600, B9600}, {19200, B19200},
+    {38400, B38400}, {57600, B57600}, {115200, B115200}, {230400, B230400},
+};
+
+bool SpeedFor(int Baud, speed_t& Speed)
+{
+    for (const auto& e : BAUDS)
+        if (e.Baud == Baud) {
+            Speed = e.Speed;
+            return true;
+        }
+    return false;
+}
+
+int RemainingMs(TClock::time_point Deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(Deadline - TClock::now()).count();
+    if (left <= 0)
+        return 0;
+    return static_cast<int>((left + 999) / 1000);
+}
+
+bool IsHangup(short Revents) { return Revents & (POLLHUP | POLLERR | POLLNVAL); }
+
+} // namespace
+
+TSerialPort::~TSerialPort()
+{
+    Close();
+}
+
+bool TSerialPort::IsSupportedBaud(int Baud)
+{
+    speed_t s;
+    return SpeedFor(Baud, s);
+}
+
+bool TSerialPort::Open(const std::string& Device, int Baud)
+{
+    Close();
+    if (Device.empty() || !IsSupportedBaud(Baud))
+        return false;
+    const int fd = ::open(Device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // One program per port: a second one would steal half of every answer.
+    if (!isatty(fd) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    if (!Configure(Baud)) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+void TSerialPort::Close()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+bool TSerialPort::Configure(int Baud)
+{
+    speed_t speed;
+    if (m_fd < 0 || !SpeedFor(Baud, speed))
+        return false;
+    termios t{};
+    if (tcgetattr(m_fd, &t) != 0)
+        return false;
+    cfmakeraw(&t);
+    t.c_cflag &= ~(PARENB | CSTOPB | CSIZE | CRTSCTS);
+    t.c_cflag |= CS8 | CLOCAL | CREAD;
+    t.c_iflag &= ~(IXON | IXOFF | IXANY);
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    cfsetispeed(&t, speed);
+    cfsetospeed(&t, speed);
+    if (tcsetattr(m_fd, TCSANOW, &t) != 0)
+        return false;
+    tcflush(m_fd, TCIOFLUSH);
+    m_baud = Baud;
+    return true;
+}
+
+bool TSerialPort::SetBaud(int Baud)
+{
+    return Configure(Baud);
+}
+
+TIoResult TSerialPort::Write(const std::uint8_t* Data, std::size_t Length, TClock::time_point Deadline)
+{
+    if (m_fd < 0)
+        return TIoResult::Gone;
+    std::size_t done = 0;
+    while (done < Length) {
+        const ssize_t n = ::write(m_fd, Data + done, Length - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            return TIoResult::Gone;
+        pollfd p{m_fd, POLLOUT, 0};
+        const int ms = RemainingMs(Deadline);
+        if (ms == 0)
+            return TIoResult::Timeout;
+        const int r = ::poll(&p, 1, ms);
+        if (r < 0 && errno != EINTR)
+            return TIoResult::Gone;
+        if (r > 0 && IsHangup(p.revents))
+            return TIoResult::Gone;
+    }
+    return TIoResult::Ok;
+}
+
+TIoResult TSerialPort::Read(std::uint8_t* Buffer, std::size_t Capacity, std::size_t& Received, TClock::time_point Deadline)
+{
+    Received = 0;
+    if (m_fd < 0)
+        return TIoResult::Gone;
+    for (;;) {
+        pollfd p{m_fd, POLLIN, 0};
+        const int r = ::poll(&p, 1, RemainingMs(Deadline));
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return TIoResult::Gone;
+        }
+        if (r == 0)
+            return TIoResult::Timeout;
+        if (p.revents & POLLIN) {
+            const ssize_t n = ::read(m_fd, Buffer, Capacity);
+            if (n > 0) {
+                Received = static_cast<std::size_t>(n);
+                return TIoResult::Ok;
+            }
+            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+                return TIoResult::Gone;
+            continue;
+        }
+        if (IsHangup(p.revents))
+            return TIoResult::Gone;
+    }
+}
+
+std::size_t TSerialPort::Discard()
+{
+    if (m_fd < 0)
+        return 0;
+    std::size_t total = 0;
+    std::uint8_t buffer[256];
+    for (;;) {
+        const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        total += static_cast<std::size_t>(n);
+    }
+    return total;
+}
+
+bool TSerialPort::HasHungUp()
+{
+    if (m_fd < 0)
+        return true;
+    pollfd p{m_fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) < 0)
+        return errno != EINTR;
+    return IsHangup(p.revents) && !(p.revents & POLLIN);
+}
+
+} // namespace SerQor

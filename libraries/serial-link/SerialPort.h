@@ -1,0 +1,52 @@
+#pragma once
+// A serial device opened raw, 8 data bits, no parity, one stop bit, no flow control, at a
+// given baud rate; reads and writes wait on the descriptor with poll() up to a deadline.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace SerQor {
+
+using TClock = std::chrono::steady_clock;
+
+enum class TIoResult {
+    Ok,
+    Timeout,   // the deadline passed first
+    Gone,      // the device hung up or failed: it is no longer usable
+};
+
+class TSerialPort
+{
+public:
+    TSerialPort() = default;
+    ~TSerialPort();
+    TSerialPort(const TSerialPort&) = delete;
+    TSerialPort& operator=(const TSerialPort&) = delete;
+
+    // Opens and configures the device; false when it cannot be opened, is not a terminal or
+    // the baud rate is not one the system offers.
+    bool Open(const std::string& Device, int Baud);
+    void Close();
+    bool IsOpen() const { return m_fd >= 0; }
+    bool SetBaud(int Baud);
+    int Baud() const { return m_baud; }
+
+    TIoResult Write(const std::uint8_t* Data, std::size_t Length, TClock::time_point Deadline);
+    // Waits until at least one byte arrived or the deadline passed; Received holds the count.
+    TIoResult Read(std::uint8_t* Buffer, std::size_t Capacity, std::size_t& Received, TClock::time_point Deadline);
+    // Reads and throws away whatever is waiting, without blocking; returns the count.
+    std::size_t Discard();
+    // True when the device has hung up (checked without waiting).
+    bool HasHungUp();
+
+    static bool IsSupportedBaud(int Baud);
+
+private:
+    bool Configure(int Baud);
+
+    int m_fd = -1;
+    int m_baud = 0;
+};
+
+} // namespace SerQor

@@ -1,0 +1,340 @@
+// corvina-unit-sim: a simulated unit on the other end of a pseudo-terminal (or of a serial
+// device), speaking the link protocol of SerQorDL.
+#include "FrameParser.h"
+#include "LinePacer.h"
+#include "MemoryImage.h"
+#include "SimulatorOptions.h"
+#include "Transcript.h"
+#include "UnitControl.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/signalfd.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace UnitSim;
+using namespace SerQor;
+
+namespace {
+
+struct TLine
+{
+    int Fd = -1;        // what the simulator reads and writes
+    int Holder = -1;    // its own handle on the pseudo-terminal's device, so that it never
+                        // hangs up while no program has the device open
+    std::string Path;
+};
+
+bool MakeRaw(int Fd)
+{
+    termios t{};
+    if (tcgetattr(Fd, &t) != 0)
+        return false;
+    cfmakeraw(&t);
+    t.c_cflag |= CLOCAL | CREAD;
+    return tcsetattr(Fd, TCSANOW, &t) == 0;
+}
+
+bool OpenPseudoTerminal(TLine& Line, std::string& Error)
+{
+    Line.Fd = posix_openpt(O_RDWR | O_NOCTTY);
+    if (Line.Fd < 0 || grantpt(Line.Fd) != 0 || unlockpt(Line.Fd) != 0) {
+        Error = std::string("cannot create a pseudo-terminal: ") + std::strerror(errno);
+        return false;
+    }
+    const char* name = ptsname(Line.Fd);
+    if (!name) {
+        Error = "cannot name the pseudo-terminal";
+        return false;
+    }
+    Line.Path = name;
+    Line.Holder = ::open(name, O_RDWR | O_NOCTTY);
+    if (Line.Holder < 0 || !MakeRaw(Line.Holder)) {
+        Error = "cannot open " + Line.Path;
+        return false;
+    }
+    fcntl(Line.Fd, F_SETFL, fcntl(Line.Fd, F_GETFL) | O_NONBLOCK);
+    return true;
+}
+
+bool OpenDevice(TLine& Line, const std::string& Device, std::string& Error)
+{
+    Line.Fd = ::open(Device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (Line.Fd < 0 || !MakeRaw(Line.Fd)) {
+        Error = "cannot open " + Device + ": " + std::strerror(errno);
+        return false;
+    }
+    Line.Path = Device;
+    return true;
+}
+
+void Reply(const std::string& Text)
+{
+    std::printf("%s\n", Text.c_str());
+    std::fflush(stdout);
+}
+
+// Collects command lines from a descriptor.
+struct TCommandSource
+{
+    int Fd = -1;
+    std::string Pending;
+
+    // False at end of input.
+    template <typename F> bool Read(F&& OnLine)
+    {
+        char buffer[512];
+        const ssize_t n = ::read(Fd, buffer, sizeof buffer);
+        if (n == 0)
+            return false;
+        if (n < 0)
+            return errno == EAGAIN || errno == EINTR;
+        Pending.append(buffer, static_cast<std::size_t>(n));
+        std::size_t eol;
+        while ((eol = Pending.find('\n')) != std::string::npos) {
+            std::string line = Pending.substr(0, eol);
+            Pending.erase(0, eol + 1);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (!line.empty())
+                OnLine(line);
+        }
+        return true;
+    }
+};
+
+std::string Describe(const TFrame& F)
+{
+    return CommandName(F.Command) + " #" + std::to_string(F.Sequence);
+}
+
+class TSimulator
+{
+public:
+    TSimulator(const TSimulatorOptions& Options, TLine Line, TTranscript& Transcript)
+        : m_options(Options), m_line(std::move(Line)), m_transcript(Transcript) {}
+
+    TUnitState& State() { return m_state; }
+
+    void OnLineBytes()
+    {
+        std::uint8_t buffer[512];
+        const ssize_t n = ::read(m_line.Fd, buffer, sizeof buffer);
+        if (n <= 0)
+            return;
+        const auto now = TClock::now();
+        for (ssize_t i = 0; i < n; ++i) {
+            if (!m_parser.InFrame())
+                m_frameStart = now;
+            switch (m_parser.Feed(buffer[i])) {
+            case TParseResult::Complete:
+                OnRequest(m_parser.Frame());
+                break;
+            case TParseResult::BadChecksum:
+                ++m_state.BadFrames;
+                m_transcript.Event("request with a bad checksum ignored");
+                break;
+            case TParseResult::Incomplete:
+                break;
+            }
+        }
+    }
+
+private:
+    void OnRequest(const TFrame& Request)
+    {
+        if (Request.Command & ANSWER_BIT)
+            return;  // not a request
+        ++m_state.Requests;
+        const std::vector<std::uint8_t> raw = EncodeFrame(Request);
+        m_transcript.Frame("RX", raw, Describe(Request));
+        // The request's last byte reaches the unit one line time after its first.
+        WaitForLine(m_frameStart, raw.size(), m_options.Baud);
+        if (m_state.Faults.Silent()) {
+            m_transcript.Event("silent: no answer");
+            return;
+        }
+        const auto answer = m_state.Unit.Handle(Request, TClock::now());
+        if (!answer) {
+            m_transcript.Event("identification not answered");
+            return;
+        }
+        const TFrame frame{static_cast<std::uint8_t>(Request.Command | ANSWER_BIT), Request.Sequence,
+                           EncodeAnswer(*answer)};
+        std::vector<std::uint8_t> bytes = EncodeFrame(frame);
+        const TFaultDecision d = m_state.Faults.Next();
+        std::string note = Describe(frame) + " status " + std::to_string(answer->Status);
+        if (d.Drop) {
+            m_transcript.Frame("--", bytes, note + " (dropped)");
+            return;
+        }
+        if (d.Corrupt) {
+            CorruptFrame(bytes.data(), bytes.size());
+            note += " (corrupted)";
+        }
+        if (d.DelayMs > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(d.DelayMs));
+            note += " (delayed " + std::to_string(d.DelayMs) + " ms)";
+        }
+        m_transcript.Frame("TX", bytes, note);
+        if (!PacedWrite(m_line.Fd, bytes.data(), bytes.size(), m_options.Baud))
+            m_transcript.Event("answer not delivered: nobody reads the line");
+    }
+
+    const TSimulatorOptions& m_options;
+    TLine m_line;
+    TTranscript& m_transcript;
+    TUnitState m_state;
+    TFrameParser m_parser;
+    TClock::time_point m_frameStart = TClock::now();
+};
+
+int Run(const TSimulatorOptions& O)
+{
+    TTranscript transcript;
+    if (!transcript.Open(O.Transcript)) {
+        std::fprintf(stderr, "corvina-unit-sim: cannot write the transcript %s\n", O.Transcript.c_str());
+        return 2;
+    }
+    TLine line;
+    std::string error;
+    if (!(O.Device.empty() ? OpenPseudoTerminal(line, error) : OpenDevice(line, O.Device, error))) {
+        std::fprintf(stderr, "corvina-unit-sim: %s\n", error.c_str());
+        return 2;
+    }
+    const int lineFd = line.Fd;
+    TSimulator sim(O, line, transcript);
+    TUnitState& state = sim.State();
+    state.Unit.SetEraseMs(O.EraseMs);
+    state.Unit.Engine().SetRunning(O.EngineRunning);
+    if (O.CustomRecord)
+        state.Unit.SetCustomIdentification(O.Record);
+    else
+        state.Unit.SetIdentification(O.Identification);
+    for (auto n : O.Drop) state.Faults.DropAnswer(n);
+    for (auto n : O.Corrupt) state.Faults.CorruptAnswer(n);
+    for (auto [n, ms] : O.Delay) state.Faults.DelayAnswer(n, ms);
+    state.Faults.SetLatency(O.LatencyMs);
+    state.Faults.SetSilent(O.Silent);
+    if (O.SilentAfter)
+        state.Faults.SilentAfter(O.SilentAfter);
+    if (!O.LoadImage.empty() && !LoadMemoryImage(O.LoadImage, state.Unit.Memory(), error)) {
+        std::fprintf(stderr, "corvina-unit-sim: %s\n", error.c_str());
+        return 2;
+    }
+
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2})
+        sigaddset(&signals, s);
+    sigprocmask(SIG_BLOCK, &signals, nullptr);
+    const int signalFd = signalfd(-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    TCommandSource input{STDIN_FILENO, {}};
+    TCommandSource control;
+    if (!O.ControlFifo.empty()) {
+        struct stat st{};
+        if (stat(O.ControlFifo.c_str(), &st) != 0 && mkfifo(O.ControlFifo.c_str(), 0600) != 0) {
+            std::fprintf(stderr, "corvina-unit-sim: cannot create %s\n", O.ControlFifo.c_str());
+            return 2;
+        }
+        // Opened for writing too, so the FIFO never reports end of input between writers.
+        control.Fd = ::open(O.ControlFifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (control.Fd < 0) {
+            std::fprintf(stderr, "corvina-unit-sim: cannot open %s\n", O.ControlFifo.c_str());
+            return 2;
+        }
+    }
+
+    // The first line is the device, for whoever started the simulator.
+    Reply(line.Path);
+    transcript.Event("unit ready on " + line.Path);
+
+    auto onCommand = [&](const std::string& Line) {
+        Reply(RunControlCommand(state, Line));
+        transcript.Event("command: " + Line);
+    };
+    bool stdinOpen = true;
+    while (!state.Quit) {
+        pollfd fds[4];
+        int count = 0;
+        fds[count++] = {lineFd, POLLIN, 0};
+        const int stdinAt = stdinOpen ? count : -1;
+        if (stdinOpen) fds[count++] = {STDIN_FILENO, POLLIN, 0};
+        const int controlAt = control.Fd >= 0 ? count : -1;
+        if (control.Fd >= 0) fds[count++] = {control.Fd, POLLIN, 0};
+        const int signalAt = signalFd >= 0 ? count : -1;
+        if (signalFd >= 0) fds[count++] = {signalFd, POLLIN, 0};
+
+        int timeout = -1;
+        if (const auto erase = state.Unit.EraseDeadline()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*erase - TClock::now()).count();
+            timeout = left > 0 ? static_cast<int>(left) + 1 : 0;
+        }
+        const int r = ::poll(fds, static_cast<nfds_t>(count), timeout);
+        if (r < 0 && errno != EINTR)
+            break;
+        state.Unit.Tick(TClock::now());
+        if (r <= 0)
+            continue;
+        if (fds[0].revents & POLLIN)
+            sim.OnLineBytes();
+        else if (fds[0].revents & (POLLHUP | POLLERR)) {
+            if (!O.Device.empty()) {
+                std::fprintf(stderr, "corvina-unit-sim: the device %s went away\n", O.Device.c_str());
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (stdinAt >= 0 && (fds[stdinAt].revents & (POLLIN | POLLHUP)))
+            stdinOpen = input.Read(onCommand);
+        if (controlAt >= 0 && (fds[controlAt].revents & POLLIN))
+            control.Read(onCommand);
+        if (signalAt >= 0 && (fds[signalAt].revents & POLLIN)) {
+            signalfd_siginfo info{};
+            while (::read(signalFd, &info, sizeof info) == sizeof info) {
+                if (info.ssi_signo == SIGUSR1) {
+                    state.Faults.SetSilent(!state.Faults.Silent());
+                    transcript.Event(state.Faults.Silent() ? "signal: silent" : "signal: back");
+                } else if (info.ssi_signo == SIGUSR2) {
+                    state.Unit.ResetMemory();
+                    transcript.Event("signal: memory reset");
+                } else {
+                    state.Quit = true;
+                }
+            }
+        }
+    }
+    if (!O.SaveImage.empty() && !SaveMemoryImage(O.SaveImage, state.Unit.Memory(), error)) {
+        std::fprintf(stderr, "corvina-unit-sim: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TSimulatorOptions options;
+    std::string error;
+    if (!ParseSimulatorOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "corvina-unit-sim: %s (try --help)\n", error.c_str());
+        return 2;
+    }
+    if (options.Help) {
+        PrintUsage(argv[0]);
+        return 0;
+    }
+    return Run(options);
+}
