@@ -61,7 +61,9 @@ bool TLibraryModule::Load(const QString& SystemName)
             m_error.clear();
             return true;
         }
-        m_error = lib->errorString();
+        // The first failure says most (a file beside the program that would not load).
+        if (m_error.isEmpty())
+            m_error = lib->errorString();
         delete lib;
     }
     return false;

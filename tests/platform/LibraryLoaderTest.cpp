@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -100,6 +101,19 @@ TEST(LibraryModule, FailsCleanlyOnMissingOrEmptyNames)
         EXPECT_EQ(m.Resolve("ProbeAnswer"), nullptr) << name;
         EXPECT_TRUE(m.FileName().isEmpty()) << name;
     }
+}
+
+TEST(LibraryModule, FileThatIsNoLibraryFailsCleanly)
+{
+    QTemporaryDir dir;
+    QFile junk(dir.filePath(QStringLiteral("libBroken.so")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a library");
+    junk.close();
+    TLibraryModule m;
+    EXPECT_FALSE(m.Load(dir.filePath(QStringLiteral("Broken.dll"))));
+    EXPECT_FALSE(m.IsLoaded());
+    EXPECT_FALSE(m.ErrorString().isEmpty());
 }
 
 TEST(LibraryModule, UnloadForgetsTheModuleAndLoadReplacesIt)
