@@ -1,0 +1,76 @@
+#pragma once
+// A yes/no view of one parameter: a bit of a flags byte, an equality with a marker value or a
+// comparison with a threshold decides whether the box is ticked, and ticking or clearing it
+// writes the chosen value (or sets or clears the masked bits) in the parameter.
+
+#include "Component.h"
+#include "ControlTypes.h"
+#include "QorNumber.h"
+#include "Resizer.h"
+
+#include <QCheckBox>
+#include <functional>
+
+class TMessage;
+
+class TQorCheckBox : public QCheckBox, public TFreeNotifications
+{
+    Q_OBJECT
+    Q_PROPERTY(TQorNumber* Value READ Value WRITE SetNumber)
+    Q_PROPERTY(TResizer* Resizer READ Resizer)
+    Q_PROPERTY(Ctl::TCheckCondition Condition READ Condition WRITE SetCheckCondition)
+    Q_PROPERTY(double ConditionValue READ ConditionValue WRITE SetConditionValue)
+    // Always stored, 0 included: its initial value is 1.
+    Q_PROPERTY(double CheckedValue READ CheckedValue WRITE SetCheckedValue STORED true)
+    Q_PROPERTY(double UncheckedValue READ UncheckedValue WRITE SetUncheckedValue)
+
+public:
+    explicit TQorCheckBox(QWidget* Parent = nullptr);
+    ~TQorCheckBox() override;
+
+    TQorNumber* Value() const { return m_value; }
+    void SetNumber(TQorNumber* Number);
+    TResizer* Resizer() const { return m_resizer; }
+    TCheckCondition Condition() const { return m_condition; }
+    void SetCheckCondition(TCheckCondition c);
+    double ConditionValue() const { return m_conditionValue; }
+    void SetConditionValue(double v);
+    double CheckedValue() const { return m_checkedValue; }
+    void SetCheckedValue(double v) { m_checkedValue = v; }
+    double UncheckedValue() const { return m_uncheckedValue; }
+    void SetUncheckedValue(double v) { m_uncheckedValue = v; }
+
+    // Forces a read of the parameter and shows its state; false when the read failed.
+    bool InitData();
+    // Sets the ticked state from a user value without writing anything back.
+    void SetupCheckedState(double v);
+    // Whether a user value ticks the box under the current condition.
+    bool IsCheckedFor(double v) const;
+
+    // The window's click handler, run before the box writes.
+    std::function<void(QObject* Sender)> OnClick;
+
+protected:
+    // The installer toggled the box.
+    virtual void Click();
+    virtual void WMDataChanged(TMessage& m);
+    virtual void WMDataAvailable(TMessage& m);
+
+    bool event(QEvent* e) override;
+    void Notification(QObject* c, TOperation op) override;
+    QObject* NotificationContext() override { return this; }
+
+private:
+    void ShowValue();
+
+    TResizer* m_resizer = nullptr;
+    TQorNumber* m_value = nullptr; // not owned
+    TCheckCondition m_condition = ccNotEqualTo;
+    double m_conditionValue = 0.0;
+    double m_checkedValue = 1.0;
+    double m_uncheckedValue = 0.0;
+    bool m_clicksDisabled = false;
+};
+
+// Cut toward zero to a 32-bit integer; values beyond the range saturate, NaN gives 0.
+int TruncToInt32(double v);
