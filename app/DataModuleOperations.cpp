@@ -30,6 +30,14 @@ struct TTextBlock
 {
     char* Data = nullptr;
     ~TTextBlock() { delete[] Data; }
+    // The length prefix and the text.
+    qsizetype Size() const
+    {
+        std::uint32_t length = 0;
+        for (int i = 0; i < 4; ++i)
+            length |= std::uint32_t(static_cast<unsigned char>(Data[i])) << (8 * i);
+        return 4 + qsizetype(length);
+    }
 };
 
 // A file that the save may replace: absent, or a plain file the user may write in a folder
@@ -303,7 +311,7 @@ bool TSerialDataModule::LoadConfiguration(const QString& Path)
 
     bool ok = true;
     {
-        TMemIniData ini(&text.Data);
+        TMemIniData ini(&text.Data, text.Size());
         const int n = int(m_components.size());
         for (int group = 0; group < 2; ++group) {
             for (int i = 0; i < n; ++i) {

@@ -7,6 +7,7 @@
 #include "QorPacketData.h"
 #include "StreamedLists.h"
 #include "Translator.h"
+#include "WaitView.h"
 
 #include <QMetaProperty>
 #include <QThread>
@@ -80,13 +81,14 @@ bool EnumValue(const QString& Name, int& Value)
 
 } // namespace
 
-TSerialDataModule::TSerialDataModule(QObject* Owner) : TComponent(Owner)
+TSerialDataModule::TSerialDataModule(QObject* Owner, const QString& Description) : TComponent(Owner)
 {
     setObjectName(QStringLiteral("SerialDataModule"));
     m_wait = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
     QList<TComponentDescription> description;
     QString error;
-    if (!ParseCatalogueDescription(CatalogueDescriptionText(), description, error))
+    const QString text = Description.isEmpty() ? CatalogueDescriptionText() : Description;
+    if (!ParseCatalogueDescription(text, description, error))
         m_error = error;
     else
         CreateComponents(description);

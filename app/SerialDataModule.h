@@ -48,7 +48,8 @@ class TSerialDataModule : public TComponent
 {
     Q_OBJECT
 public:
-    explicit TSerialDataModule(QObject* Owner = nullptr);
+    // Description: the catalogue description to build from; empty for the program's own.
+    explicit TSerialDataModule(QObject* Owner = nullptr, const QString& Description = QString());
     // Closes the link (leaving the refresher enabled, so its thread can end), then destroys
     // the components in reverse order.
     ~TSerialDataModule() override;

@@ -1,0 +1,171 @@
+#include "CliCommands.h"
+
+#include "ConfigFile.h"
+#include "MessageSink.h"
+#include "NumberText.h"
+#include "QorConnection.h"
+#include "QorNumber.h"
+#include "QorPacketData.h"
+#include "SerialDataModule.h"
+#include "Translator.h"
+
+#include <QFile>
+#include <QThread>
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+void Print(std::FILE* Out, const QString& Line)
+{
+    std::fprintf(Out, "%s\n", Line.toLocal8Bit().constData());
+}
+
+} // namespace
+
+void TCliCommands::Error(const QString& Text)
+{
+    if (TMessageSink* sink = m_dm.MessageSink())
+        sink->ShowError(m_dm.Translator()->GetString(97, 0), Text);
+}
+
+void TCliCommands::WorkOffline()
+{
+    // As the program does without the communication library: every item works in memory.
+    m_dm.CloseLink(false);
+    m_dm.QorConnection()->SetDllName(QString());
+}
+
+int TCliCommands::Decrypt(const QString& File)
+{
+    QByteArray text;
+    if (!DecryptConfigText(File, text)) {
+        Error(m_dm.Translator()->GetString(98, 0));
+        return EXIT_FAILED;
+    }
+    std::fwrite(text.constData(), 1, size_t(text.size()), m_out);
+    std::fflush(m_out);
+    return EXIT_OK;
+}
+
+int TCliCommands::Encrypt(const QString& Ini, const QString& File)
+{
+    if (!EncryptConfigFile(QFile::encodeName(Ini).constData(), QFile::encodeName(File).constData())) {
+        Error(m_dm.Translator()->GetString(98, 0));
+        return EXIT_FAILED;
+    }
+    return EXIT_OK;
+}
+
+int TCliCommands::Defaults(const QString& File)
+{
+    WorkOffline();
+    m_dm.ResetAllToDefault();
+    return m_dm.SaveConfiguration(File) ? EXIT_OK : EXIT_FAILED;
+}
+
+int TCliCommands::Show(const QString& File)
+{
+    WorkOffline();
+    m_dm.ResetAllToDefault();
+    const bool ok = m_dm.LoadConfiguration(File);
+    for (QObject* c : m_dm.Components())
+        if (auto* number = qobject_cast<TQorNumber*>(c))
+            Print(m_out, number->Name() + QLatin1Char('\t') + FloatToStr(number->GetDouble())
+                             + QLatin1Char('\t') + QString::number(number->RawValue()));
+    std::fflush(m_out);
+    return ok ? EXIT_OK : EXIT_FAILED;
+}
+
+bool TCliCommands::Connect(int Port)
+{
+    TTranslator* t = m_dm.Translator();
+    const std::int8_t r = m_dm.ConnectUnit(Port, 0);
+    TQorConnection* connection = m_dm.QorConnection();
+    if (connection->IsLoaded() && connection->Link()) {
+        TCriticalSectionLocker lock(connection->Lock());
+        if (connection->Link()->IsConnected())
+            return true;
+    }
+    TMessageSink* sink = m_dm.MessageSink();
+    if (!sink)
+        return false;
+    if (r == -2)
+        sink->ShowError(t->GetString(2, 0), m_dm.CachedText(ctIncompatible));
+    else if (r == -1)
+        sink->ShowError(t->GetString(2, 0), m_dm.CachedText(ctConnectFailed1) + QLatin1Char('\n')
+                                                + m_dm.CachedText(ctConnectFailed2)
+                                                + QStringLiteral("\n(ERR.CODE: C01)"));
+    else
+        sink->ShowError(t->GetString(2, 0), m_dm.CachedText(ctConnectFailed1) + QLatin1Char('\n')
+                                                + m_dm.CachedText(ctConnectFailed2));
+    return false;
+}
+
+int TCliCommands::Read(int Port, const QString& File)
+{
+    if (!Connect(Port))
+        return EXIT_FAILED;
+    const bool ok = m_dm.SaveConfiguration(File);
+    m_dm.CloseLink(false);
+    return ok ? EXIT_OK : EXIT_FAILED;
+}
+
+int TCliCommands::Write(int Port, const QString& File)
+{
+    if (!Connect(Port))
+        return EXIT_FAILED;
+    const bool ok = m_dm.LoadConfiguration(File);
+    m_dm.CloseLink(false);
+    return ok ? EXIT_OK : EXIT_FAILED;
+}
+
+bool TCliCommands::ReadLivePacket()
+{
+    // One packet read feeds every live value, as a refresh cycle does.
+    QList<TQorPacketData*> packets;
+    for (QObject* c : m_dm.Components())
+        if (auto* p = qobject_cast<TQorPacketData*>(c))
+            packets << p;
+    if (packets.isEmpty())
+        return false;
+    TQorConnection* connection = m_dm.QorConnection();
+    std::array<char, TQorPacketData::kPacketBufferSize> record{};
+    int length = TQorPacketData::kPacketCapacity;
+    bool ok = false;
+    {
+        TCriticalSectionLocker lock(connection->Lock());
+        ok = connection->Link() && connection->Link()->ReadPacket(packets.first()->CodeWord(), record.data() + 4, &length);
+    }
+    if (!ok || length < 0 || length > TQorPacketData::kPacketCapacity)
+        return false;
+    const std::int32_t count = length;
+    std::memcpy(record.data(), &count, sizeof count);
+    for (TQorPacketData* p : packets)
+        p->UpdateData(record.data());
+    return true;
+}
+
+int TCliCommands::Live(int Port, int Count)
+{
+    if (!Connect(Port))
+        return EXIT_FAILED;
+    int status = EXIT_OK;
+    for (int k = 0; k < Count; ++k) {
+        if (k > 0)
+            QThread::msleep(100); // the live values' refresh interval
+        if (!ReadLivePacket()) {
+            Error(QStringLiteral("It's impossible to read the live values"));
+            status = EXIT_FAILED;
+            break;
+        }
+        for (QObject* c : m_dm.Components())
+            if (auto* p = qobject_cast<TQorPacketData*>(c))
+                Print(m_out, p->Name() + QLatin1Char('=') + FloatToStr(p->GetDouble()));
+        Print(m_out, QString());
+        std::fflush(m_out);
+    }
+    m_dm.CloseLink(false);
+    return status;
+}

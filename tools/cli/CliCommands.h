@@ -1,0 +1,38 @@
+#pragma once
+// The commands of corvina-cli on one data module. Each returns the exit status:
+// 0 success, 1 the operation failed (its message is on standard error).
+
+#include <QString>
+#include <cstdio>
+
+class TSerialDataModule;
+
+constexpr int EXIT_OK = 0;
+constexpr int EXIT_FAILED = 1;
+constexpr int EXIT_USAGE = 2;
+
+class TCliCommands
+{
+public:
+    explicit TCliCommands(TSerialDataModule& DataModule, std::FILE* Out = stdout)
+        : m_dm(DataModule), m_out(Out) {}
+
+    // Offline: without the communication library, on the values in memory.
+    int Decrypt(const QString& File);
+    int Encrypt(const QString& Ini, const QString& File);
+    int Defaults(const QString& File);
+    int Show(const QString& File);
+    // Through the communication library and the unit on Port.
+    int Read(int Port, const QString& File);
+    int Write(int Port, const QString& File);
+    int Live(int Port, int Count);
+
+private:
+    void WorkOffline();
+    bool Connect(int Port);
+    bool ReadLivePacket();
+    void Error(const QString& Text);
+
+    TSerialDataModule& m_dm;
+    std::FILE* m_out;
+};

@@ -1,0 +1,131 @@
+// corvina-cli: configuration files and the unit from the command line, on the program's own
+// data module. Exit status: 0 success, 1 the operation failed, 2 wrong usage.
+
+#include "CliCommands.h"
+#include "LibraryLoader.h"
+#include "SerialDataModule.h"
+#include "StderrMessageSink.h"
+#include "Translator.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+const char kUsage[] =
+    "Usage: corvina-cli [--port N] COMMAND [ARGUMENTS]\n"
+    "\n"
+    "Commands:\n"
+    "  decrypt FILE      write the INI text inside the configuration file FILE to standard output\n"
+    "  encrypt INI FILE  wrap the plain INI text file INI into the configuration file FILE\n"
+    "  defaults FILE     save the catalogue's default values to FILE\n"
+    "  show FILE         load FILE offline and print name, value and raw value of every parameter\n"
+    "  read FILE         connect to the unit and save what it holds to FILE\n"
+    "  write FILE        connect to the unit and load FILE into it\n"
+    "  live COUNT        connect to the unit and print COUNT live packets as name=value lines\n"
+    "\n"
+    "Options:\n"
+    "  --port N          port of the unit: 0-3 COM1-COM4, 4 USB (default 4)\n"
+    "  --help            show this text\n"
+    "\n"
+    "Numbers are written and read with the decimal separator of the user's locale.\n";
+
+int Usage(const char* Problem)
+{
+    if (Problem)
+        std::fprintf(stderr, "corvina-cli: %s\n\n", Problem);
+    std::fputs(kUsage, stderr);
+    return EXIT_USAGE;
+}
+
+// The language the program was last used in (0 Italian, 1 English, 2 Spanish).
+int StoredLanguage()
+{
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("qor srl"),
+                       QStringLiteral("ZTD305"));
+    bool ok = false;
+    const int language = settings.value(QStringLiteral("Language")).toInt(&ok);
+    return ok ? language : 1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+
+    int port = 4;
+    QStringList rest;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            std::fputs(kUsage, stdout);
+            return EXIT_OK;
+        }
+        if (a == QLatin1String("--port")) {
+            bool ok = false;
+            port = i + 1 < args.size() ? args[i + 1].toInt(&ok) : -1;
+            if (!ok || port < 0 || port > 4)
+                return Usage("--port takes a number from 0 to 4");
+            ++i;
+            continue;
+        }
+        if (a.startsWith(QLatin1String("--")))
+            return Usage("unknown option");
+        rest << a;
+    }
+    if (rest.isEmpty())
+        return Usage("no command given");
+
+    const QString command = rest.takeFirst();
+    static const QHash<QString, int> argumentCount = {
+        {QStringLiteral("decrypt"), 1}, {QStringLiteral("encrypt"), 2}, {QStringLiteral("defaults"), 1},
+        {QStringLiteral("show"), 1},    {QStringLiteral("read"), 1},    {QStringLiteral("write"), 1},
+        {QStringLiteral("live"), 1},
+    };
+    if (!argumentCount.contains(command))
+        return Usage("unknown command");
+    if (rest.size() != argumentCount.value(command))
+        return Usage("wrong number of arguments");
+    int count = 0;
+    if (command == QLatin1String("live")) {
+        bool ok = false;
+        count = rest[0].toInt(&ok);
+        if (!ok || count < 1)
+            return Usage("live takes a packet count of 1 or more");
+    }
+
+    TStderrMessageSink messages;
+    TSerialDataModule dataModule;
+    if (!dataModule.IsValid()) {
+        std::fprintf(stderr, "corvina-cli: %s\n", dataModule.Error().toLocal8Bit().constData());
+        return EXIT_FAILED;
+    }
+    dataModule.SetMessageSink(&messages);
+    // The texts of the messages, as the program's main window loads them.
+    TTranslator* translator = dataModule.Translator();
+    translator->SetDllName(ProgramFolder() + QStringLiteral("/Dizionario\\QorLanguages.dll"));
+    translator->LoadLanguageLibrary();
+    translator->SetLinguaCorrente(StoredLanguage());
+    dataModule.ApplyLanguage();
+
+    TCliCommands commands(dataModule);
+    if (command == QLatin1String("decrypt"))
+        return commands.Decrypt(rest[0]);
+    if (command == QLatin1String("encrypt"))
+        return commands.Encrypt(rest[0], rest[1]);
+    if (command == QLatin1String("defaults"))
+        return commands.Defaults(rest[0]);
+    if (command == QLatin1String("show"))
+        return commands.Show(rest[0]);
+    if (command == QLatin1String("read"))
+        return commands.Read(port, rest[0]);
+    if (command == QLatin1String("write"))
+        return commands.Write(port, rest[0]);
+    return commands.Live(port, count);
+}
