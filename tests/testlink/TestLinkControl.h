@@ -7,9 +7,12 @@
 // the connection component later loads the same file (libTestSerialLink.so next to the
 // program) by name, the loader hands it the library that is already mapped, so both sides see
 // one unit (checked by the link tests). The other variants are not linked by test programs;
-// to control one of them, load it with TLibraryModule and look these names up with Resolve:
-// every variant exports the whole control API. Keeping such a module loaded also keeps the
-// variant's unit (and its log) alive after a connection frees the library.
+// every variant exports the whole control API, so to control one of them, open it and look
+// these names up (the function types are at the end of this header). Open it with dlopen
+// (RTLD_NOW | RTLD_LOCAL) on ProgramFolder() + "/" + PlatformLibraryFileName(name) when its
+// unit and log must outlive a connection's UnloadDll: the system loader counts that hold on
+// its own. A second TLibraryModule on the same file does not keep it loaded: the first
+// Unload of either frees it (tests/link/QorConnectionTest.cpp, TVariantControl).
 //
 // The unit
 //   memory     65536 addresses (0..65535), each a 32-bit value, all 0 after a reset; read and
