@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,8 @@ struct TToUserCase
     double Expected;
 };
 
+void PrintTo(const TToUserCase& c, std::ostream* os) { *os << c.Name; }
+
 class ToUserTest : public ::testing::TestWithParam<TToUserCase> {};
 
 TEST_P(ToUserTest, ConvertsRawToUser)
@@ -175,6 +178,8 @@ struct TToEcuCase
     int Expected;
 };
 
+void PrintTo(const TToEcuCase& c, std::ostream* os) { *os << c.Name; }
+
 class ToEcuTest : public ::testing::TestWithParam<TToEcuCase> {};
 
 TEST_P(ToEcuTest, ConvertsUserToRaw)
@@ -228,6 +233,8 @@ struct TRoundTripCase
     TItemSetup Setup;
     int First, Last, Step;
 };
+
+void PrintTo(const TRoundTripCase& c, std::ostream* os) { *os << c.Name; }
 
 class RoundTripTest : public ::testing::TestWithParam<TRoundTripCase> {};
 

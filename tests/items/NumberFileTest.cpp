@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -90,6 +91,8 @@ struct TKeyCase
     QString Key;
 };
 
+void PrintTo(const TKeyCase& c, std::ostream* os) { *os << c.Name; }
+
 class FileKeyTest : public NumberFileTest, public ::testing::WithParamInterface<TKeyCase> {};
 
 TEST_P(FileKeyTest, ElementKeyCarriesItsIndexes)
@@ -135,6 +138,8 @@ struct TBadValueCase
     bool StoreUserValue;
     const char* Text; // null: key missing
 };
+
+void PrintTo(const TBadValueCase& c, std::ostream* os) { *os << c.Name; }
 
 class BadFileValueTest : public NumberFileTest, public ::testing::WithParamInterface<TBadValueCase> {};
 
@@ -240,6 +245,8 @@ struct THcfCase
     int Raw;
     std::string Line;
 };
+
+void PrintTo(const THcfCase& c, std::ostream* os) { *os << c.Name; }
 
 class HcfTest : public ::testing::TestWithParam<THcfCase> {};
 

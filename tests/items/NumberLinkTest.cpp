@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -29,6 +30,8 @@ struct TAddressingCase
     std::function<std::int32_t()> TakeFromUnit;
     std::string ReadLine, WriteLine;
 };
+
+void PrintTo(const TAddressingCase& c, std::ostream* os) { *os << c.Name; }
 
 class AddressingTest : public TLinkedItemTest, public ::testing::WithParamInterface<TAddressingCase> {};
 
@@ -85,6 +88,8 @@ struct TSharedByteCase
     double UserB;
     int AfterB;
 };
+
+void PrintTo(const TSharedByteCase& c, std::ostream* os) { *os << c.Name; }
 
 class SharedByteTest : public TLinkedItemTest, public ::testing::WithParamInterface<TSharedByteCase> {};
 
@@ -295,6 +300,8 @@ struct TOfflineCase
     QString DllName; // empty: no connection at all
 };
 
+void PrintTo(const TOfflineCase& c, std::ostream* os) { *os << c.Name; }
+
 class OfflineTest : public TLinkedItemTest, public ::testing::WithParamInterface<TOfflineCase> {};
 
 TEST_P(OfflineTest, ItemWorksOnItsValueInMemory)
@@ -354,6 +361,8 @@ struct TErrorWriteCase
     TransformationType Kind;
     double User;
 };
+
+void PrintTo(const TErrorWriteCase& c, std::ostream* os) { *os << c.Name; }
 
 class ErrorValueWriteTest : public TLinkedItemTest, public ::testing::WithParamInterface<TErrorWriteCase> {};
 

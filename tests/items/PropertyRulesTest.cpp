@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ struct TRuleCase
     QVariant Value;
     std::function<void(const TQorNumber&)> Check;
 };
+
+void PrintTo(const TRuleCase& c, std::ostream* os) { *os << c.Name; }
 
 class PropertyRuleTest : public ::testing::TestWithParam<TRuleCase> {};
 

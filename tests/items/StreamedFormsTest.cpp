@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QVariant>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -47,6 +48,8 @@ struct TBadText
     std::string Name;
     QString Text;
 };
+
+void PrintTo(const TBadText& c, std::ostream* os) { *os << c.Name; }
 
 class MalformedCoeffsTest : public ::testing::TestWithParam<TBadText> {};
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -21,6 +22,8 @@ struct TLinearCase
     int ExpectedCode;
     double Expected; // the result, or the preset left unchanged on failure
 };
+
+void PrintTo(const TLinearCase& c, std::ostream* os) { *os << c.Name; }
 
 class LinearTransformationTest : public ::testing::TestWithParam<TLinearCase> {};
 
