@@ -67,8 +67,11 @@ TLinkSession::TAttempt TLinkSession::Attempt(std::uint8_t Command, const std::ve
     const auto turnaround = std::chrono::milliseconds(m_turnaroundMs);
     const auto start = TClock::now();
     ++m_stats.Attempts;
-    if (m_port.Write(request.data(), request.size(), start + WireTime(request.size()) + turnaround) != TIoResult::Ok)
-        return m_port.HasHungUp() ? TAttempt::Gone : TAttempt::Timeout;
+    switch (m_port.Write(request.data(), request.size(), start + WireTime(request.size()) + turnaround)) {
+    case TIoResult::Ok: break;
+    case TIoResult::Timeout: return TAttempt::Timeout;
+    case TIoResult::Gone: return TAttempt::Gone;
+    }
     m_stats.BytesSent += request.size();
 
     const std::size_t answerBytes = EncodedFrameSize(1 + ExpectedData);

@@ -185,7 +185,7 @@ bool TSerialPort::HasHungUp()
     pollfd p{m_fd, POLLIN, 0};
     if (::poll(&p, 1, 0) < 0)
         return errno != EINTR;
-    return IsHangup(p.revents) && !(p.revents & POLLIN);
+    return IsHangup(p.revents);
 }
 
 } // namespace SerQor

@@ -1,0 +1,525 @@
+// The real SerQorDL against the simulated unit in its own process, over a pseudo-terminal.
+#include "LinkLibrary.h"
+#include "Messages.h"
+#include "SimulatorProcess.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int CONFIG_FIRST = 161;
+constexpr int CONFIG_LAST = 226;
+const std::vector<int> UNDEFINED_IN_BLOCK = {176, 181, 190, 191, 192, 193, 201, 203, 217, 220, 221, 222};
+
+bool IsDefined(int Address)
+{
+    return Address >= CONFIG_FIRST && Address <= CONFIG_LAST
+           && std::find(UNDEFINED_IN_BLOCK.begin(), UNDEFINED_IN_BLOCK.end(), Address) == UNDEFINED_IN_BLOCK.end();
+}
+
+TLinkLibrary& Library()
+{
+    static TLinkLibrary library;
+    static bool loaded = false;
+    if (!loaded) {
+        QString error;
+        loaded = library.Load(QFileInfo(TSimulatorProcess::Executable()).absolutePath(), error);
+        if (!loaded)
+            ADD_FAILURE() << error.toStdString();
+    }
+    return library;
+}
+
+// A top-level window that records the connection state messages it receives.
+class TStateRecorder : public QWidget
+{
+public:
+    explicit TStateRecorder(const char* Name) { setObjectName(QLatin1String(Name)); }
+    std::vector<LPARAM> States;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (TMessage* m = TMessage::From(e); m && m->Msg == WM_CONNECTIONSTATE) {
+            States.push_back(m->LParam);
+            return true;
+        }
+        return QWidget::event(e);
+    }
+};
+
+void DeliverPostedMessages()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+class LinkTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(Library().Create, nullptr);
+        link = Library().Create();
+        ASSERT_NE(link, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (link)
+            Library().Destroy(link);
+    }
+
+    void StartUnit(const QStringList& Arguments = {})
+    {
+        ASSERT_TRUE(sim.Start(Arguments)) << "the simulator did not start";
+        qputenv("SERQORDL_PORT4", sim.Device().toUtf8());
+    }
+
+    // The program's connect sequence; Record receives the identification.
+    bool ConnectSequence(std::array<unsigned char, 6>* Record = nullptr)
+    {
+        std::array<unsigned char, 6> record{};
+        if (!link->Initialize(0) || !link->SetPort(4) || !link->SelectStandardMode() || !link->Configure(0))
+            return false;
+        const bool identified = link->ReadIdentification(record.data());
+        if (Record)
+            *Record = record;
+        return identified && link->Connect();
+    }
+
+    int Read(int Address)
+    {
+        int value = -1;
+        return link->ReadMemory(0, Address, &value) ? value : -1;
+    }
+
+    TLinkStatistics Stats() { return Library().StatisticsOf(link); }
+
+    TSimulatorProcess sim;
+    ISerialLink* link = nullptr;
+};
+
+} // namespace
+
+TEST(SerQorDLExportsTest, VersionIsFiveZeroZero)
+{
+    ASSERT_NE(Library().Version, nullptr);
+    FILE_VERSION_DATA v{9, 9, 9, 9};
+    ASSERT_TRUE(Library().Version(&v));
+    EXPECT_EQ(v.Major, 5u);
+    EXPECT_EQ(v.Minor, 0u);
+    EXPECT_EQ(v.Release, 0u);
+    EXPECT_FALSE(Library().Version(nullptr));
+}
+
+TEST_F(LinkTest, IdentificationInEachForm)
+{
+    struct TCase { QStringList Arguments; std::array<unsigned char, 6> Record; };
+    const TCase cases[] = {
+        {{}, {0, 36, 25, 0, 0, 0}},
+        {{"--ident", "extended"}, {0, 3, 1, 0, 36, 25}},
+        {{"--ident", "incompatible"}, {0, 36, 24, 0, 0, 0}},
+        {{"--ident-record", "7,36,25,0,0,0"}, {7, 36, 25, 0, 0, 0}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Arguments.join(' ').toStdString());
+        StartUnit(c.Arguments);
+        std::array<unsigned char, 6> record{};
+        ASSERT_TRUE(link->Initialize(0));
+        ASSERT_TRUE(link->SetPort(4));
+        ASSERT_TRUE(link->Configure(0));
+        ASSERT_TRUE(link->ReadIdentification(record.data()));
+        EXPECT_EQ(link->GetStatus(), SL_OK);
+        EXPECT_EQ(record, c.Record);
+        ASSERT_TRUE(link->Release());
+    }
+}
+
+TEST_F(LinkTest, AUnitThatDoesNotIdentifyTimesOut)
+{
+    StartUnit({"--ident", "none"});
+    std::array<unsigned char, 6> record{1, 2, 3, 4, 5, 6};
+    ASSERT_TRUE(link->Initialize(0));
+    ASSERT_TRUE(link->Configure(0));
+    EXPECT_FALSE(link->ReadIdentification(record.data()));
+    EXPECT_EQ(link->GetStatus(), SL_TIMEOUT);
+    EXPECT_EQ(record, (std::array<unsigned char, 6>{1, 2, 3, 4, 5, 6}));
+    EXPECT_FALSE(link->IsConnected());
+    // The same unit switched to answering identifies at once.
+    ASSERT_EQ(sim.Command("ident compatible"), "ok ident compatible");
+    EXPECT_TRUE(ConnectSequence(&record));
+    EXPECT_EQ(record[1], 36);
+}
+
+TEST_F(LinkTest, FactoryContentsAreTheCatalogueDefaults)
+{
+    StartUnit();
+    ASSERT_TRUE(ConnectSequence());
+    // address, raw: derived from the defaults by each parameter's conversion
+    const std::pair<int, int> expected[] = {
+        {162, 32}, {163, 68}, {164, 1}, {165, 0}, {166, 143}, {169, 18}, {194, 7}, {197, 179},
+        {198, 28}, {204, 78}, {205, 1}, {212, 10}, {213, 33}, {216, 101}, {223, 59}, {224, 128}, {225, 10},
+    };
+    for (auto [address, raw] : expected)
+        EXPECT_EQ(Read(address), raw) << "address " << address;
+}
+
+TEST_F(LinkTest, EveryConfigurationAddressIsWrittenWhereItBelongs)
+{
+    StartUnit();
+    ASSERT_TRUE(ConnectSequence());
+    for (int a = CONFIG_FIRST; a <= CONFIG_LAST; ++a) {
+        if (!IsDefined(a))
+            continue;
+        int value = -1;
+        ASSERT_TRUE(link->ReadMemory(0, a, &value)) << "address " << a;
+        EXPECT_EQ(link->GetStatus(), SL_OK);
+        ASSERT_TRUE(link->WriteMemory(0, a, (a * 7 + 3) & 0xFF)) << "address " << a;
+    }
+    for (int a = CONFIG_FIRST; a <= CONFIG_LAST; ++a) {
+        if (!IsDefined(a))
+            continue;
+        EXPECT_EQ(Read(a), (a * 7 + 3) & 0xFF) << "address " << a;
+        EXPECT_EQ(sim.Peek(a), (a * 7 + 3) & 0xFF) << "address " << a;
+    }
+}
+
+TEST_F(LinkTest, AddressesWithoutAParameterAreNotDefined)
+{
+    StartUnit();
+    ASSERT_TRUE(ConnectSequence());
+    std::vector<int> addresses = UNDEFINED_IN_BLOCK;
+    addresses.insert(addresses.end(), {0, 100, 160, 227, 255, 256, 4000});
+    const long long requestsBefore = sim.Stat("requests");
+    for (int a : addresses) {
+        int value = 12345;
+        EXPECT_FALSE(link->ReadMemory(0, a, &value)) << "address " << a;
+        EXPECT_EQ(link->GetStatus(), SL_NOT_DEFINED) << "address " << a;
+        EXPECT_EQ(value, 12345);
+        EXPECT_FALSE(link->WriteMemory(0, a, 1)) << "address " << a;
+        EXPECT_EQ(link->GetStatus(), SL_NOT_DEFINED) << "address " << a;
+    }
+    // A word at 226 reaches into 227.
+    int word = 0;
+    EXPECT_FALSE(link->ReadMemory(CW_TWO_BYTES, 226, &word));
+    EXPECT_EQ(link->GetStatus(), SL_NOT_DEFINED);
+    // The unit's answer is final: no retries.
+    EXPECT_EQ(sim.Stat("requests") - requestsBefore, static_cast<long long>(addresses.size() * 2 + 1));
+    EXPECT_TRUE(link->IsConnected());
+}
+
+TEST_F(LinkTest, TheCommandItemIsReachedBySerialCodeZero)
+{
+    StartUnit();
+    ASSERT_TRUE(ConnectSequence());
+    int value = -1;
+    ASSERT_TRUE(link->ReadData(0, &value));
+    EXPECT_EQ(value, 0);
+    ASSERT_TRUE(link->WriteData(0, 1));
+    ASSERT_TRUE(link->ReadData(0, &value));
+    EXPECT_EQ(value, 1);
+    EXPECT_FALSE(link->ReadData(9, &value));
+    EXPECT_EQ(link->GetStatus(), SL_NOT_DEFINED);
+    EXPECT_FALSE(link->WriteData(0, 256));
+    EXPECT_EQ(link->GetStatus(), SL_BAD_ARGUMENT);
+}
+
+TEST_F(LinkTest, VectorsAndMatricesByCode)
+{
+    StartUnit();
+    ASSERT_TRUE(ConnectSequence());
+    const int vector = 1 | CW_MULTI_VALUE | (8 << CW_COLUMNS_SHIFT);
+    const int matrix = 2 | CW_MULTI_VALUE | (5 << CW_COLUMNS_SHIFT);
+    const int words = 3 | CW_TWO_BYTES | CW_MULTI_VALUE | (4 << CW_COLUMNS_SHIFT);
+
+    std::array<int, 8> v{};
+    ASSERT_TRUE(link->ReadData(vector, v.data()));
+    EXPECT_EQ(v, (std::array<int, 8>{10, 20, 30, 40, 50, 60, 70, 80}));
+    ASSERT_TRUE(link->WriteElement(vector, 3, 99));
+    int one = 0;
+    ASSERT_TRUE(link->ReadElement(1, &one, 3));
+    EXPECT_EQ(one, 99);
+    std::array<int, 8> written{1, 2, 3, 4, 5, 6, 7, 8};
+    ASSERT_TRUE(link->WriteVector(vector, written.data()));
+    ASSERT_TRUE(link->ReadData(vector, v.data()));
+    EXPECT_EQ(v, written);
+
+    std::array<int, 5> row{};
+    ASSERT_TRUE(link->ReadElement(matrix, row.data(), 2));
+    EXPECT_EQ(row, (std::array<int, 5>{20, 21, 22, 23, 24}));
+    ASSERT_TRUE(link->WriteMatrixElement(matrix, 1, 4, 77));
+    ASSERT_TRUE(link->ReadMatrixElement(matrix, &one, 1, 4));
+    EXPECT_EQ(one, 77);
+    std::array<int, 5> newRow{5, 4, 3, 2, 1};
+    ASSERT_TRUE(link->WriteVectorRow(matrix, newRow.data(), 3));
+    ASSERT_TRUE(link->ReadElement(matrix, row.data(), 3));
+    EXPECT_EQ(row, newRow);
+    EXPECT_FALSE(link->ReadMatrixElement(matrix, &one, 4, 0));
+    EXPECT_EQ(link->GetStatus(), SL_NOT_DEFINED);
+    EXPECT_FALSE(link->ReadElement(matrix, row.data(), -1));
+    EXPECT_EQ(link->GetStatus(), SL_BAD_ARGUMENT);
+
+    std::array<int, 4> w{};
+    ASSERT_TRUE(link->ReadData(words, w.data()));
+    EXPECT_EQ(w, (std::array<int, 4>{1000, 2000, 3000, 4000}));
+    ASSERT_TRUE(link->WriteElement(words, 0, 65535));
+    ASSERT_TRUE(link->ReadElement(3 | CW_TWO_BYTES | CW_SIGNED, &one, 0));
+    EXPECT_EQ(one, -1);
+    EXPECT_FALSE(link->ReadData(3, &one));  // bytes asked of a word table
+    EXPECT_EQ(link->GetStatus(), SL_REFUSED);
+}
+
+TEST_F(LinkTest, TheLivePacketFollowsTheEngineAndTheMemory)
+{
+    StartUnit();
+    ASSERT_TRUE(ConnectSequence());
+    std::array<unsigned char, 64> packet{};
+    int length = static_cast<int>(packet.size());
+    ASSERT_TRUE(link->ReadPacket(CW_PACKET, packet.data(), &length));
+    ASSERT_EQ(length, 9);
+    // Just started: idling at about 850 rpm, four cylinders (rpm = 117000 / raw).
+    EXPECT_NEAR(117000.0 / packet[0], 850.0, 20.0);
+    EXPECT_LE(packet[1], 255 * 0.9 / 5);        // lambda within 0-0.9 V
+    EXPECT_EQ(packet[5], 100);                  // default position
+    EXPECT_GE(packet[4], 20);                   // actuator within its bounds
+    EXPECT_LE(packet[4], 240);
+    EXPECT_LE(packet[6], 2);
+    EXPECT_LE(packet[7], 3);
+    EXPECT_NEAR(packet[8], 142, 2);             // about 20 C: ratio 1.2492 = r / (255 - r)
+
+    ASSERT_TRUE(link->WriteMemory(0, 168, 120));
+    ASSERT_TRUE(link->WriteMemory(0, 163, 2));  // six cylinders: coefficient 78000
+    length = static_cast<int>(packet.size());
+    ASSERT_TRUE(link->ReadPacket(CW_PACKET, packet.data(), &length));
+    EXPECT_EQ(packet[5], 120);
+    EXPECT_NEAR(78000.0 / packet[0], 850.0, 20.0);
+
+    std::array<unsigned char, 4> small{};
+    length = static_cast<int>(small.size());
+    EXPECT_FALSE(link->ReadPacket(CW_PACKET, small.data(), &length));
+    EXPECT_EQ(link->GetStatus(), SL_BAD_ARGUMENT);
+    EXPECT_EQ(length, 0);
+    length = 64;
+    EXPECT_FALSE(link->ReadPacket(CW_PACKET | 5, packet.data(), &length));
+    EXPECT_EQ(link->GetStatus(), SL_NOT_DEFINED);
+
+    ASSERT_EQ(sim.Command("engine stopped"), "ok engine stopped");
+    length = 64;
+    ASSERT_TRUE(link->ReadPacket(CW_PACKET, packet.data(), &length));
+    EXPECT_EQ(packet[0], 255);
+}
+
+TEST_F(LinkTest, OneLostOrCorruptedAnswerIsRecoveredByARetry)
+{
+    StartUnit();
+    ASSERT_TRUE(ConnectSequence());
+    for (const char* fault : {"drop", "corrupt"}) {
+        SCOPED_TRACE(fault);
+        const TLinkStatistics before = Stats();
+        const long long requests = sim.Stat("requests");
+        ASSERT_EQ(sim.Command(fault), QStringLiteral("ok ") + fault);
+        EXPECT_EQ(Read(166), 143);
+        EXPECT_EQ(link->GetStatus(), SL_OK);
+        EXPECT_EQ(sim.Stat("requests") - requests, 2);
+        EXPECT_EQ(Stats().Retries - before.Retries, 1u);
+        if (std::string(fault) == "corrupt") {
+            EXPECT_EQ(Stats().BadChecksums - before.BadChecksums, 1u);
+        }
+        // Writes carry address and value, so they are retried too.
+        ASSERT_EQ(sim.Command(fault), QStringLiteral("ok ") + fault);
+        EXPECT_TRUE(link->WriteMemory(0, 167, 42));
+        EXPECT_EQ(sim.Peek(167), 42);
+        EXPECT_TRUE(link->IsConnected());
+    }
+}
+
+TEST_F(LinkTest, ALateAnswerIsNeverTakenForTheNextOne)
+{
+    StartUnit();
+    ASSERT_TRUE(ConnectSequence());
+    // Longer than one attempt's deadline (turnaround 80 ms in these tests), shorter than two.
+    ASSERT_EQ(sim.Command("delay 140"), "ok delay 140");
+    EXPECT_EQ(Read(166), 143);
+    EXPECT_EQ(Read(167), 100);
+    EXPECT_EQ(Read(168), 100);
+    EXPECT_GE(Stats().StaleFrames, 1u);
+    EXPECT_TRUE(link->IsConnected());
+}
+
+TEST_F(LinkTest, SilenceEndsTheConnectionAndTheWindowsAreTold)
+{
+    TStateRecorder main("FormMain"), config("FormConfig"), other("FormOther");
+    StartUnit();
+    ASSERT_TRUE(ConnectSequence());
+    DeliverPostedMessages();
+    EXPECT_EQ(main.States, std::vector<LPARAM>{1});
+    EXPECT_EQ(config.States, std::vector<LPARAM>{1});
+    EXPECT_TRUE(other.States.empty());
+
+    ASSERT_EQ(sim.Command("silent"), "ok silent");
+    EXPECT_FALSE(link->ReadMemory(0, 166, &std::array<int, 1>{}[0]));
+    EXPECT_EQ(link->GetStatus(), SL_TIMEOUT);
+    EXPECT_FALSE(link->IsConnected());
+    int value = 0;
+    EXPECT_FALSE(link->ReadMemory(0, 166, &value));
+    EXPECT_EQ(link->GetStatus(), SL_NOT_CONNECTED);
+    DeliverPostedMessages();
+    EXPECT_EQ(main.States, (std::vector<LPARAM>{1, 0}));
+    EXPECT_EQ(config.States, (std::vector<LPARAM>{1, 0}));
+
+    // The unit comes back: the program's connect sequence works again.
+    ASSERT_EQ(sim.Command("back"), "ok back");
+    ASSERT_TRUE(ConnectSequence());
+    EXPECT_EQ(Read(166), 143);
+    ASSERT_TRUE(link->Disconnect());
+    ASSERT_TRUE(link->Disconnect());
+    DeliverPostedMessages();
+    EXPECT_EQ(main.States, (std::vector<LPARAM>{1, 0, 1, 0}));
+    EXPECT_TRUE(other.States.empty());
+}
+
+TEST_F(LinkTest, AUnitThatGoesAwayEndsTheConnectionAtOnce)
+{
+    TStateRecorder main("FormMain");
+    StartUnit();
+    ASSERT_TRUE(ConnectSequence());
+    sim.Kill();
+    int value = 0;
+    EXPECT_FALSE(link->ReadMemory(0, 166, &value));
+    EXPECT_EQ(link->GetStatus(), SL_NO_DEVICE);
+    EXPECT_FALSE(link->IsConnected());
+    DeliverPostedMessages();
+    EXPECT_EQ(main.States, (std::vector<LPARAM>{1, 0}));
+
+    // A new unit on a new device.
+    StartUnit();
+    ASSERT_TRUE(ConnectSequence());
+    EXPECT_EQ(Read(166), 143);
+}
+
+TEST_F(LinkTest, CallsInTheWrongOrderFailWithAStatus)
+{
+    TStateRecorder main("FormMain");
+    int value = 0;
+    std::array<unsigned char, 6> record{};
+    EXPECT_FALSE(link->IsConnected());
+    EXPECT_FALSE(link->ReadMemory(0, 166, &value));
+    EXPECT_EQ(link->GetStatus(), SL_NOT_CONNECTED);
+    EXPECT_FALSE(link->WriteData(0, 1));
+    EXPECT_EQ(link->GetStatus(), SL_NOT_CONNECTED);
+    EXPECT_FALSE(link->Connect());
+    EXPECT_EQ(link->GetStatus(), SL_OUT_OF_ORDER);
+    EXPECT_FALSE(link->Configure(0));
+    EXPECT_EQ(link->GetStatus(), SL_OUT_OF_ORDER);
+    EXPECT_FALSE(link->ReadIdentification(record.data()));
+    EXPECT_EQ(link->GetStatus(), SL_OUT_OF_ORDER);
+    EXPECT_TRUE(link->Disconnect());
+    EXPECT_TRUE(link->Disconnect());
+    EXPECT_TRUE(link->Release());
+    EXPECT_FALSE(link->ReadIdentification(nullptr));
+    EXPECT_EQ(link->GetStatus(), SL_BAD_ARGUMENT);
+
+    StartUnit();
+    ASSERT_TRUE(ConnectSequence());
+    EXPECT_TRUE(link->Connect());  // already connected: stays so
+    EXPECT_FALSE(link->ReadMemory(0, 166, nullptr));
+    EXPECT_EQ(link->GetStatus(), SL_BAD_ARGUMENT);
+    EXPECT_FALSE(link->ReadPacket(CW_PACKET, nullptr, &value));
+    EXPECT_EQ(link->GetStatus(), SL_BAD_ARGUMENT);
+    for (int bad : {256, -129, -10000001}) {
+        EXPECT_FALSE(link->WriteMemory(0, 166, bad)) << bad;
+        EXPECT_EQ(link->GetStatus(), SL_BAD_ARGUMENT);
+    }
+    EXPECT_EQ(sim.Peek(166), 143);  // nothing reached the unit
+    EXPECT_FALSE(link->SetPort(0));
+    EXPECT_EQ(link->GetStatus(), SL_OUT_OF_ORDER);
+    EXPECT_FALSE(link->SelectAlternateMode());
+    EXPECT_FALSE(link->Initialize(0));
+    EXPECT_EQ(link->GetPort(), 4);
+    EXPECT_TRUE(link->IsConnected());
+
+    // Release while connected ends the connection, and tells the windows.
+    EXPECT_TRUE(link->Release());
+    EXPECT_FALSE(link->IsConnected());
+    EXPECT_FALSE(link->ReadMemory(0, 166, &value));
+    EXPECT_EQ(link->GetStatus(), SL_NOT_CONNECTED);
+    DeliverPostedMessages();
+    EXPECT_EQ(main.States, (std::vector<LPARAM>{1, 0}));
+
+    // Destroyed while connected: the connection ends cleanly.
+    ASSERT_TRUE(ConnectSequence());
+    Library().Destroy(link);
+    link = nullptr;
+    DeliverPostedMessages();
+    EXPECT_EQ(main.States, (std::vector<LPARAM>{1, 0, 1, 0}));
+}
+
+TEST_F(LinkTest, PortsThatMapToNoDeviceMakeConnectFail)
+{
+    StartUnit();
+    EXPECT_FALSE(link->SetPort(9));
+    EXPECT_EQ(link->GetStatus(), SL_BAD_ARGUMENT);
+    ASSERT_TRUE(link->Initialize(0));
+    EXPECT_FALSE(link->Configure(0));
+    EXPECT_EQ(link->GetStatus(), SL_NO_DEVICE);
+    EXPECT_FALSE(link->Connect());
+    EXPECT_EQ(link->GetStatus(), SL_NO_DEVICE);
+
+    qputenv("SERQORDL_PORT4", "/nonexistent/tty");
+    ASSERT_TRUE(link->SetPort(4));
+    EXPECT_FALSE(link->Connect());
+    EXPECT_EQ(link->GetStatus(), SL_NO_DEVICE);
+
+    // Any port can be pointed at the unit; the alternate mode works on it as well.
+    qputenv("SERQORDL_PORT2", sim.Device().toUtf8());
+    ASSERT_TRUE(link->SetPort(2));
+    ASSERT_TRUE(link->SelectAlternateMode());
+    ASSERT_TRUE(link->Configure(0));
+    ASSERT_TRUE(link->Connect());
+    EXPECT_EQ(link->GetPort(), 2);
+    EXPECT_EQ(Read(166), 143);
+    qunsetenv("SERQORDL_PORT2");
+}
+
+TEST_F(LinkTest, TheEraseOrderRestoresTheFactoryContents)
+{
+    StartUnit({"--erase-ms", "150"});
+    ASSERT_TRUE(ConnectSequence());
+    ASSERT_TRUE(link->WriteMemory(0, 166, 1));
+    ASSERT_TRUE(link->WriteData(0, 1));
+    ASSERT_TRUE(link->WriteMemory(0, 161, 8));
+    int value = 0;
+    EXPECT_FALSE(link->ReadMemory(0, 166, &value));
+    EXPECT_EQ(link->GetStatus(), SL_REFUSED);  // busy erasing
+    QElapsedTimer timer;
+    timer.start();
+    while (!link->ReadMemory(0, 166, &value) && timer.elapsed() < 3000)
+        QThread::msleep(20);
+    EXPECT_EQ(value, 143);
+    EXPECT_EQ(Read(161), 0);
+    ASSERT_TRUE(link->ReadData(0, &value));
+    EXPECT_EQ(value, 0);
+    EXPECT_TRUE(link->IsConnected());
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Short answer allowance: the simulator does not pace here, so answers come at once.
+    qputenv("SERQORDL_TURNAROUND_MS", "80");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The real SerQorDL, loaded from the build's bin folder as the program loads it.
+#include "ISerialLink.h"
+#include "LinkStatistics.h"
+
+#include <QLibrary>
+#include <QString>
+
+struct TLinkLibrary
+{
+    QLibrary Library;
+    TCreateClassInstance Create = nullptr;
+    TDestroyClassInstance Destroy = nullptr;
+    TGetDLLVersion Version = nullptr;
+    TGetLinkStatistics Statistics = nullptr;
+
+    // Loads the library beside the simulator; false with the loader's message in Error.
+    bool Load(const QString& Folder, QString& Error)
+    {
+        Library.setFileName(Folder + QStringLiteral("/SerQorDL"));
+        if (!Library.load()) {
+            Error = Library.errorString();
+            return false;
+        }
+        Create = reinterpret_cast<TCreateClassInstance>(Library.resolve("_CreateClassInstance"));
+        Destroy = reinterpret_cast<TDestroyClassInstance>(Library.resolve("_DestroyClassInstance"));
+        Version = reinterpret_cast<TGetDLLVersion>(Library.resolve("_GetDLLVersion"));
+        Statistics = reinterpret_cast<TGetLinkStatistics>(Library.resolve("_GetLinkStatistics"));
+        if (!Create || !Destroy || !Version || !Statistics) {
+            Error = QStringLiteral("an export is missing");
+            return false;
+        }
+        return true;
+    }
+
+    TLinkStatistics StatisticsOf(ISerialLink* Link) const
+    {
+        TLinkStatistics s{};
+        Statistics(Link, &s);
+        return s;
+    }
+};
