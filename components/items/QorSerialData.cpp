@@ -401,9 +401,18 @@ bool TQorSerialData::IsInNotificationList(const QObject* c) const
 
 void TQorSerialData::NotifyData(unsigned Msg, WPARAM WParam, LPARAM LParam)
 {
+    QList<const TQorSerialData*> chain{this};
+    NotifyChain(Msg, WParam, LParam, chain);
+}
+
+// Chain: the items this message has passed through, so that items that listen to each other
+// in a ring pass it round once. A listener that starts a new notification while handling one
+// starts a new chain.
+void TQorSerialData::NotifyChain(unsigned Msg, WPARAM WParam, LPARAM LParam,
+                                 QList<const TQorSerialData*>& Chain)
+{
     if (!FNotify)
         return;
-    ++FNotifyDepth;
     // A listener may remove itself (or others) while it handles the message.
     const QList<QPointer<QObject>> listeners = FNotificationList;
     for (const QPointer<QObject>& p : listeners) {
@@ -411,14 +420,15 @@ void TQorSerialData::NotifyData(unsigned Msg, WPARAM WParam, LPARAM LParam)
         if (!listener || !IsInNotificationList(listener))
             continue;
         if (auto* item = qobject_cast<TQorSerialData*>(listener)) {
-            // Items that listen to each other in a ring pass a message round once.
-            if (item->FNotifyDepth == 0)
-                item->NotifyData(Msg, WParam, LParam);
+            if (Chain.contains(item))
+                continue;
+            Chain.append(item);
+            item->NotifyChain(Msg, WParam, LParam, Chain);
+            Chain.removeLast();
         } else {
             Perform(listener, Msg, WParam, LParam);
         }
     }
-    --FNotifyDepth;
 }
 
 // --- virtual operations ---------------------------------------------------------------------

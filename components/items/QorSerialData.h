@@ -290,8 +290,7 @@ private:
     double UserToTable(double x) const;
     bool IsReferenced(const QObject* c) const;
     void Unwatch(QObject* c);
-
-    int FNotifyDepth = 0; // breaks cycles of items that listen to each other
+    void NotifyChain(unsigned Msg, WPARAM WParam, LPARAM LParam, QList<const TQorSerialData*>& Chain);
 };
 
 // True when c is not null and is a data item.

@@ -89,6 +89,21 @@ TEST(Notification, ItemsListeningToEachOtherPassAMessageRoundOnce)
     EXPECT_EQ(control.Messages.size(), 1);
 }
 
+TEST(Notification, NewChangeStartedByAControlPassesThroughTheItemsAgain)
+{
+    TQorNumber origin, middle;
+    origin.AddNotificationList(&middle);
+    TRecordingListener control;
+    middle.AddNotificationList(&control);
+    control.OnMessage = [&](TMessage& m) {
+        if (m.Msg == WM_DATACHANGED) // the control reacts with a change of its own
+            origin.NotifyData(WM_COMERROR, origin.AsWParam(), 1);
+    };
+    origin.NotifyData(WM_DATACHANGED, origin.AsWParam(), 0);
+    ASSERT_EQ(control.Messages.size(), 2);
+    EXPECT_EQ(control.Messages[1].Msg, WM_COMERROR);
+}
+
 TEST(Notification, ChangeOfCoefficientReachesTheDependentItemsControls)
 {
     TQorNumber coefficient, item;
