@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -336,5 +337,7 @@ int main(int argc, char** argv)
         PrintUsage(argv[0]);
         return 0;
     }
+    // Paced bytes are due every half millisecond at 19200 baud: sleep no longer than asked.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     return Run(options);
 }
