@@ -112,7 +112,7 @@ public:
     static TResourceDirectory ReadModuleOf(const void* Address);
 
     bool IsEmpty() const { return m_entries.isEmpty(); }
-    const QList<TResourceEntry>& Entries() const { return m_entries; }
+    QList<TResourceEntry> Entries() const { return m_entries; } // a copy: safe on temporaries
 
     // The data of a resource; Language = AnyLanguage takes the first of any language.
     std::optional<QByteArray> Find(const TResourceName& Type, const TResourceName& Name,

@@ -1,0 +1,106 @@
+// The built language library: its exports and every text of its string tables.
+
+#include "ExpectedTexts.h"
+#include "LibraryResource.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int Languages = 3;
+constexpr int Strings = 145;
+
+class LanguageLibraryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(module.Load(QStringLiteral("Dizionario\\QorLanguages.dll")));
+        texts = TResourceDirectory::ReadModule(module);
+        ASSERT_FALSE(texts.IsEmpty());
+    }
+    QString Text(int Language, int Index) const { return FindStringResource(texts, quint32(Language * Strings + Index)); }
+
+    TLibraryModule module;
+    TResourceDirectory texts;
+};
+
+} // namespace
+
+TEST_F(LanguageLibraryTest, ExportsGiveThreeLanguagesOf145Texts)
+{
+    EXPECT_EQ(QFileInfo(module.FileName()).canonicalFilePath(), QFileInfo(BuiltLanguageLibrary()).canonicalFilePath());
+    auto maxLanguages = reinterpret_cast<void (*)(signed char*)>(module.Resolve("_MaxLanguages"));
+    auto maxStrings = reinterpret_cast<void (*)(int*)>(module.Resolve("_MaxStrings"));
+    ASSERT_NE(maxLanguages, nullptr);
+    ASSERT_NE(maxStrings, nullptr);
+    signed char languages = 0;
+    int strings = 0;
+    maxLanguages(&languages);
+    maxStrings(&strings);
+    EXPECT_EQ(languages, Languages);
+    EXPECT_EQ(strings, Strings);
+}
+
+TEST_F(LanguageLibraryTest, EveryIndexHasATextInEveryLanguageExcept129)
+{
+    for (int language = 0; language < Languages; ++language)
+        for (int index = 0; index < Strings; ++index)
+            EXPECT_EQ(Text(language, index).isEmpty(), index == 129) << "language " << language << " index " << index;
+}
+
+TEST_F(LanguageLibraryTest, TheFixedTextsAreExact)
+{
+    for (const auto& [index, text] : ExpectedEnglish)
+        EXPECT_EQ(Text(1, index), text) << "English " << index;
+    for (const TFixedTranslation& t : ExpectedItalianSpanish) {
+        EXPECT_EQ(Text(0, t.Index), t.Italian) << "Italian " << t.Index;
+        EXPECT_EQ(Text(2, t.Index), t.Spanish) << "Spanish " << t.Index;
+    }
+    for (int index : SameInAllLanguages) {
+        EXPECT_EQ(Text(0, index), Text(1, index)) << index;
+        EXPECT_EQ(Text(2, index), Text(1, index)) << index;
+    }
+    EXPECT_TRUE(Text(0, 1).contains(QStringLiteral("Corvina")));
+    EXPECT_TRUE(Text(0, 2).contains(QStringLiteral("Corvina")));
+}
+
+// The other Italian and Spanish texts are translations: apart from the texts that are the
+// same everywhere, only "&File" (given) and "Standard" read as in English in Italian, and
+// "0.8 - 1.6V" (given) in Spanish.
+TEST_F(LanguageLibraryTest, ItalianAndSpanishAreTranslatedNotCopied)
+{
+    const std::vector<int> italianAsEnglish = {12, 35};
+    for (int index = 0; index < Strings; ++index) {
+        if (index == 129 || std::count(SameInAllLanguages.begin(), SameInAllLanguages.end(), index))
+            continue;
+        if (!std::count(italianAsEnglish.begin(), italianAsEnglish.end(), index)) {
+            EXPECT_NE(Text(0, index), Text(1, index)) << "Italian " << index;
+        }
+        if (index != 66) {
+            EXPECT_NE(Text(2, index), Text(1, index)) << "Spanish " << index;
+        }
+    }
+    // Trailing blanks of the texts that have one in English stay in the translations.
+    EXPECT_TRUE(Text(0, 95).endsWith(u' '));
+    EXPECT_TRUE(Text(2, 95).endsWith(u' '));
+    EXPECT_FALSE(Text(0, 103).endsWith(u' '));
+}
+
+TEST_F(LanguageLibraryTest, IdsRunAcrossLanguagesAndStopAt434)
+{
+    EXPECT_EQ(FindStringResource(texts, 290), QStringLiteral("Español"));
+    EXPECT_EQ(FindStringResource(texts, 145), QStringLiteral("English"));
+    EXPECT_EQ(FindStringResource(texts, 144), Text(0, 144));
+    EXPECT_FALSE(FindStringResource(texts, 434).isEmpty());
+    for (quint32 id = 435; id < 448; ++id)
+        EXPECT_TRUE(FindStringResource(texts, id).isEmpty()) << id;
+    EXPECT_TRUE(texts.Find(RT_STRING, 28, LANG_ENGLISH_US));
+    EXPECT_FALSE(texts.Find(RT_STRING, 29));
+    for (const TResourceEntry& e : texts.Entries()) {
+        EXPECT_EQ(e.Type, TResourceName(RT_STRING));
+        EXPECT_EQ(e.Language, LANG_ENGLISH_US);
+    }
+    EXPECT_FALSE(texts.Find(RT_VERSION, 1)); // the library carries no version record
+}

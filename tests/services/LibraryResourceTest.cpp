@@ -1,0 +1,260 @@
+// Resources carried at the end of a library file: reading, attaching, updating, and files
+// whose resource area is damaged.
+
+#include "LibraryResource.h"
+#include "TestFiles.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+quint32 Get32(const QByteArray& b, qsizetype at)
+{
+    return quint32(quint8(b[at])) | (quint32(quint8(b[at + 1])) << 8) | (quint32(quint8(b[at + 2])) << 16)
+           | (quint32(quint8(b[at + 3])) << 24);
+}
+void Set32(QByteArray& b, qsizetype at, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = char((v >> (8 * i)) & 0xff);
+}
+quint64 Get64(const QByteArray& b, qsizetype at)
+{
+    return quint64(Get32(b, at)) | (quint64(Get32(b, at + 4)) << 32);
+}
+
+// Trailer fields of a file with a resource area.
+struct TTrailer
+{
+    qsizetype At, Area, Directory, Count, Pool;
+};
+TTrailer TrailerOf(const QByteArray& f)
+{
+    const qsizetype at = f.size() - 40;
+    return {at, qsizetype(Get64(f, at + 8)), qsizetype(Get64(f, at + 16)), qsizetype(Get32(f, at + 24)),
+            qsizetype(Get32(f, at + 28))};
+}
+// Makes the CRC match again, so that only the structural checks can catch a change.
+void FixCrc(QByteArray& f)
+{
+    const TTrailer t = TrailerOf(f);
+    Set32(f, t.At + 32, ResourceCrc32(f.constData() + t.Area, t.At - t.Area));
+}
+
+TResourceDirectory Sample()
+{
+    TResourceDirectory d;
+    d.Set({TResourceName(RT_BITMAP), TResourceName(10020), LANG_ITALIAN, QByteArray("flag-it")});
+    d.Set({TResourceName(RT_GROUP_ICON), TResourceName("MAINICON"), LANG_ITALIAN, QByteArray("icon")});
+    d.Set({TResourceName(RT_ANIMATION), TResourceName(10003), LANG_ITALIAN, QByteArray(3000, 'a')});
+    d.Set({TResourceName(RT_BITMAP), TResourceName(10020), LANG_ENGLISH_US, QByteArray("flag-en")});
+    return d;
+}
+
+class LibraryResourceTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(LibraryResourceTest, AttachedResourcesReadBackByTypeNameAndLanguage)
+{
+    const QString file = dir.filePath(QStringLiteral("plain.bin"));
+    const QByteArray original("linked bytes that the loader maps");
+    ASSERT_TRUE(WriteAll(file, original));
+    ASSERT_TRUE(WriteResourceArea(file, Sample()));
+
+    const TResourceDirectory d = TResourceDirectory::ReadFile(file);
+    ASSERT_EQ(d.Entries().size(), 4);
+    EXPECT_EQ(d.Find(RT_BITMAP, 10020, LANG_ITALIAN), QByteArray("flag-it"));
+    EXPECT_EQ(d.Find(RT_BITMAP, 10020, LANG_ENGLISH_US), QByteArray("flag-en"));
+    EXPECT_EQ(d.Find(RT_BITMAP, 10020), QByteArray("flag-it")); // any language: the first
+    EXPECT_EQ(d.Find(RT_GROUP_ICON, "mainicon"), QByteArray("icon")); // names ignore case
+    EXPECT_EQ(d.Find(TResourceName("avi"), 10003)->size(), 3000);
+    EXPECT_FALSE(d.Find(RT_BITMAP, 10021));
+    EXPECT_FALSE(d.Find(RT_BITMAP, 10020, 0x0407));
+    EXPECT_FALSE(d.Find(RT_GROUP_ICON, 10003)); // a number is not the text of that number
+    EXPECT_TRUE(ReadAll(file).startsWith(original));
+}
+
+TEST_F(LibraryResourceTest, AttachingAgainReplacesTheAreaAndAnEmptyDirectoryRemovesIt)
+{
+    const QString file = dir.filePath(QStringLiteral("plain.bin"));
+    const QByteArray original("linked part");
+    ASSERT_TRUE(WriteAll(file, original));
+    ASSERT_TRUE(WriteResourceArea(file, Sample()));
+    const qint64 once = QFileInfo(file).size();
+    ASSERT_TRUE(WriteResourceArea(file, Sample()));
+    EXPECT_EQ(QFileInfo(file).size(), once);
+
+    ASSERT_TRUE(WriteResourceArea(file, TResourceDirectory()));
+    EXPECT_EQ(ReadAll(file), original);
+    TResourceDirectory d;
+    qint64 linked = -1;
+    EXPECT_EQ(ReadResourceArea(file, d, linked), TResourceArea::None);
+    EXPECT_EQ(linked, original.size());
+}
+
+TEST_F(LibraryResourceTest, UpdateReplacesOneBlockKeepsTheRestAndTheLibraryStillLoads)
+{
+    const QString file = CopyInto(dir, BuiltLanguageLibrary());
+    const QByteArray before = ReadAll(file);
+    const TResourceDirectory old = TResourceDirectory::ReadFile(file);
+    ASSERT_FALSE(old.IsEmpty());
+    qint64 linked = 0;
+    TResourceDirectory ignored;
+    ASSERT_EQ(ReadResourceArea(file, ignored, linked), TResourceArea::Valid);
+
+    TStringBlock texts;
+    texts[3] = QStringLiteral("Nuovo testo");
+    TResourceUpdate update;
+    ASSERT_TRUE(update.Begin(file));
+    ASSERT_TRUE(update.Replace({TResourceName(RT_STRING), TResourceName(1), LANG_ENGLISH_US, EncodeStringBlock(texts)}));
+    ASSERT_TRUE(update.Commit());
+
+    const QByteArray after = ReadAll(file);
+    EXPECT_EQ(after.left(linked), before.left(linked)); // the linked part is untouched
+    const TResourceDirectory now = TResourceDirectory::ReadFile(file);
+    ASSERT_EQ(now.Entries().size(), old.Entries().size());
+    for (const TResourceEntry& e : old.Entries()) {
+        const auto data = now.Find(e.Type, e.Name, e.Language);
+        ASSERT_TRUE(data);
+        if (e.Type == TResourceName(RT_STRING) && e.Name == TResourceName(1))
+            EXPECT_EQ(*data, EncodeStringBlock(texts));
+        else
+            EXPECT_EQ(*data, e.Data) << qPrintable(e.Name.ToString());
+    }
+    EXPECT_TRUE(QFileInfo(file).permission(QFile::ExeOwner));
+
+    TLibraryModule module;
+    ASSERT_TRUE(module.Load(file));
+    auto count = reinterpret_cast<void (*)(int*)>(module.Resolve("_MaxStrings"));
+    ASSERT_NE(count, nullptr);
+    int n = 0;
+    count(&n);
+    EXPECT_EQ(n, 145);
+    EXPECT_EQ(FindStringResource(TResourceDirectory::ReadModule(module), 3), QStringLiteral("Nuovo testo"));
+}
+
+TEST_F(LibraryResourceTest, UpdateRefusesMissingFilesEmptyDataAndCommitWithoutBegin)
+{
+    TResourceUpdate update;
+    EXPECT_FALSE(update.Commit());
+    EXPECT_FALSE(update.Begin(dir.filePath(QStringLiteral("absent.so"))));
+    const QString file = CopyInto(dir, BuiltLanguageLibrary());
+    const QByteArray before = ReadAll(file);
+    ASSERT_TRUE(update.Begin(file));
+    EXPECT_FALSE(update.Replace({TResourceName(RT_STRING), TResourceName(1), LANG_ENGLISH_US, QByteArray()}));
+    EXPECT_EQ(ReadAll(file), before);
+}
+
+// Every damaged copy carries no resources, refuses an update and is left as it was.
+TEST_F(LibraryResourceTest, DamagedAreasGiveNotFoundAndAreNeverUpdated)
+{
+    const QByteArray good = ReadAll(BuiltBrandingLibrary());
+    ASSERT_GT(good.size(), 40);
+    const TTrailer t = TrailerOf(good);
+    const qsizetype firstEntry = t.Directory;
+    const qsizetype lastEntry = t.Directory + (t.Count - 1) * 32;
+
+    const std::vector<std::pair<const char*, std::function<void(QByteArray&)>>> damages = {
+        {"one byte cut off", [](QByteArray& f) { f.chop(1); }},
+        {"trailer cut off", [](QByteArray& f) { f.chop(40); }},
+        {"cut in half", [](QByteArray& f) { f.truncate(f.size() / 2); }},
+        {"data byte changed", [&](QByteArray& f) { f[t.Area + 5] = char(~f[t.Area + 5]); }},
+        {"area offset past the directory", [&](QByteArray& f) { Set32(f, t.At + 8, quint32(t.Directory + 1)); }},
+        {"area offset past the file", [&](QByteArray& f) { Set32(f, t.At + 8, 0xfffffff0u); Set32(f, t.At + 12, 0xffu); }},
+        {"directory offset inside the trailer", [&](QByteArray& f) { Set32(f, t.At + 16, quint32(t.At + 4)); }},
+        {"huge entry count", [&](QByteArray& f) { Set32(f, t.At + 24, 0x7fffffffu); }},
+        {"pool size off by one", [&](QByteArray& f) { Set32(f, t.At + 28, quint32(t.Pool + 1)); }},
+        {"entry data past the directory (CRC fixed)",
+         [&](QByteArray& f) { Set32(f, lastEntry + 24, quint32(t.Directory - t.Area)); FixCrc(f); }},
+        {"entry size beyond everything (CRC fixed)",
+         [&](QByteArray& f) { Set32(f, firstEntry + 28, 0xffffffffu); FixCrc(f); }},
+        {"name past the pool (CRC fixed)", [&](QByteArray& f) {
+             // The entry whose name is a text: MAINICON.
+             for (qsizetype e = firstEntry; e <= lastEntry; e += 32)
+                 if (quint8(f[e + 14]) != 0) {
+                     Set32(f, e + 16, quint32(t.Pool));
+                     break;
+                 }
+             FixCrc(f);
+         }},
+    };
+    for (const auto& [what, damage] : damages) {
+        SCOPED_TRACE(what);
+        QByteArray bad = good;
+        damage(bad);
+        const QString file = dir.filePath(QStringLiteral("damaged.so"));
+        ASSERT_TRUE(WriteAll(file, bad));
+        const TResourceDirectory d = TResourceDirectory::ReadFile(file);
+        EXPECT_TRUE(d.IsEmpty());
+        EXPECT_FALSE(d.Find(RT_BITMAP, 10005));
+        TResourceUpdate update;
+        if (update.Begin(file)) {
+            // Only a file whose trailer is gone altogether looks like one without resources.
+            TResourceDirectory none;
+            qint64 linked = 0;
+            EXPECT_EQ(ReadResourceArea(file, none, linked), TResourceArea::None);
+        } else {
+            EXPECT_EQ(ReadAll(file), bad);
+        }
+    }
+}
+
+TEST(StringBlockTest, EncodesSixteenLengthPrefixedUtf16Entries)
+{
+    TStringBlock texts;
+    texts[0] = QStringLiteral("Ab");
+    texts[15] = QStringLiteral("\u00f1");
+    const QByteArray data = EncodeStringBlock(texts);
+    ASSERT_EQ(data.size(), 2 + 4 + 14 * 2 + 2 + 2);
+    EXPECT_EQ(data.left(6), QByteArray("\x02\x00" "A\x00" "b\x00", 6));
+    EXPECT_EQ(data.right(4), QByteArray("\x01\x00\xf1\x00", 4));
+
+    TStringBlock back;
+    EXPECT_TRUE(DecodeStringBlock(data, back));
+    EXPECT_EQ(back, texts);
+}
+
+TEST(StringBlockTest, TruncatedBlockKeepsOnlyTheWholeEntries)
+{
+    TStringBlock texts;
+    texts[0] = QStringLiteral("one");
+    texts[1] = QStringLiteral("two");
+    const QByteArray data = EncodeStringBlock(texts);
+    TStringBlock back;
+    EXPECT_FALSE(DecodeStringBlock(data.left(2 + 6 + 2 + 3), back));
+    EXPECT_EQ(back[0], QStringLiteral("one"));
+    EXPECT_TRUE(back[1].isEmpty());
+    EXPECT_FALSE(DecodeStringBlock(QByteArray("\xff\xff", 2), back));
+
+    texts[2] = QString(MaxStringResourceLength + 1, u'x');
+    EXPECT_TRUE(EncodeStringBlock(texts).isEmpty());
+}
+
+TEST(VersionRecordTest, RoundTripsAndRejectsTruncatedData)
+{
+    TVersionRecord v;
+    v.FileVersion = {1, 0, 0, 7};
+    v.ProductVersion = {1, 0, 0, 7};
+    v.StringTableKey = QStringLiteral("041004E4");
+    v.Strings = {{QStringLiteral("FileVersion"), QStringLiteral("1.0.0.7")}, {QStringLiteral("Written by"), QString()}};
+    v.Translations = {{0x0410, 0x04E4}};
+    const QByteArray data = v.Encode();
+    const auto back = TVersionRecord::Decode(data);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->FileVersion, v.FileVersion);
+    EXPECT_EQ(back->StringTableKey, v.StringTableKey);
+    EXPECT_EQ(back->Value(QStringLiteral("Written by")), QString());
+    EXPECT_FALSE(back->Value(QStringLiteral("Comments")));
+    EXPECT_EQ(back->Translations, v.Translations);
+    for (qsizetype n = 0; n < data.size(); ++n)
+        EXPECT_FALSE(TVersionRecord::Decode(data.left(n))) << n;
+}
