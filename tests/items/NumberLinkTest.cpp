@@ -460,3 +460,26 @@ TEST_F(TLinkedItemTest, HooksAndListenersRunWithoutTheLockHeld)
 }
 
 } // namespace
+
+namespace {
+
+TEST(NumberConnection, DestroyedConnectionIsForgottenAndTheItemWorksOffline)
+{
+    TestLink_Reset();
+    TQorNumber n;
+    {
+        TQorConnection c;
+        c.SetDllName(QStringLiteral("TestSerialLink.dll"));
+        n.SetConnection(&c);
+        n.SetByAddress(true);
+        n.SetAddress(170);
+        TestLink_SetMemory(170, 33);
+        ASSERT_EQ(n.GetDouble(), 33.0);
+    }
+    EXPECT_EQ(n.Connection(), nullptr);
+    EXPECT_TRUE(n.SetData(5));
+    EXPECT_EQ(n.RawValue(), 5);
+    EXPECT_EQ(TestLink_GetMemory(170), 33);
+}
+
+} // namespace
