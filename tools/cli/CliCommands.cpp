@@ -69,7 +69,11 @@ int TCliCommands::Show(const QString& File)
 {
     WorkOffline();
     m_dm.ResetAllToDefault();
+    QByteArray text;
+    const bool readable = DecryptConfigText(File, text);
     const bool ok = m_dm.LoadConfiguration(File);
+    if (!readable)
+        return EXIT_FAILED; // nothing of the file to show
     for (QObject* c : m_dm.Components())
         if (auto* number = qobject_cast<TQorNumber*>(c))
             Print(m_out, number->Name() + QLatin1Char('\t') + FloatToStr(number->GetDouble())

@@ -1,0 +1,335 @@
+// The data module's operations against the simulated unit through the real communication
+// library over a pseudo-terminal.
+
+#include "UnitFixture.h"
+
+#include "ConfigFile.h"
+#include "DataRefresher.h"
+#include "QorNumber.h"
+#include "QorPacketData.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+class DataModuleUnitTest : public UnitFixture
+{
+protected:
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    // A configuration file holding Text.
+    void WriteConfigFile(const QString& path, const QByteArray& text)
+    {
+        const QString plain = path + QStringLiteral(".ini");
+        QFile f(plain);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        ASSERT_TRUE(EncryptConfigFile(QFile::encodeName(plain).constData(), QFile::encodeName(path).constData()));
+    }
+    TQorNumber* N(const char* name) { return dm->Number(QLatin1String(name)); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(DataModuleUnitTest, ConnectReadsTheWholeCatalogueWithProgress)
+{
+    ASSERT_TRUE(unit.Poke(204, 52));
+    ASSERT_EQ(dm->ConnectUnit(4, 0), 0);
+    EXPECT_TRUE(Connected());
+    const std::array<std::uint8_t, 6> compatible{0, 36, 25, 0, 0, 0};
+    EXPECT_EQ(dm->Identification(), compatible);
+
+    const TWaitRecord& w = waitHost.Record;
+    EXPECT_EQ(w.Opened, 1);
+    EXPECT_EQ(w.Open, 0);
+    EXPECT_EQ(w.Captions, QStringList{"Connecting..."});
+    EXPECT_EQ(w.Texts, QStringList{"Loading data from ECU"});
+    EXPECT_EQ(waitHost.CompletedWords, QStringList{"Completed"});
+    // 0 when opened, then i * 100 / 74 for each of the 74 components: the last is 98.
+    ASSERT_EQ(w.Progress.size(), 75u);
+    for (int i = 0; i < 74; ++i)
+        EXPECT_EQ(w.Progress[i + 1], i * 100 / 74);
+    EXPECT_EQ(w.Progress.back(), 98);
+    EXPECT_EQ(w.BusyCursor, 0);
+    EXPECT_EQ(w.BusyChanges, 2);
+
+    EXPECT_EQ(N("GiriCutOff")->RawValue(), 52);
+    EXPECT_EQ(N("GiriCutOff")->GetInt(), 2300); // 117000 / 52 = 2250, to the hundred
+    EXPECT_EQ(N("TEMPERATURA_PER_CAMBIO")->GetInt(), 25);
+    EXPECT_FALSE(dm->DataRefresher()->Thread()->Enabled());
+    EXPECT_TRUE(dm->Packet("VAL_GIRI")->Active());
+    EXPECT_TRUE(sink.Messages.empty());
+
+    // Already open: at once, no dialog, no reads.
+    ASSERT_TRUE(unit.Poke(204, 60));
+    EXPECT_EQ(dm->ConnectUnit(4, 0), 1);
+    EXPECT_EQ(w.Opened, 1);
+    EXPECT_EQ(N("GiriCutOff")->RawValue(), 52);
+}
+
+TEST_F(DataModuleUnitTest, IdentificationDecidesTheConnection)
+{
+    struct TCase { const char* Mode; int Result; bool Connected; };
+    const TCase cases[] = {
+        {"compatible", 0, true},
+        {"extended", 0, true},
+        {"incompatible", -2, false},
+        {"none", -1, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Mode);
+        ASSERT_TRUE(unit.Command(QStringLiteral("ident %1").arg(QLatin1String(c.Mode))).startsWith("ok"));
+        EXPECT_EQ(dm->ConnectUnit(4, 0), c.Result);
+        EXPECT_EQ(Connected(), c.Connected);
+        // A failed connect closes the link and unloads the library again.
+        EXPECT_EQ(dm->QorConnection()->IsLoaded(), c.Connected);
+        EXPECT_EQ(waitHost.Record.Open, 0);
+        dm->CloseLink(false);
+        EXPECT_FALSE(dm->QorConnection()->IsLoaded());
+    }
+    EXPECT_TRUE(sink.Messages.empty()); // the caller reports the result
+}
+
+TEST(IdentificationRule, CompatibleRecords)
+{
+    struct TCase { std::array<std::uint8_t, 6> Record; bool Compatible; };
+    const TCase cases[] = {
+        {{0, 36, 25, 7, 8, 9}, true},
+        {{0, 3, 1, 2, 36, 25}, true},
+        {{0, 3, 36, 25, 0, 0}, false}, // extended form: the pair is (0, 0)
+        {{1, 36, 25, 0, 0, 0}, false}, // status not 0
+        {{1, 3, 0, 0, 36, 25}, false},
+        {{0, 36, 24, 0, 0, 0}, false},
+        {{0, 25, 36, 0, 0, 0}, false},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(TSerialDataModule::IsCompatibleUnit(c.Record.data()), c.Compatible)
+            << int(c.Record[0]) << "," << int(c.Record[1]) << "," << int(c.Record[2]);
+}
+
+class ExtendedIncompatibleUnit : public DataModuleUnitTest
+{
+    QStringList UnitArguments() const override { return {"--ident-record", "0,3,36,25,0,0"}; }
+};
+
+TEST_F(ExtendedIncompatibleUnit, ExtendedRecordWithoutThePairIsRefused)
+{
+    EXPECT_EQ(dm->ConnectUnit(4, 0), -2);
+    EXPECT_FALSE(Connected());
+}
+
+TEST_F(DataModuleUnitTest, ConnectFlagsLeaveTheRefresherEnabled)
+{
+    ASSERT_EQ(dm->ConnectUnit(4, 2), 0);
+    EXPECT_TRUE(dm->DataRefresher()->Thread()->Enabled());
+    EXPECT_TRUE(dm->StopRefresher());
+    EXPECT_FALSE(dm->DataRefresher()->GetEnabled());
+    EXPECT_TRUE(sink.Messages.empty());
+    dm->CloseLink(true);
+    EXPECT_FALSE(dm->QorConnection()->IsLoaded());
+    EXPECT_TRUE(dm->DataRefresher()->Thread()->Enabled());
+}
+
+TEST_F(DataModuleUnitTest, SavedConfigurationLoadsBackIntoTheUnit)
+{
+    Connect();
+    ASSERT_TRUE(N("GiriCutOff")->SetInt(2000));
+    ASSERT_TRUE(N("TEMPO_SOVRAPPOSIZIONE")->SetDouble(0.8));
+    ASSERT_TRUE(dm->SaveConfiguration(Path("car.qor")));
+    EXPECT_TRUE(sink.Messages.empty());
+    EXPECT_EQ(waitHost.Record.Captions, QStringList{"Downloading data to ECU "});
+    EXPECT_EQ(waitHost.Record.Texts, QStringList{"Data being saved, please wait..."});
+    EXPECT_EQ(waitHost.Record.Open, 0);
+
+    ASSERT_TRUE(unit.Command("reset").startsWith("ok"));
+    ASSERT_EQ(unit.Peek(204), 78);
+    waitHost.Record = TWaitRecord();
+    ASSERT_TRUE(dm->LoadConfiguration(Path("car.qor")));
+    EXPECT_TRUE(sink.Messages.empty());
+    EXPECT_EQ(waitHost.Record.Captions, QStringList{"Loading data from ECU"});
+    EXPECT_EQ(waitHost.Record.Texts, QStringList{"Data being loaded, please wait..."});
+    EXPECT_EQ(unit.Peek(204), 59);  // 117000 / 2000 = 58.5
+    EXPECT_EQ(unit.Peek(216), 201); // (0.8 * 1000 + 4) / 4
+    EXPECT_EQ(waitHost.Record.BusyCursor, 0);
+}
+
+TEST_F(DataModuleUnitTest, MissingKeyEndsItsPassButNotTheNext)
+{
+    Connect();
+    ASSERT_TRUE(unit.Poke(216, 50));
+    WriteConfigFile(Path("gap.qor"),
+                    "[CONFIGURAZIONE]\r\nTIPO ACCENSIONE=0\r\nTIPO SEGNALE GIRI=0\r\n"
+                    "TEMPO DI SOVRAPPOSIZIONE=0.8\r\nGIRI CUTOFF=2000\r\nGIRI_SBANANATA=3000\r\n"
+                    "RIFERIMENTO GIRI CAMBIO=2000\r\nGIRI FUORI GIRI=6000\r\n");
+    EXPECT_FALSE(dm->LoadConfiguration(Path("gap.qor")));
+    ASSERT_EQ(sink.Messages.size(), 1u);
+    EXPECT_EQ(sink.Messages[0].Caption, "File Error");
+    EXPECT_EQ(sink.Messages[0].Text, "It's impossible to read TIPO_CAMBIO");
+    // Items before the gap went to the unit, those after it kept their defaults.
+    EXPECT_EQ(unit.Peek(163) & 7, 0);
+    EXPECT_EQ(unit.Peek(216), 50);
+    EXPECT_EQ(N("TEMPO_SOVRAPPOSIZIONE")->RawValue(), 101);
+    // The rpm pass ran with the coefficient of the ignition type just written.
+    EXPECT_EQ(unit.Peek(204), 59);
+    EXPECT_EQ(unit.Peek(213), 39);
+    EXPECT_EQ(unit.Peek(225), 20);
+    EXPECT_EQ(waitHost.Record.Open, 0);
+    EXPECT_EQ(waitHost.Record.BusyCursor, 0);
+}
+
+TEST_F(DataModuleUnitTest, UnreadableFileIsAProtectionError)
+{
+    Connect();
+    QFile f(Path("short.qor"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("ENCRYPTED_FILE_V_01.01 too short");
+    f.close();
+    EXPECT_FALSE(dm->LoadConfiguration(Path("short.qor")));
+    ASSERT_EQ(sink.Messages.size(), 1u);
+    EXPECT_EQ(sink.Messages[0].Caption, "File Error");
+    EXPECT_EQ(sink.Messages[0].Text, "Protection Error !");
+    EXPECT_EQ(waitHost.Record.Opened, 0);
+}
+
+// --- rules ---------------------------------------------------------------------------------
+
+TEST_F(DataModuleUnitTest, IgnitionTypeKeepsTheRpmThresholds)
+{
+    Connect();
+    ASSERT_TRUE(N("TIPO_ACCENSIONE")->SetInt(0));
+    ASSERT_EQ(N("GiriCutOff")->GetInt(), 1500);
+    ASSERT_EQ(unit.Peek(204), 78); // 117000 / 78 = 1500
+    pauses.clear();
+    ASSERT_TRUE(N("TIPO_ACCENSIONE")->SetInt(2));
+    EXPECT_EQ(unit.Peek(204), 52); // 78000 / 52 = 1500
+    EXPECT_EQ(N("GiriCutOff")->GetInt(), 1500);
+    EXPECT_DOUBLE_EQ(dm->Item("VAL_GIRI")->CoeffB(), 78000);
+    EXPECT_DOUBLE_EQ(N("GiriFuoriGiri")->CoeffB(), 78000);
+    EXPECT_EQ(unit.Peek(163), (68 & ~7) | 2); // changeover and emulation bits untouched
+    EXPECT_NE(std::find(pauses.begin(), pauses.end(), 1000), pauses.end());
+    EXPECT_FALSE(N("GiriFuoriGiri")->DisableLimits());
+}
+
+TEST_F(DataModuleUnitTest, IgnitionTypeLeavesThePrimingTimeWithGasStarting)
+{
+    Connect();
+    ASSERT_TRUE(N("TIPO_CAMBIO")->SetInt(2));
+    ASSERT_EQ(unit.Peek(223), 40); // 0.8 s priming time
+    ASSERT_TRUE(N("TIPO_ACCENSIONE")->SetInt(3));
+    EXPECT_EQ(unit.Peek(223), 40);
+}
+
+TEST_F(DataModuleUnitTest, ChangeoverTypeWritesItsCompanion)
+{
+    ASSERT_TRUE(unit.Poke(226, 69));
+    Connect();
+    ASSERT_TRUE(N("TIPO_CAMBIO")->SetInt(1));
+    EXPECT_EQ(unit.Peek(163), 68 | 8);     // only the changeover bits changed
+    EXPECT_EQ(unit.Peek(226), 5);          // bit 6 cleared
+    EXPECT_EQ(unit.Peek(223), 59);         // 2000 rpm
+    EXPECT_TRUE(window.Enabled_.value("QorValEditNGiriCambio"));
+    EXPECT_TRUE(window.Enabled_.value("QorValEditTempCambio"));
+    EXPECT_TRUE(window.Enabled_.value("QorValEditTempSovr"));
+    EXPECT_FALSE(window.Visible_.value("QORValueEditTempoDiCicchetto", true));
+    EXPECT_TRUE(window.Visible_.value("QorValEditNGiriCambio"));
+
+    ASSERT_TRUE(N("TIPO_CAMBIO")->SetInt(2));
+    EXPECT_EQ(unit.Peek(223), 40); // 0.8 s
+    EXPECT_TRUE(window.Visible_.value("QORValueEditTempoDiCicchetto"));
+    EXPECT_FALSE(window.Visible_.value("QorValEditNGiriCambio", true));
+    EXPECT_FALSE(window.Enabled_.value("QorValEditTempCambio", true));
+    // The two readings of byte 223.
+    ASSERT_TRUE(dm->Item("GiriPerCambio")->Load());
+    EXPECT_EQ(N("GiriPerCambio")->RawValue(), 40);
+    EXPECT_DOUBLE_EQ(N("TempoDiCicchetto")->GetDouble(), 0.8);
+}
+
+TEST_F(DataModuleUnitTest, ColdRichReferenceFollowsTheIdleReference)
+{
+    Connect();
+    ASSERT_TRUE(N("RifLambdaFuoriMinimo")->SetDouble(1.0));
+    EXPECT_EQ(unit.Peek(198), 28); // not its rule
+    ASSERT_TRUE(N("RifLambdaAlMinimo")->SetDouble(0.6));
+    EXPECT_EQ(unit.Peek(198), 51); // the larger one: 1.0 V
+    ASSERT_TRUE(N("RifLambdaAlMinimo")->SetDouble(2.0));
+    EXPECT_EQ(unit.Peek(198), 102);
+}
+
+TEST_F(DataModuleUnitTest, InvertedThrottleSensorFlipsTheVoltages)
+{
+    Connect();
+    ASSERT_TRUE(N("TIPO_TPS")->SetInt(3));
+    for (const char* name : {"VALORE_MINIMO_TPS", "TPS_PER_AFFONDATA", "TPSSbananata", "TPSFasciaApprendimento"}) {
+        EXPECT_DOUBLE_EQ(dm->Item(name)->CoeffA(), -5) << name;
+        EXPECT_DOUBLE_EQ(dm->Item(name)->CoeffB(), 1275) << name;
+    }
+    EXPECT_DOUBLE_EQ(dm->Item("VALOR_TPS")->CoeffA(), 5);
+    ASSERT_TRUE(unit.Poke(166, 0));
+    ASSERT_TRUE(dm->Item("TPS_PER_AFFONDATA")->Load());
+    EXPECT_DOUBLE_EQ(N("TPS_PER_AFFONDATA")->GetDouble(), 5.0);
+    ASSERT_TRUE(unit.Poke(166, 255));
+    ASSERT_TRUE(dm->Item("TPS_PER_AFFONDATA")->Load());
+    EXPECT_DOUBLE_EQ(N("TPS_PER_AFFONDATA")->GetDouble(), 0.0);
+    ASSERT_TRUE(N("TIPO_TPS")->SetInt(0));
+    EXPECT_DOUBLE_EQ(N("TPS_PER_AFFONDATA")->CoeffA(), 5);
+    EXPECT_DOUBLE_EQ(N("TPS_PER_AFFONDATA")->GetDouble(), 5.0);
+}
+
+TEST_F(DataModuleUnitTest, LambdaSensorTypeShowsTheWholeByte)
+{
+    Connect();
+    ASSERT_TRUE(N("TIPO_SONDA_LAMBDA")->SetInt(3));
+    EXPECT_EQ(unit.Peek(165), 96);
+    EXPECT_EQ(N("FLAG_CONFIGURAZIONE_3")->RawValue(), 96);
+    EXPECT_EQ(N("FLAG_CONFIGURAZIONE_3")->GetInt(), 96 ^ 16);
+}
+
+TEST_F(DataModuleUnitTest, ActuatorTravelBoundsThePositions)
+{
+    Connect();
+    ASSERT_TRUE(N("MASSIMA_APERTURA_ATTUATORE")->SetInt(200));
+    EXPECT_DOUBLE_EQ(N("POSIZIONE_IN_CUTOFF")->ValueMax(), 200);
+    EXPECT_DOUBLE_EQ(N("POSIZIONE_DEFAULT")->ValueMax(), 200);
+    EXPECT_EQ(std::count(pauses.begin(), pauses.end(), 100), 1);
+    ASSERT_TRUE(N("MINIMA_APERTURA_ATTUATORE")->SetInt(30));
+    EXPECT_DOUBLE_EQ(N("POSIZIONE_DEFAULT")->ValueMin(), 30);
+    ASSERT_TRUE(N("POSIZIONE_DEFAULT")->SetInt(250));
+    EXPECT_EQ(unit.Peek(168), 200);
+}
+
+TEST_F(DataModuleUnitTest, OptionFlagsRunTheOptionVisibility)
+{
+    Connect();
+    ASSERT_TRUE(N("FLAG_GONFIGURAZIONE")->SetInt(5));
+    EXPECT_EQ(window.OptionVisibilityRuns, 1);
+    EXPECT_EQ(unit.Peek(162), 5);
+}
+
+TEST_F(DataModuleUnitTest, CommutatorSelectionFollowsTheUnit)
+{
+    ASSERT_TRUE(unit.Poke(226, 132 | 64));
+    ASSERT_EQ(dm->ConnectUnit(4, 0), 0);
+    // Read while connected: none, then "with level gauge".
+    ASSERT_GE(window.CommutatorSelections.size(), 2u);
+    EXPECT_EQ(window.CommutatorSelections[window.CommutatorSelections.size() - 2], -1);
+    EXPECT_EQ(window.CommutatorSelections.back(), 1);
+    window.CommutatorSelections.clear();
+    ASSERT_TRUE(unit.Poke(226, 3));
+    ASSERT_TRUE(dm->Item("TIPO_COMMUTATORE")->Load());
+    EXPECT_EQ(window.CommutatorSelections, std::vector<int>{-1}); // neither kind
+}
+
+TEST_F(DataModuleUnitTest, SignAndMagnitudeGoesToTheUnit)
+{
+    Connect();
+    ASSERT_TRUE(N("PosizioneASondaFredda")->SetInt(-1));
+    EXPECT_EQ(unit.Peek(219), 129);
+    ASSERT_TRUE(N("FLAG_CONFIGURAZIONE_3")->SetInt(16));
+    EXPECT_EQ(unit.Peek(165), 0);
+}
+
+} // namespace
