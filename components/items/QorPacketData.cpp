@@ -168,6 +168,19 @@ bool TQorPacketData::Reload()
     return FLoaded;
 }
 
+void TQorPacketData::DoError(bool Writing)
+{
+    if (!OnError)
+        return;
+    int code = -1;
+    TQorConnection* c = FDataRefresher ? FDataRefresher->Connection() : nullptr;
+    if (c && c->LoadDll() && c->Link()) {
+        TCriticalSectionLocker lock(c->Lock());
+        code = c->Link()->GetStatus();
+    }
+    OnError(this, code, Writing);
+}
+
 double TQorPacketData::GetDouble()
 {
     return ConvertValueToUser(FValue);

@@ -57,6 +57,8 @@ public:
     void UpdateData(void* Record) override;
     bool ResetDefault(bool Write) override;
     bool WriteToHCFFile(FILE* F) override;
+    // The status comes from the refresher's connection, the one the item reads through.
+    void DoError(bool Writing) override;
 
     // Properties.
     int TimeInterval() const { return FTimeInterval; }

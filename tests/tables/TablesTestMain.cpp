@@ -1,0 +1,11 @@
+// Test entry: a QCoreApplication for the whole run, so that messages delivered with Perform
+// reach their receivers.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
