@@ -1,6 +1,7 @@
 // Link throughput against the simulated unit pacing its line at 19200 baud: the program's
 // connect sequence with one read of every configuration datum, then 100 packet reads. For
 // each phase: elapsed time, the time the bytes exchanged take on the line, and their ratio.
+// Usage: serial_link_bench [simulator options]
 #include "LinkLibrary.h"
 #include "SimulatorProcess.h"
 #include "WireTime.h"
@@ -61,8 +62,11 @@ TPhase Measure(const char* Name, const TLinkLibrary& Library, ISerialLink* Link,
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Further arguments go to the simulator (e.g. --transcript FILE).
+    QStringList simArguments{"--baud", QString::number(BAUD)};
+    simArguments += app.arguments().mid(1);
     TSimulatorProcess sim;
-    if (!sim.Start({"--baud", QString::number(BAUD)})) {
+    if (!sim.Start(simArguments)) {
         std::fprintf(stderr, "the simulator did not start (%s)\n", qPrintable(TSimulatorProcess::Executable()));
         return 1;
     }

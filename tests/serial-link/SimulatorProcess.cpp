@@ -30,7 +30,11 @@ bool TSimulatorProcess::Start(const QStringList& Arguments)
 {
     Stop();
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(Executable(), Arguments);
+    // CORVINA_SIM_TRANSCRIPT=<file> records what the simulator saw, to look into a failure.
+    QStringList arguments = Arguments;
+    if (const QString transcript = qEnvironmentVariable("CORVINA_SIM_TRANSCRIPT"); !transcript.isEmpty())
+        arguments << QStringLiteral("--transcript") << transcript;
+    m_process.start(Executable(), arguments);
     if (!m_process.waitForStarted(START_TIMEOUT_MS))
         return false;
     m_device = ReadLine(START_TIMEOUT_MS);

@@ -240,6 +240,8 @@ int Run(const TSimulatorOptions& O)
     sigprocmask(SIG_BLOCK, &signals, nullptr);
     const int signalFd = signalfd(-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC);
     std::signal(SIGPIPE, SIG_IGN);
+    // Started in the background of a terminal: reading it then fails instead of stopping us.
+    std::signal(SIGTTIN, SIG_IGN);
 
     TCommandSource input{STDIN_FILENO, {}};
     TCommandSource control;
