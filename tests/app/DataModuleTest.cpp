@@ -1,0 +1,387 @@
+// The data module's operations without the communication library: defaults, live values,
+// control refresh, language texts, and the save and load of configuration files.
+
+#include "DataModuleFixture.h"
+
+#include "ConfigFile.h"
+#include "LibraryLoader.h"
+#include "Messages.h"
+#include "QorConnection.h"
+#include "QorNumber.h"
+#include "QorPacketData.h"
+#include "Translator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <QFileInfo>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+class OfflineDataModuleTest : public DataModuleFixture
+{
+protected:
+    void SetUp() override
+    {
+        DataModuleFixture::SetUp();
+        // As without the communication library: every item works on its value in memory.
+        dm->CloseLink(false);
+        dm->QorConnection()->SetDllName(QString());
+        TTranslator* t = dm->Translator();
+        t->SetDllName(ProgramFolder() + QStringLiteral("/Dizionario\\QorLanguages.dll"));
+        ASSERT_TRUE(t->LoadLanguageLibrary());
+        t->SetLinguaCorrente(1);
+        dm->ApplyLanguage();
+        dm->ResetAllToDefault(); // as the configuration window does at start-up
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(tempDir.isValid());
+        oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(tempDir.path()));
+    }
+    void TearDown() override
+    {
+        qputenv("TMPDIR", oldTemp);
+        QLocale::setDefault(QLocale::c());
+        DataModuleFixture::TearDown();
+    }
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    QByteArray Decrypted(const QString& path)
+    {
+        QByteArray text;
+        EXPECT_TRUE(DecryptConfigText(path, text));
+        return text;
+    }
+    void WriteConfigFile(const QString& path, const QByteArray& text)
+    {
+        const QString plain = path + QStringLiteral(".ini");
+        QFile f(plain);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        ASSERT_TRUE(EncryptConfigFile(QFile::encodeName(plain).constData(), QFile::encodeName(path).constData()));
+    }
+    QStringList Messages() const
+    {
+        QStringList m;
+        for (const TRecordedMessage& r : sink.Messages)
+            m << r.Caption + QLatin1Char('|') + r.Text;
+        return m;
+    }
+    TQorNumber* N(const char* name) { return dm->Number(QLatin1String(name)); }
+
+    QTemporaryDir dir;
+    QTemporaryDir tempDir;
+    QByteArray oldTemp;
+};
+
+TEST_F(OfflineDataModuleTest, DefaultsGiveTheKnownIniText)
+{
+    ASSERT_TRUE(dm->SaveConfiguration(Path("defaults.qor")));
+    EXPECT_TRUE(sink.Messages.empty());
+    const QByteArray text = Decrypted(Path("defaults.qor"));
+    ASSERT_TRUE(text.endsWith("\r\n"));
+    EXPECT_EQ(text.count('\n'), text.count("\r\n"));
+
+    const QList<QByteArray> lines = text.left(text.size() - 2).split('\n');
+    QList<QByteArray> keys;
+    int comandi = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].chopped(lines[i].endsWith('\r') ? 1 : 0);
+        if (line == "[COMANDI]")
+            comandi = i;
+        else if (line.contains('='))
+            keys << line;
+    }
+    EXPECT_EQ(lines.first(), "[CONFIGURAZIONE]\r");
+    ASSERT_EQ(keys.size(), 61);
+    ASSERT_GT(comandi, 0);
+    EXPECT_EQ(comandi, 61); // after the 60 keys of CONFIGURAZIONE
+    EXPECT_EQ(lines.last(), "RIPROGRAMMAZIONE=0");
+
+    // One key per scalar parameter in creation order; the shared key stays where it came first.
+    QStringList expected;
+    for (QObject* c : dm->Components())
+        if (auto* n = qobject_cast<TQorNumber*>(c); n && n->FileSection() == "CONFIGURAZIONE"
+                                                   && !expected.contains(n->FileKeyName()))
+            expected << n->FileKeyName();
+    ASSERT_EQ(expected.size(), 60);
+    for (int i = 0; i < 60; ++i)
+        EXPECT_TRUE(keys[i].startsWith(expected[i].toLatin1() + '=')) << keys[i].constData();
+
+    for (const char* line : {"TIPO ACCENSIONE=4", "TEMPO DI SOVRAPPOSIZIONE=0.4", "RITARDO LETTURA SONDA=5",
+                             "TPS PER AFFONDATA=2.8", "POSIZIONE DOPO CAMBIO=0", "GIRI FUORI GIRI=11700",
+                             "TEMPERATURA PER CAMBIO=25", "NUMERO DI VOLTE ALTO=0.36"})
+        EXPECT_TRUE(keys.contains(QByteArray(line))) << line;
+}
+
+TEST_F(OfflineDataModuleTest, SharedKeyHoldsTheLaterItem)
+{
+    ASSERT_TRUE(N("NPassiPrimoMagroPower")->SetInt(7));
+    ASSERT_TRUE(N("NPassiTestMagroPower")->SetInt(3));
+    ASSERT_TRUE(dm->SaveConfiguration(Path("shared.qor")));
+    EXPECT_EQ(Decrypted(Path("shared.qor")).count("NUMERO DI PASSI AL PRIMO MAGRO IN SBANANATA="), 1);
+    EXPECT_TRUE(Decrypted(Path("shared.qor")).contains("NUMERO DI PASSI AL PRIMO MAGRO IN SBANANATA=3\r\n"));
+    ASSERT_TRUE(dm->LoadConfiguration(Path("shared.qor")));
+    EXPECT_EQ(N("NPassiPrimoMagroPower")->GetInt(), 3);
+    EXPECT_EQ(N("NPassiTestMagroPower")->GetInt(), 3);
+}
+
+TEST_F(OfflineDataModuleTest, SaveListsItemsThatCannotBeWritten)
+{
+    N("CHECKUP")->SetFileKeyName(QString());
+    EXPECT_FALSE(dm->SaveConfiguration(Path("partial.qor")));
+    EXPECT_EQ(Messages(), QStringList{"File Error|It was impossible to save the following data::\nCHECKUP\n"});
+    const QByteArray text = Decrypted(Path("partial.qor"));
+    EXPECT_FALSE(text.contains("CHECKUP="));
+    EXPECT_EQ(text.count('='), 60);
+    EXPECT_EQ(waitHost.Record.Open, 0);
+    EXPECT_EQ(waitHost.Record.BusyCursor, 0);
+}
+
+TEST_F(OfflineDataModuleTest, SaveProgressAndTexts)
+{
+    ASSERT_TRUE(dm->SaveConfiguration(Path("p.qor")));
+    EXPECT_EQ(waitHost.Record.Captions, QStringList{"Downloading data to ECU "});
+    EXPECT_EQ(waitHost.Record.Texts, QStringList{"Data being saved, please wait..."});
+    ASSERT_EQ(waitHost.Record.Progress.size(), 75u);
+    EXPECT_EQ(waitHost.Record.Progress.back(), 98);
+}
+
+TEST_F(OfflineDataModuleTest, TargetThatCannotBeReplacedIsRefusedBeforeAnythingIsWritten)
+{
+    QDir(dir.path()).mkdir("folder.qor");
+    EXPECT_FALSE(dm->SaveConfiguration(Path("folder.qor")));
+    EXPECT_EQ(Messages(), QStringList{"File Error|Error: File Access Denied"});
+    EXPECT_EQ(waitHost.Record.Opened, 0);
+    EXPECT_TRUE(QFileInfo(Path("folder.qor")).isDir());
+}
+
+TEST_F(OfflineDataModuleTest, FailedSaveKeepsThePreviousFileAndIsReported)
+{
+    QString target;
+    QByteArray before;
+    if (::geteuid() == 0) {
+        target = "/proc/version"; // root writes into any folder, but not here
+    } else {
+        QDir(dir.path()).mkdir("locked");
+        target = Path("locked/car.qor");
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the installer's previous file");
+        f.close();
+        QFile::setPermissions(Path("locked"), QFile::ReadOwner | QFile::ExeOwner);
+    }
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        before = f.readAll();
+    }
+    EXPECT_FALSE(dm->SaveConfiguration(target));
+    ASSERT_EQ(sink.Messages.size(), 1u);
+    EXPECT_EQ(sink.Messages[0].Caption, "File Error");
+    EXPECT_TRUE(sink.Messages[0].Text == "Protection Error !" || sink.Messages[0].Text == "Error: File Access Denied")
+        << sink.Messages[0].Text.toStdString();
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    if (::geteuid() != 0)
+        QFile::setPermissions(Path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(OfflineDataModuleTest, SaveReplacesAnExistingFileAndLeavesNoTemporaryFile)
+{
+    {
+        QFile f(Path("car.qor"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    ASSERT_TRUE(dm->SaveConfiguration(Path("car.qor")));
+    EXPECT_TRUE(Decrypted(Path("car.qor")).startsWith("[CONFIGURAZIONE]"));
+    QDir(dir.path()).mkdir("folder.qor");
+    EXPECT_FALSE(dm->SaveConfiguration(Path("folder.qor")));
+    N("CHECKUP")->SetFileKeyName(QString());
+    EXPECT_FALSE(dm->SaveConfiguration(Path("car2.qor")));
+    // The plain text never outlives the save, whatever the outcome.
+    EXPECT_TRUE(QDir(tempDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"car.qor", "car2.qor"}));
+}
+
+TEST_F(OfflineDataModuleTest, ForeignDecimalSeparatorFailsTheFirstFractionOfEachPass)
+{
+    struct TCase { QLocale Writer, Reader; };
+    const TCase cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), QLocale::c()},
+        {QLocale::c(), QLocale(QLocale::Italian, QLocale::Italy)},
+    };
+    for (const TCase& c : cases) {
+        sink.Messages.clear();
+        QLocale::setDefault(c.Writer);
+        ASSERT_TRUE(dm->SaveConfiguration(Path("sep.qor")));
+        QLocale::setDefault(c.Reader);
+        EXPECT_FALSE(dm->LoadConfiguration(Path("sep.qor")));
+        // Pass 1 (the rpm values) holds only whole numbers and loads.
+        EXPECT_EQ(Messages(), QStringList{"File Error|It's impossible to read TEMPO_SOVRAPPOSIZIONE"});
+    }
+}
+
+TEST_F(OfflineDataModuleTest, EmptyTextFailsBothPasses)
+{
+    WriteConfigFile(Path("empty.qor"), QByteArray());
+    EXPECT_FALSE(dm->LoadConfiguration(Path("empty.qor")));
+    EXPECT_EQ(Messages(), (QStringList{"File Error|It's impossible to read TIPO_ACCENSIONE",
+                                       "File Error|It's impossible to read GiriPerCambio"}));
+}
+
+TEST_F(OfflineDataModuleTest, ResetPutsEveryDefaultBack)
+{
+    int raw = 200;
+    N("GiriFuoriGiri")->InitData(&raw);
+    N("TEMPO_SOVRAPPOSIZIONE")->InitData(&raw);
+    N("TEMPO_SOVRAPPOSIZIONE")->SetDisableLimits(true);
+    dm->ResetAllToDefault();
+    EXPECT_EQ(N("GiriFuoriGiri")->RawValue(), 10); // 12000 rpm, past its limit of 8000
+    EXPECT_EQ(N("TEMPO_SOVRAPPOSIZIONE")->RawValue(), 101);
+    EXPECT_FALSE(N("TEMPO_SOVRAPPOSIZIONE")->DisableLimits());
+    EXPECT_EQ(N("TIPO_EMULAZIONE")->RawValue(), 64);
+    EXPECT_EQ(N("FLAG_CONFIGURAZIONE_3")->RawValue(), 0);
+}
+
+class TMessageCounter : public QObject
+{
+public:
+    bool event(QEvent* e) override
+    {
+        if (TMessage* m = TMessage::From(e)) {
+            Messages << QStringLiteral("%1 %2").arg(m->Msg).arg(m->WParam);
+            return true;
+        }
+        return QObject::event(e);
+    }
+    QStringList Messages;
+};
+
+TEST_F(OfflineDataModuleTest, RefreshTellsEveryListenerWithoutAnItem)
+{
+    TMessageCounter listener;
+    dm->Item("TIPO_TPS")->AddNotificationList(&listener);
+    dm->Item("VAL_GIRI")->AddNotificationList(&listener);
+    dm->RefreshAllControls();
+    EXPECT_EQ(listener.Messages, (QStringList{"33139 0", "33139 0"}));
+    dm->Item("TIPO_TPS")->RemoveNotificationList(&listener);
+    dm->Item("VAL_GIRI")->RemoveNotificationList(&listener);
+}
+
+// A packet record as the refresher hands it over: the byte count, then the bytes.
+std::array<char, 256> Record(std::initializer_list<int> bytes)
+{
+    std::array<char, 256> r{};
+    const std::int32_t n = std::int32_t(bytes.size());
+    std::memcpy(r.data(), &n, 4);
+    int i = 4;
+    for (int b : bytes)
+        r[i++] = char(b);
+    return r;
+}
+
+TEST_F(OfflineDataModuleTest, ClearingLiveValuesKeepsTheirConversions)
+{
+    auto r = Record({117, 128, 60, 70, 80, 90, 1, 2, 128});
+    for (QObject* c : dm->Components())
+        if (auto* p = qobject_cast<TQorPacketData*>(c))
+            p->UpdateData(r.data());
+    ASSERT_EQ(dm->Packet("VAL_GIRI")->GetInt(), 1000);
+    dm->ClearLiveValues();
+    for (QObject* c : dm->Components())
+        if (auto* p = qobject_cast<TQorPacketData*>(c))
+            EXPECT_EQ(p->RawValue(), 0) << p->Name().toStdString();
+    EXPECT_EQ(dm->Packet("VAL_GIRI")->Transformation(), ttFormula);
+    EXPECT_EQ(dm->Packet("VAL_TEMPERATURA")->Transformation(), ttNonLinearTabled);
+}
+
+TEST_F(OfflineDataModuleTest, StoppedEngineShowsZeroRpm)
+{
+    TQorPacketData* giri = dm->Packet("VAL_GIRI");
+    auto stopped = Record({255, 0, 0, 0, 0, 0, 0, 0, 0});
+    giri->UpdateData(stopped.data());
+    EXPECT_EQ(giri->Transformation(), ttNone);
+    EXPECT_EQ(giri->GetDouble(), 0.0);
+    auto running = Record({117, 0, 0, 0, 0, 0, 0, 0, 0});
+    giri->UpdateData(running.data());
+    EXPECT_EQ(giri->Transformation(), ttFormula);
+    EXPECT_EQ(giri->GetDouble(), 1000.0);
+}
+
+TEST_F(OfflineDataModuleTest, BandLampsLightOneLampPerBand)
+{
+    TQorPacketData* tps = dm->Packet("FASCIA_TPS");
+    TQorPacketData* lambda = dm->Packet("FASCIA_LAMBDA");
+    auto bands = Record({0, 0, 0, 0, 0, 0, 1, 2, 0}); // lambda band 1, TPS band 2
+    lambda->UpdateData(bands.data());
+    tps->UpdateData(bands.data());
+    const QMap<QString, int> lit = {
+        {"LMDProgressFillLambda0", 0}, {"LMDProgressFillLambda1", 100}, {"LMDProgressFillLambda2", 0},
+        {"LMDProgressFillTPS0", 0},    {"LMDProgressFillTPS1", 0},      {"LMDProgressFillTPS2", 100},
+        {"LMDProgressFillTPS3", 0}};
+    EXPECT_EQ(window.Lamps, lit);
+    const int changes = window.LampChanges;
+    auto outside = Record({0, 0, 0, 0, 0, 0, 3, 5, 0}); // no such bands
+    lambda->UpdateData(outside.data());
+    tps->UpdateData(outside.data());
+    EXPECT_EQ(window.LampChanges, changes);
+    EXPECT_EQ(window.Lamps, lit);
+}
+
+TEST_F(OfflineDataModuleTest, LanguageTextsGoToTheirTargetsInOrder)
+{
+    TRecordingLanguageTarget mainTexts, configTexts;
+    dm->SetMainWindowTexts(&mainTexts);
+    dm->SetConfigWindowTexts(&configTexts);
+    dm->ApplyLanguage();
+    ASSERT_EQ(mainTexts.Log.size(), 13);
+    EXPECT_EQ(mainTexts.Log[1], "text LabelMenu=MAIN MENU");
+    EXPECT_EQ(mainTexts.Log[5], "text LabelUscita=Exit");
+    EXPECT_EQ(mainTexts.Log[6], "text MenuFile=&File");
+    EXPECT_EQ(mainTexts.Log[7], "text ActionEsci=&Exit");
+    EXPECT_EQ(mainTexts.Log[12], "text ActionAbout=&Information on...");
+    EXPECT_TRUE(mainTexts.Log[0].startsWith("caption ="));
+
+    EXPECT_EQ(configTexts.Log[0], "text ButtonReset=Erase Memory");
+    EXPECT_EQ(configTexts.Log[1], "caption =Car configuration menu");
+    const int acc = int(configTexts.Log.indexOf("label QorComboTipoAcc=Ignition type or number of cylinders"));
+    ASSERT_GE(acc, 0);
+    EXPECT_EQ(configTexts.Log[acc + 1],
+              "items QorComboTipoAcc=4 cylinder|5 cylinder|6 cylinder|8 cylinder|Dual coil|Single coil for cylinder");
+    EXPECT_TRUE(configTexts.Log.contains("items QorComboCommutatore=Push-Button Only|With Level Gauge"));
+    EXPECT_TRUE(configTexts.Log.contains("label QORValueEditTempoDiCicchetto=Priming Time"));
+    EXPECT_EQ(configTexts.Log.last(), "label ValueEditExRifLambdaFuoriMin=O2 reference during cruise");
+
+    const QStringList cached = {"ECU connected", "ECU not connected.", "Impossible to connect", "Check connection.",
+                                "Connecting...", "Loading data from ECU", "Completed",
+                                "Are you sure you want to erase the ECU memory?",
+                                "The ECU currently connected is not compatible."};
+    for (int t = 0; t < ctCachedTextCount; ++t)
+        EXPECT_EQ(dm->CachedText(TCachedText(t)), cached[t]);
+
+    // Another language replaces every text.
+    dm->Translator()->SetLinguaCorrente(0);
+    dm->ApplyLanguage();
+    EXPECT_NE(dm->CachedText(ctConnected), "ECU connected");
+    EXPECT_FALSE(dm->CachedText(ctConnected).isEmpty());
+}
+
+TEST_F(OfflineDataModuleTest, ConnectWithoutLibraryReportsNothing)
+{
+    EXPECT_EQ(dm->ConnectUnit(4, 0), 0);
+    EXPECT_EQ(waitHost.Record.Opened, 0);
+    EXPECT_EQ(waitHost.Record.BusyChanges, 0);
+    EXPECT_TRUE(sink.Messages.empty());
+    EXPECT_TRUE(dm->StopRefresher());
+}
+
+} // namespace
