@@ -494,7 +494,7 @@ TEST_F(LinkTest, PortsThatMapToNoDeviceMakeConnectFail)
 
 TEST_F(LinkTest, TheEraseOrderRestoresTheFactoryContents)
 {
-    StartUnit({"--erase-ms", "150"});
+    StartUnit({"--erase-ms", "400"});
     ASSERT_TRUE(ConnectSequence());
     ASSERT_TRUE(link->WriteMemory(0, 166, 1));
     ASSERT_TRUE(link->WriteData(0, 1));
@@ -502,6 +502,9 @@ TEST_F(LinkTest, TheEraseOrderRestoresTheFactoryContents)
     int value = 0;
     EXPECT_FALSE(link->ReadMemory(0, 166, &value));
     EXPECT_EQ(link->GetStatus(), SL_REFUSED);  // busy erasing
+    EXPECT_FALSE(link->WriteMemory(0, 166, 2));
+    EXPECT_EQ(link->GetStatus(), SL_REFUSED);
+    EXPECT_TRUE(link->WriteMemory(0, 161, 8));  // the order again, as a retry would send it
     QElapsedTimer timer;
     timer.start();
     while (!link->ReadMemory(0, 166, &value) && timer.elapsed() < 3000)

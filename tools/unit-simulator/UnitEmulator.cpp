@@ -56,8 +56,14 @@ std::optional<TAnswer> TUnitEmulator::Handle(const TFrame& Request, TClock::time
     Tick(Now);
     if (Request.Command == CMD_IDENTIFY && m_identMode == TIdentificationMode::None)
         return std::nullopt;
-    if (m_eraseUntil)
+    if (m_eraseUntil) {
+        // The erase order itself may come twice (a retried write): it is already being done.
+        TMemoryRequest r;
+        if (Request.Command == CMD_WRITE_MEMORY && DecodeMemoryRequest(Request.Payload, true, r)
+            && r.Width == 1 && r.Address == ERASE_ADDRESS && r.Value == ERASE_ORDER)
+            return Status(US_OK);
         return Status(US_BUSY);
+    }
 
     switch (Request.Command) {
     case CMD_IDENTIFY: {
