@@ -258,3 +258,39 @@ TEST(VersionRecordTest, RoundTripsAndRejectsTruncatedData)
     for (qsizetype n = 0; n < data.size(); ++n)
         EXPECT_FALSE(TVersionRecord::Decode(data.left(n))) << n;
 }
+
+// Every single-bit change of the directory, pool or trailer, with the CRC made to match again
+// where the change is inside the area: the file either still reads with every entry's data
+// taken from the file (entries may then share bytes), or reads as damaged; nothing is read
+// outside it (the sanitizer build checks that).
+TEST_F(LibraryResourceTest, EveryBitFlipOfTheDirectoryIsCaught)
+{
+    const QString plain = dir.filePath(QStringLiteral("plain.bin"));
+    ASSERT_TRUE(WriteAll(plain, QByteArray("linked")));
+    ASSERT_TRUE(WriteResourceArea(plain, Sample()));
+    const QByteArray good = ReadAll(plain);
+    const TTrailer t = TrailerOf(good);
+    const QString file = dir.filePath(QStringLiteral("flipped.bin"));
+    int damaged = 0;
+    for (qsizetype at = t.Directory; at < good.size(); ++at) {
+        for (int bit = 0; bit < 8; ++bit) {
+            QByteArray bad = good;
+            bad[at] = char(bad[at] ^ (1 << bit));
+            if (at < t.At)
+                FixCrc(bad);
+            ASSERT_TRUE(WriteAll(file, bad));
+            TResourceDirectory d;
+            qint64 linked = 0;
+            const TResourceArea area = ReadResourceArea(file, d, linked);
+            if (area == TResourceArea::Valid) {
+                for (const TResourceEntry& e : d.Entries())
+                    EXPECT_TRUE(e.Data.isEmpty() || bad.lastIndexOf(e.Data) >= linked) << at << ':' << bit;
+                EXPECT_LE(linked, bad.size());
+            } else {
+                EXPECT_TRUE(d.IsEmpty());
+                ++damaged;
+            }
+        }
+    }
+    EXPECT_GT(damaged, 0);
+}

@@ -1,0 +1,48 @@
+// The source form of the language texts, as the build reads it.
+
+#include "LanguageTextFile.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+TEST(LanguageTextFileTest, ReadsIndexesTextsAndEscapes)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("t.txt"));
+    ASSERT_TRUE(WriteAll(file, "# comment\r\n\r\n0\tEspa\xc3\xb1ol\r\n95\tDownloading data to ECU\\s\n7\ta\\\\b\\tc\\nd\n"));
+    QMap<int, QString> texts;
+    QString error;
+    ASSERT_TRUE(ReadLanguageTextFile(file, 144, texts, error)) << qPrintable(error);
+    EXPECT_EQ(texts.size(), 3);
+    EXPECT_EQ(texts[0], QStringLiteral("Español"));
+    EXPECT_EQ(texts[95], QStringLiteral("Downloading data to ECU "));
+    EXPECT_EQ(texts[7], QStringLiteral("a\\b\tc\nd"));
+}
+
+TEST(LanguageTextFileTest, RefusesWhatWouldLoseOrMisplaceAText)
+{
+    const std::vector<std::pair<const char*, QByteArray>> cases = {
+        {"bare trailing blank", "95\tDownloading data to ECU \n"},
+        {"index given twice", "1\ta\n1\tb\n"},
+        {"index out of range", "145\ta\n"},
+        {"negative index", "-1\ta\n"},
+        {"no tab", "1 a\n"},
+        {"empty text", "1\t\n"},
+        {"unknown escape", "1\ta\\q\n"},
+        {"backslash at the end", "1\ta\\\n"},
+        {"not UTF-8", "1\tEspa\xf1ol\n"},
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("t.txt"));
+    for (const auto& [what, content] : cases) {
+        ASSERT_TRUE(WriteAll(file, content));
+        QMap<int, QString> texts;
+        QString error;
+        EXPECT_FALSE(ReadLanguageTextFile(file, 144, texts, error)) << what;
+        EXPECT_TRUE(error.contains(QStringLiteral(":1")) || error.contains(QStringLiteral(":2")) || error.contains(QStringLiteral("UTF-8")))
+            << what << ": " << qPrintable(error);
+    }
+    QMap<int, QString> texts;
+    QString error;
+    EXPECT_FALSE(ReadLanguageTextFile(dir.filePath(QStringLiteral("absent.txt")), 144, texts, error));
+}
