@@ -293,3 +293,20 @@ TEST_F(TranslatorTest, LongTextsComeBackCutTo254Characters)
     t.SetUnicodeMode(false);
     EXPECT_EQ(t.GetString(7, 0), longText.left(254));
 }
+
+// A library whose resource area is damaged still loads and gives no texts; writing a text
+// into it is refused, so what is left of its resources is not thrown away.
+TEST_F(TranslatorTest, SetStringRefusesALibraryWithADamagedResourceArea)
+{
+    UseCopy();
+    t.FreeLanguageLibrary();
+    QByteArray bytes = ReadAll(copy);
+    bytes[bytes.size() - 60] = char(~bytes[bytes.size() - 60]); // inside the directory: the CRC no longer matches
+    ASSERT_TRUE(WriteAll(copy, bytes));
+    ASSERT_TRUE(t.LoadLanguageLibrary());
+    EXPECT_EQ(t.MaxStrings(), 145);
+    EXPECT_EQ(t.GetString(3, 0), QString());
+    EXPECT_FALSE(t.SetString(3, QStringLiteral("x"), 1));
+    EXPECT_TRUE(t.IsLibraryLoaded());
+    EXPECT_EQ(ReadAll(copy), bytes);
+}
