@@ -13,6 +13,7 @@
 
 #include <array>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -121,6 +122,30 @@ TEST(SerQorDLExportsTest, VersionIsFiveZeroZero)
     EXPECT_EQ(v.Minor, 0u);
     EXPECT_EQ(v.Release, 0u);
     EXPECT_FALSE(Library().Version(nullptr));
+}
+
+// The program unloads the library right after a failed connect; the state messages it posted
+// are delivered later. (Run alone, as ctest runs it, this library object is the only user.)
+TEST(SerQorDLUnloadTest, MessagesPostedBeforeTheLibraryIsUnloadedAreStillDelivered)
+{
+    TStateRecorder main("FormMain");
+    TSimulatorProcess sim;
+    ASSERT_TRUE(sim.Start());
+    qputenv("SERQORDL_PORT4", sim.Device().toUtf8());
+    {
+        TLinkLibrary own;
+        QString error;
+        ASSERT_TRUE(own.Load(QFileInfo(TSimulatorProcess::Executable()).absolutePath(), error)) << error.toStdString();
+        ISerialLink* link = own.Create();
+        ASSERT_TRUE(link->Initialize(0));
+        ASSERT_TRUE(link->Configure(0));
+        ASSERT_TRUE(link->Connect());
+        ASSERT_TRUE(link->Disconnect());
+        own.Destroy(link);
+        own.Library.unload();
+    }
+    DeliverPostedMessages();
+    EXPECT_EQ(main.States, (std::vector<LPARAM>{1, 0}));
 }
 
 TEST_F(LinkTest, IdentificationInEachForm)
@@ -360,6 +385,8 @@ TEST_F(LinkTest, ALateAnswerIsNeverTakenForTheNextOne)
 TEST_F(LinkTest, SilenceEndsTheConnectionAndTheWindowsAreTold)
 {
     TStateRecorder main("FormMain"), config("FormConfig"), other("FormOther");
+    auto* inner = new TStateRecorder("FormMain");  // not a top-level window
+    inner->setParent(&other);
     StartUnit();
     ASSERT_TRUE(ConnectSequence());
     DeliverPostedMessages();
@@ -387,6 +414,28 @@ TEST_F(LinkTest, SilenceEndsTheConnectionAndTheWindowsAreTold)
     DeliverPostedMessages();
     EXPECT_EQ(main.States, (std::vector<LPARAM>{1, 0, 1, 0}));
     EXPECT_TRUE(other.States.empty());
+    EXPECT_TRUE(inner->States.empty());
+}
+
+TEST_F(LinkTest, ALossNoticedOnAnotherThreadIsPostedFromTheApplicationsThread)
+{
+    TStateRecorder main("FormMain");
+    StartUnit();
+    ASSERT_TRUE(ConnectSequence());
+    ASSERT_EQ(sim.Command("silent"), "ok silent");
+    int status = -1;
+    std::thread worker([&] {
+        int value = 0;
+        link->ReadMemory(0, 166, &value);
+        status = link->GetStatus();
+    });
+    worker.join();
+    EXPECT_EQ(status, SL_TIMEOUT);
+    DeliverPostedMessages();
+    EXPECT_EQ(main.States, std::vector<LPARAM>{1});  // nothing was posted from the worker
+    EXPECT_FALSE(link->IsConnected());                // the next call on this thread posts it
+    DeliverPostedMessages();
+    EXPECT_EQ(main.States, (std::vector<LPARAM>{1, 0}));
 }
 
 TEST_F(LinkTest, AUnitThatGoesAwayEndsTheConnectionAtOnce)
