@@ -4,7 +4,7 @@
 #include "KeyCharacter.h"
 
 #include <QAbstractItemView>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 
@@ -102,6 +102,14 @@ bool TComboBoxKeys::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == view() && event->type() == QEvent::KeyPress && !m_inListKey)
         return ListKey(static_cast<QKeyEvent*>(event));
+    if (watched == view() && event->type() == QEvent::FocusOut) {
+        // The focus going from the open list to another control leaves the field.
+        QWidget* now = QApplication::focusWidget();
+        if (now && now != this && !view()->window()->isAncestorOf(now) && m_entered) {
+            m_entered = false;
+            DoExit();
+        }
+    }
     return QComboBox::eventFilter(watched, event);
 }
 
@@ -170,14 +178,22 @@ void TComboBoxKeys::FollowListSelection(int row)
 void TComboBoxKeys::focusInEvent(QFocusEvent* e)
 {
     QComboBox::focusInEvent(e);
-    if (IsFieldFocusMove(e->reason()))
+    if (!m_entered) {
+        m_entered = true;
         DoEnter();
+    }
 }
 
 void TComboBoxKeys::focusOutEvent(QFocusEvent* e)
 {
-    if (IsFieldFocusMove(e->reason()))
+    // The open list takes the focus while it is shown; that is no leaving.
+    QWidget* now = QApplication::focusWidget();
+    QWidget* popup = view() ? view()->window() : nullptr;
+    const bool intoList = now && popup && (now == popup || popup->isAncestorOf(now));
+    if (m_entered && !intoList && IsFieldFocusMove(e->reason())) {
+        m_entered = false;
         DoExit();
+    }
     QComboBox::focusOutEvent(e);
 }
 

@@ -58,4 +58,5 @@ private:
     int m_savedIndex = 0;
     bool m_pending = false;
     bool m_inListKey = false;
+    bool m_entered = false; // between DoEnter and DoExit
 };

@@ -6,8 +6,8 @@
 
 class QWidget;
 
-// Focus moves that count as entering or leaving a field: not the window losing activation
-// or a pop-up opening over it.
+// Focus losses that count as leaving a field: not the window losing activation or a pop-up
+// opening over it (the field is entered again only after it was really left).
 bool IsFieldFocusMove(Qt::FocusReason r);
 
 // Visible (with every parent), enabled and able to take the focus at all.

@@ -1,21 +1,9 @@
 #include "QorCheckBox.h"
 
 #include "Messages.h"
+#include "NumericConversions.h"
 
 #include <QPointer>
-#include <climits>
-#include <cmath>
-
-int TruncToInt32(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= 2147483647.0)
-        return INT_MAX;
-    if (v <= -2147483648.0)
-        return INT_MIN;
-    return static_cast<int>(std::trunc(v));
-}
 
 TQorCheckBox::TQorCheckBox(QWidget* Parent) : QCheckBox(Parent)
 {
@@ -99,7 +87,7 @@ bool TQorCheckBox::IsCheckedFor(double v) const
     case ccGreaterOf:
         return v > m_conditionValue;
     case ccMaskedBit:
-        return static_cast<double>(TruncToInt32(v) & TruncToInt32(m_conditionValue)) == m_checkedValue;
+        return static_cast<double>(TruncToInt(v) & TruncToInt(m_conditionValue)) == m_checkedValue;
     }
     return false;
 }
@@ -133,8 +121,8 @@ void TQorCheckBox::Click()
     double v = 0.0;
     if (!n->GetData(&v))
         return; // without the current bits nothing can be merged
-    const int m = TruncToInt32(m_conditionValue);
-    const int merged = (TruncToInt32(v) & ~m) | (TruncToInt32(chosen) & m);
+    const int m = TruncToInt(m_conditionValue);
+    const int merged = (TruncToInt(v) & ~m) | (TruncToInt(chosen) & m);
     n->SetData(static_cast<double>(merged));
 }
 

@@ -71,6 +71,3 @@ private:
     double m_uncheckedValue = 0.0;
     bool m_clicksDisabled = false;
 };
-
-// Cut toward zero to a 32-bit integer; values beyond the range saturate, NaN gives 0.
-int TruncToInt32(double v);

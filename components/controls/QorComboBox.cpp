@@ -2,8 +2,8 @@
 
 #include "FocusChain.h"
 #include "Messages.h"
+#include "NumericConversions.h"
 
-#include <cmath>
 
 TQorComboBox::TQorComboBox(QWidget* Parent) : TComboBoxKeys(Parent)
 {
@@ -86,11 +86,7 @@ void TQorComboBox::Notification(QObject* c, TOperation op)
 
 int TQorComboBox::PositionOf(double Value)
 {
-    const double t = std::trunc(Value + 0.5);
-    // Conversion errors and values beyond any list give no item.
-    if (!(t >= -1.0 && t <= 1e9))
-        return -1;
-    return static_cast<int>(t);
+    return TruncToInt(Value + 0.5);
 }
 
 void TQorComboBox::ShowValue(double v)

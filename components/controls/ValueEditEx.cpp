@@ -366,14 +366,18 @@ void TValueEditEx::FocusPrevControl()
 void TValueEditEx::focusInEvent(QFocusEvent* e)
 {
     QLineEdit::focusInEvent(e);
-    if (IsFieldFocusMove(e->reason()))
+    if (!m_entered) {
+        m_entered = true;
         DoEnter();
+    }
 }
 
 void TValueEditEx::focusOutEvent(QFocusEvent* e)
 {
-    if (IsFieldFocusMove(e->reason()))
+    if (m_entered && IsFieldFocusMove(e->reason())) {
+        m_entered = false;
         DoExit();
+    }
     QLineEdit::focusOutEvent(e);
 }
 

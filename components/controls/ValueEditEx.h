@@ -110,4 +110,5 @@ private:
     TAlignment m_alignment = taRightJustify;
     bool m_autoSize = false;
     bool m_defined = true;
+    bool m_entered = false; // between DoEnter and DoExit
 };

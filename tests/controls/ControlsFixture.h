@@ -51,6 +51,20 @@ protected:
         return n;
     }
 
+    // A parameter with hundredths: raw = user x 100.
+    TQorNumber* Hundredths(double Min, double Max, double Precision, double Value)
+    {
+        auto* n = new TQorNumber(items.get());
+        n->SetTransformation(ttFormula);
+        n->SetCoeffD(100);
+        n->SetValueMax(Max);
+        n->SetValueMin(Min);
+        n->SetPrecision(Precision);
+        n->SetDefaultValue(Value);
+        n->ResetDefault(false);
+        return n;
+    }
+
     static void UseCommaLocale() { QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy)); }
 
     static void Hover(QWidget* w, QPoint p)
