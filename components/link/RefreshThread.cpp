@@ -129,10 +129,10 @@ void TRefreshThread::run()
         // Termination from here on is handled by the destructor, which runs this call itself.
         QMetaObject::invokeMethod(this, [this] { SynchronizedCycle(); }, Qt::BlockingQueuedConnection);
     }
-    {
-        std::lock_guard l(m_stateMutex);
-        m_finished = true;
-    }
+    // Notified under the lock: once the destructor sees the flag, this thread no longer
+    // touches the condition variable.
+    std::lock_guard l(m_stateMutex);
+    m_finished = true;
     m_wake.notify_all();
 }
 

@@ -57,6 +57,7 @@ TEST_F(DataRefresherTest, NonPacketDataAreReadByElementOrWhole)
     TestLink_SetData(5, 2, 0, 1234);
     TestLink_SetData(6, 0, 0, -7);
     TRecordingTarget element, whole;
+    element.TakesPackets = whole.TakesPackets = false;
     Refresher->AddRefresh(&element, 100, 5, 2);
     Refresher->AddRefresh(&whole, 100, 6, -1);
     EXPECT_EQ(Refresher->ElementCount(), 2);
@@ -80,6 +81,7 @@ TEST_F(DataRefresherTest, MultiValueBufferHoldsEveryColumnTheCodeNames)
     for (int c = 0; c < 100; ++c)
         TestLink_SetData(9, 0, c, c + 1);
     TRecordingTarget t;
+    t.TakesPackets = false;
     Refresher->AddRefresh(&t, 100, code, -1);
     Refresher->SetEnabled(true);
     Refresher->ReloadAll();

@@ -52,12 +52,14 @@ public:
     {
         ++Updates;
         LastBuffer = Packet;
-        Last = TRecordCopy::From(Packet);
+        if (TakesPackets)
+            Last = TRecordCopy::From(Packet);
         if (OnUpdate)
             OnUpdate();
     }
 
     int Updates = 0;
+    bool TakesPackets = true; // the buffer is a packet record (count, then bytes)
     void* LastBuffer = nullptr;
     TRecordCopy Last;
     std::function<void()> OnUpdate;
