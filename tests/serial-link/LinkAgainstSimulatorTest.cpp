@@ -5,11 +5,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include <array>
 #include <memory>
@@ -563,6 +567,30 @@ TEST_F(LinkTest, TheEraseOrderRestoresTheFactoryContents)
     ASSERT_TRUE(link->ReadData(0, &value));
     EXPECT_EQ(value, 0);
     EXPECT_TRUE(link->IsConnected());
+}
+
+TEST_F(LinkTest, TheControlFifoAndSignalsChangeTheRunningUnit)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("unit.ctl"));
+    StartUnit({"--control", fifo});
+    ASSERT_TRUE(ConnectSequence());
+    {
+        QFile control(fifo);
+        ASSERT_TRUE(control.open(QIODevice::WriteOnly));
+        control.write("poke 166 9\n");
+    }
+    EXPECT_EQ(sim.ReadReply(), "ok poke 166 9");
+    EXPECT_EQ(Read(166), 9);
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(sim.ProcessId()), SIGUSR2), 0);  // memory reset
+    ASSERT_TRUE(sim.Command("stats").startsWith("ok stats"));            // the signal is taken by now
+    EXPECT_EQ(Read(166), 143);
+    ASSERT_EQ(::kill(static_cast<pid_t>(sim.ProcessId()), SIGUSR1), 0);  // silent
+    ASSERT_TRUE(sim.Command("stats").startsWith("ok stats"));
+    int value = 0;
+    EXPECT_FALSE(link->ReadMemory(0, 166, &value));
+    EXPECT_EQ(link->GetStatus(), SL_TIMEOUT);
 }
 
 int main(int argc, char** argv)

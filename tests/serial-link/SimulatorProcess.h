@@ -20,6 +20,9 @@ public:
     int Peek(int Address);
     // A counter from the "stats" reply (requests, answers, dropped, corrupted, bad_frames).
     long long Stat(const QString& Name);
+    // The next line the simulator prints (a reply to a command from another source).
+    QString ReadReply() { return ReadLine(5000); }
+    qint64 ProcessId() const { return m_process.processId(); }
     // Ends the process at once, as if the unit were unplugged for good.
     void Kill();
     void Stop();
@@ -28,6 +31,7 @@ public:
 
 private:
     QString ReadLine(int TimeoutMs);
+
 
     QProcess m_process;
     QString m_device;
