@@ -5,7 +5,6 @@
 
 #include "ConfigFile.h"
 #include "DataRefresher.h"
-#include "IniFile.h"
 #include "MemIniData.h"
 #include "MessageSink.h"
 #include "QorConnection.h"
@@ -51,6 +50,23 @@ bool CanReplace(const QString& Path)
         return false;
     const QFileInfo folder(target.absolutePath());
     return folder.isWritable();
+}
+
+// The INI text as the system's profile routines write it into an empty file: sections in the
+// order of their first key, "key=value" lines, CR LF, 8-bit text.
+QByteArray ProfileText(TCustomIniFile& Ini)
+{
+    QByteArray text;
+    QStringList sections;
+    Ini.ReadSections(sections);
+    for (const QString& section : sections) {
+        text += '[' + section.toLatin1() + "]\r\n";
+        QStringList lines;
+        Ini.ReadSectionValues(section, lines);
+        for (const QString& line : lines)
+            text += line.toLatin1() + "\r\n";
+    }
+    return text;
 }
 
 } // namespace
@@ -256,15 +272,16 @@ bool TSerialDataModule::SaveConfiguration(const QString& Path)
     OpenWaitDialog(Text(95), Text(93));
 
     // The plain text exists only in a file private to the user, removed when this ends.
-    QTemporaryFile temp(QDir(QDir::tempPath()).filePath(QStringLiteral("_tcXXXXXX")));
+    QTemporaryFile temp(QDir(QDir::tempPath()).filePath(QStringLiteral("_tc")) + QStringLiteral("XXXXXX"));
     temp.setAutoRemove(true);
     bool written = temp.open();
-    temp.close();
 
     bool ok = true;
     QString failed;
     if (written) {
-        TIniFile ini(temp.fileName());
+        // Gathered in memory and written once: the text is the one the profile routines give.
+        char* block = nullptr;
+        TMemIniData ini(&block, 0);
         const int n = int(m_components.size());
         for (int i = 0; i < n; ++i) {
             if (m_waitDialog)
@@ -277,8 +294,11 @@ bool TSerialDataModule::SaveConfiguration(const QString& Path)
                 ok = false;
             }
         }
-        written = ini.UpdateFile();
+        const QByteArray text = ProfileText(ini);
+        written = temp.write(text) == text.size() && temp.flush();
+        delete[] block;
     }
+    temp.close();
 
     const bool encrypted = written
         && EncryptConfigFile(QFile::encodeName(temp.fileName()).constData(),

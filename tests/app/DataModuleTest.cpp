@@ -4,6 +4,7 @@
 #include "DataModuleFixture.h"
 
 #include "ConfigFile.h"
+#include "IniFile.h"
 #include "LibraryLoader.h"
 #include "Messages.h"
 #include "QorConnection.h"
@@ -118,6 +119,24 @@ TEST_F(OfflineDataModuleTest, DefaultsGiveTheKnownIniText)
                              "TPS PER AFFONDATA=2.8", "POSIZIONE DOPO CAMBIO=0", "GIRI FUORI GIRI=11700",
                              "TEMPERATURA PER CAMBIO=25", "NUMERO DI VOLTE ALTO=0.36"})
         EXPECT_TRUE(keys.contains(QByteArray(line))) << line;
+}
+
+TEST_F(OfflineDataModuleTest, SavedTextIsTheProfileFileText)
+{
+    // The same items written through the profile-file INI class give the same bytes.
+    ASSERT_TRUE(N("TEMPO_SOVRAPPOSIZIONE")->SetDouble(0.72));
+    ASSERT_TRUE(dm->SaveConfiguration(Path("saved.qor")));
+    const QString profile = Path("profile.ini");
+    {
+        TIniFile ini(profile);
+        for (QObject* c : dm->Components())
+            if (auto* n = qobject_cast<TQorNumber*>(c))
+                ASSERT_TRUE(n->WriteToFile(&ini));
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    QFile f(profile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Decrypted(Path("saved.qor")), f.readAll());
 }
 
 TEST_F(OfflineDataModuleTest, SharedKeyHoldsTheLaterItem)

@@ -1,0 +1,121 @@
+// ConnectUnit against the simulated unit pacing at 19200 baud: the time of the call against
+// the wire time of its exchanges at that rate plus the waits of the rules (bound: ratio 1.2).
+// Save and load of a configuration file without the unit (bound: 20 ms each).
+
+#include "LibraryLoader.h"
+#include "LinkStatistics.h"
+#include "QorConnection.h"
+#include "SerialDataModule.h"
+#include "SimulatedUnit.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLibrary>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int BAUD = 19200;
+constexpr int BITS_PER_BYTE = 10; // 8N1
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+int BenchConnect(int Runs)
+{
+    TSimulatedUnit unit;
+    if (!unit.Start({"--baud", QString::number(BAUD)})) {
+        std::fprintf(stderr, "%s\n", qPrintable(unit.Error()));
+        return 1;
+    }
+    QLibrary stats(QDir(ProgramFolder()).filePath(PlatformLibraryFileName("SerQorDL.dll")));
+    auto getStatistics = reinterpret_cast<TGetLinkStatistics>(stats.resolve("_GetLinkStatistics"));
+    if (!getStatistics) {
+        std::fprintf(stderr, "the library has no link statistics\n");
+        return 1;
+    }
+
+    std::printf("ConnectUnit against corvina-unit-sim pacing at %d baud\n", BAUD);
+    std::printf("%4s %10s %10s %10s %10s %10s %7s\n", "run", "bytes", "wire ms", "waits ms", "bound ms",
+                "call ms", "ratio");
+    std::vector<double> ratios;
+    for (int run = 0; run < Runs; ++run) {
+        TSerialDataModule dm;
+        int waited = 0;
+        dm.SetWaitFunction([&waited](int ms) {
+            waited += ms;
+            QThread::msleep(static_cast<unsigned long>(ms));
+        });
+        QElapsedTimer clock;
+        clock.start();
+        const int result = dm.ConnectUnit(4, 0);
+        const double callMs = clock.nsecsElapsed() / 1e6;
+        TLinkStatistics s{};
+        if (result != 0 || !dm.QorConnection()->Link() || !getStatistics(dm.QorConnection()->Link(), &s)) {
+            std::fprintf(stderr, "connect failed (%d)\n", result);
+            return 1;
+        }
+        const double bytes = double(s.BytesSent + s.BytesReceived);
+        const double wireMs = bytes * BITS_PER_BYTE * 1000.0 / BAUD;
+        const double boundMs = wireMs + waited;
+        const double ratio = callMs / boundMs;
+        ratios.push_back(ratio);
+        std::printf("%4d %10.0f %10.1f %10d %10.1f %10.1f %7.3f\n", run + 1, bytes, wireMs, waited, boundMs,
+                    callMs, ratio);
+        dm.CloseLink(false);
+    }
+    std::printf("ConnectUnit: median ratio %.3f (bound 1.2: %s)\n\n", Median(ratios),
+                Median(ratios) <= 1.2 ? "within" : "OVER");
+    return 0;
+}
+
+int BenchFiles(int Runs)
+{
+    QTemporaryDir dir;
+    TSerialDataModule dm;
+    dm.CloseLink(false);
+    dm.QorConnection()->SetDllName(QString()); // no unit: the file side alone
+    dm.ResetAllToDefault();
+    const QString path = dir.filePath("bench.qor");
+    std::vector<double> save, load;
+    for (int run = 0; run < Runs; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        const bool saved = dm.SaveConfiguration(path);
+        save.push_back(clock.nsecsElapsed() / 1e6);
+        clock.restart();
+        const bool loaded = dm.LoadConfiguration(path);
+        load.push_back(clock.nsecsElapsed() / 1e6);
+        if (!saved || !loaded) {
+            std::fprintf(stderr, "save or load failed\n");
+            return 1;
+        }
+    }
+    const auto max = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
+    std::printf("Configuration file, %d runs (bound 20 ms each)\n", Runs);
+    std::printf("  SaveConfiguration: median %.2f ms, max %.2f ms, ratio to bound %.3f\n", Median(save), max(save),
+                Median(save) / 20.0);
+    std::printf("  LoadConfiguration: median %.2f ms, max %.2f ms, ratio to bound %.3f\n", Median(load), max(load),
+                Median(load) / 20.0);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    if (int r = BenchConnect(runs))
+        return r;
+    return BenchFiles(20);
+}
