@@ -2,11 +2,12 @@
 #include "ui_FormAttesa.h"
 
 #include "Messages.h"
+#include "ProgramResources.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QMovie>
+#include <QPixmap>
 #include <QScreen>
 
 TFormAttesa::TFormAttesa(QWidget* Owner, const QString& CompletedWord)
@@ -15,6 +16,7 @@ TFormAttesa::TFormAttesa(QWidget* Owner, const QString& CompletedWord)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("FormAttesa"));
+    connect(&m_animationTimer, &QTimer::timeout, this, [this] { ShowFrame(m_frame + 1); });
     setModal(false);
 
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -49,13 +51,24 @@ TFormAttesa::~TFormAttesa()
     FormClose();
 }
 
-void TFormAttesa::SetAnimation(QMovie* Movie)
+void TFormAttesa::SetAnimation(const TAnimation& Animation)
 {
-    m_movie = Movie;
-    if (m_movie) {
-        m_movie->setParent(this);
-        ui->Animate->setMovie(m_movie);
+    m_animationTimer.stop();
+    m_animation = Animation;
+    m_frame = 0;
+    m_animationTimer.setInterval(qMax(20, m_animation.FrameMilliseconds));
+    ShowFrame(0);
+}
+
+void TFormAttesa::ShowFrame(int Frame)
+{
+    if (m_animation.IsEmpty()) {
+        ui->Animate->clear();
+        return;
     }
+    m_frame = Frame % int(m_animation.Frames.size());
+    ui->Animate->setPixmap(QPixmap::fromImage(m_animation.Frames[m_frame]).scaled(
+        ui->Animate->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void TFormAttesa::SetCaption(const QString& Caption)
@@ -94,8 +107,8 @@ void TFormAttesa::ShowPercent()
 
 void TFormAttesa::ShowNow()
 {
-    if (m_movie)
-        m_movie->start();
+    if (!m_animation.IsEmpty())
+        m_animationTimer.start();
     show();
     repaint();
 }
@@ -128,6 +141,7 @@ void TFormAttesa::closeEvent(QCloseEvent* e)
 
 void TFormAttesa::FormClose()
 {
+    m_animationTimer.stop();
     if (m_activationHook)
         disconnect(m_activationHook);
     m_activationHook = {};
@@ -140,9 +154,15 @@ void TFormAttesa::RestoreMinimizedApplication()
             w->showNormal();
 }
 
+TWidgetWaitHost::TWidgetWaitHost()
+    : m_animation(DecodeAnimation(ProgramResource(ProgramAnimation10003)))
+{
+}
+
 std::unique_ptr<TWaitView> TWidgetWaitHost::CreateWaitDialog(const QString& CompletedWord)
 {
     auto dialog = std::make_unique<TFormAttesa>(nullptr, CompletedWord);
+    dialog->SetAnimation(m_animation);
     return dialog;
 }
 

@@ -2,14 +2,15 @@
 // The wait dialog shown while the data module connects, saves or loads: animation, caption,
 // a line of text and a progress gauge with its percent line.
 
+#include "ResourcePictures.h"
 #include "WaitView.h"
 
 #include <QDialog>
 #include <QMetaObject>
+#include <QTimer>
 #include <memory>
 
 namespace Ui { class FormAttesa; }
-class QMovie;
 
 class TFormAttesa : public QDialog, public TWaitView
 {
@@ -19,7 +20,8 @@ public:
     ~TFormAttesa() override;
 
     // The animation played while the dialog is shown (the program's animation 10003).
-    void SetAnimation(QMovie* Movie);
+    void SetAnimation(const TAnimation& Animation);
+    int AnimationFrame() const { return m_frame; }
 
     void SetCaption(const QString& Caption) override;
     void SetText(const QString& Text) override;
@@ -42,14 +44,22 @@ private:
 
     std::unique_ptr<Ui::FormAttesa> ui;
     QString m_completedWord;
-    QMovie* m_movie = nullptr;
+    void ShowFrame(int Frame);
+
+    TAnimation m_animation;
+    QTimer m_animationTimer;
+    int m_frame = 0;
     QMetaObject::Connection m_activationHook;
 };
 
-// The program's wait dialogs and busy cursor.
+// The program's wait dialogs, playing the program's own animation 10003, and busy cursor.
 class TWidgetWaitHost : public TWaitHost
 {
 public:
+    TWidgetWaitHost();
     std::unique_ptr<TWaitView> CreateWaitDialog(const QString& CompletedWord) override;
     void SetBusyCursor(bool Busy) override;
+
+private:
+    TAnimation m_animation;
 };

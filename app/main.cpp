@@ -4,16 +4,22 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QMessageBox>
+
+#include <exception>
+#include <stdexcept>
 #include <memory>
 
-int main(int argc, char* argv[])
-{
-    QApplication app(argc, argv);
+namespace {
 
+int Run(QApplication& app)
+{
     // Created first and destroyed last: the windows hold plain pointers into it.
     TMessageBoxSink messages;
     TWidgetWaitHost waitHost;
     auto dataModule = std::make_unique<TSerialDataModule>();
+    if (!dataModule->IsValid())
+        throw std::runtime_error(dataModule->Error().toStdString());
     dataModule->SetMessageSink(&messages);
     dataModule->SetWaitHost(&waitHost);
 
@@ -27,4 +33,20 @@ int main(int argc, char* argv[])
     }
     dataModule.reset();
     return result;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    // A failure of the start-up is shown, and the program ends.
+    try {
+        return Run(app);
+    } catch (const std::exception& e) {
+        QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        QMessageBox::critical(nullptr, QApplication::applicationName(), QString());
+    }
+    return 1;
 }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QElapsedTimer>
 #include <QScreen>
 #include <gtest/gtest.h>
 
@@ -82,6 +83,27 @@ TEST(FormAttesaTest, HostCreatesShownDialogsThatCloseWithTheirOwner)
     EXPECT_NE(QApplication::overrideCursor(), nullptr);
     host.SetBusyCursor(false);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FormAttesaTest, PlaysTheProgramsOwnAnimation)
+{
+    TWidgetWaitHost host;
+    std::unique_ptr<TWaitView> view = host.CreateWaitDialog("Completed");
+    auto* dialog = dynamic_cast<TFormAttesa*>(view.get());
+    ASSERT_NE(dialog, nullptr);
+    QLabel* animate = dialog->findChild<QLabel*>("Animate");
+    ASSERT_NE(animate, nullptr);
+    ASSERT_FALSE(animate->pixmap().isNull()); // the first frame of animation 10003
+    view->ShowNow();
+    QElapsedTimer clock;
+    clock.start();
+    while (dialog->AnimationFrame() == 0 && clock.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_GT(dialog->AnimationFrame(), 0);
 }
 
 } // namespace
