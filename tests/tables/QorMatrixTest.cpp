@@ -387,6 +387,37 @@ TEST_F(QorMatrixTest, ConfigurationFileRoundTrip)
     EXPECT_EQ(UnitData(2, 2), (TRows{{10, 25}, {-5, 77}}));
 }
 
+TEST_F(QorMatrixTest, PartialMaskMergesUserAndFileRawValuesIntoFreshBytes)
+{
+    TQorMatrix m;
+    m.SetColCount(2);
+    m.SetRowCount(2);
+    m.SetByAddress(true);
+    m.SetAddress(100);
+    m.SetDataMask(0x0F);
+    m.SetConnection(Connection.get());
+    for (int a = 100; a < 104; ++a)
+        TestLink_SetMemory(a, 0xA0 + (a - 100) * 0x10);
+    double r0[2] = {1, 2}, r1[2] = {3, 4};
+    double* rows[2] = {r0, r1};
+    EXPECT_TRUE(m.SetData(rows));
+    EXPECT_EQ(TestLink_CallCount("ReadMemory"), 4); // one fresh read of the table
+    EXPECT_EQ(TestLink_GetMemory(100), 0xA1);
+    EXPECT_EQ(TestLink_GetMemory(103), 0xD4);
+
+    // Raw values from a file keep the other bits as the unit has them now.
+    TestLink_SetMemory(101, 0x52);
+    TIniFile ini(Dir.filePath("raw.ini"));
+    ini.WriteString("S", "R0_1", "9");
+    ini.WriteString("S", "R1_0", "abc");
+    m.SetStoreUserValue(false);
+    m.SetFileSection("S");
+    m.SetFileKeyName("R");
+    EXPECT_TRUE(m.ReadFromFile(&ini));
+    EXPECT_EQ(TestLink_GetMemory(101), 0x59);
+    EXPECT_EQ(TestLink_GetMemory(102), 0xC3); // bad key: the element stays
+}
+
 TEST_F(QorMatrixTest, HcfLinesByShape)
 {
     TQorMatrix m(nullptr, 6);
