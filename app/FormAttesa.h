@@ -32,6 +32,10 @@ public:
 
     QString CompletedText() const; // the percent line as shown
 
+public slots:
+    // The operation that opened the dialog closes it; Escape does not.
+    void reject() override {}
+
 protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
