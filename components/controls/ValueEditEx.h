@@ -76,7 +76,7 @@ public:
     std::function<void(QObject* Sender)> OnExit;
 
 protected:
-    // The character filter; returns whether the character went on to the base.
+    // The character filter, one typed character at a time.
     virtual void KeyPress(int Ch, QKeyEvent* e);
     // Returns true when the key is cleared (the base does not see it).
     virtual bool KeyDown(QKeyEvent* e);

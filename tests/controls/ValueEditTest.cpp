@@ -418,3 +418,27 @@ TEST_F(ValueEditTest, AutoSizeFixesTheHeight)
     EXPECT_EQ(edit->minimumHeight(), 0);
     EXPECT_EQ(edit->maximumHeight(), QWIDGETSIZE_MAX);
 }
+
+TEST_F(ValueEditTest, ClickingTheCaptionLabelFocusesTheField)
+{
+    ShowWindow();
+    other->setFocus();
+    edit->EditLabel()->SetCaption("Overlap time");
+    QTest::mouseClick(edit->EditLabel(), Qt::LeftButton);
+    EXPECT_TRUE(edit->hasFocus());
+}
+
+TEST_F(ValueEditTest, UnlockedResizerMovesTheFieldAndItsCaptionFollows)
+{
+    ShowWindow();
+    edit->EditLabel()->SetLabelSpacing(100);
+    const QPoint labelBefore = edit->EditLabel()->pos();
+    edit->Resizer()->SetLockControl(false);
+    Hover(edit, {48, 10});
+    Press(edit, {48, 10});
+    DragTo(edit, {48 + 30, 10 + 20});
+    Release(edit, {78, 30});
+    EXPECT_EQ(edit->pos(), QPoint(230, 40));
+    EXPECT_EQ(edit->EditLabel()->pos(), labelBefore + QPoint(30, 20));
+    EXPECT_EQ(edit->cursorPosition(), edit->text().size()); // the field saw no press
+}
