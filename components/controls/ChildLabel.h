@@ -37,6 +37,8 @@ public:
     void SetLabelAlignment(TAlignment a);
 
     QString Caption() const { return text(); }
+    // Set the caption here rather than with setText, so that the label sizes itself to it
+    // and stays anchored beside its owner.
     void SetCaption(const QString& c);
     bool AutoSize() const { return m_autoSize; }
     void SetAutoSize(bool v);
