@@ -235,7 +235,8 @@ TEST_F(ComboBoxTest, ListenerListFollowsBindingAndDestruction)
     EXPECT_TRUE(param->IsInNotificationList(combo));
     delete combo;
     combo = nullptr;
-    EXPECT_EQ(param->IsInNotificationList(nullptr), false);
+    // A box that had not left the list would remain in it as a dead (null) entry.
+    EXPECT_FALSE(param->IsInNotificationList(nullptr));
     TQorNumber* other = Number(0, 3, 0, 0);
     auto* c = new TQorComboBox(window.get());
     c->SetNumber(param);

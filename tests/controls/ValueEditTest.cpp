@@ -393,7 +393,8 @@ TEST_F(ValueEditTest, ListenerListFollowsBindingAndDestruction)
     QPointer<TChildLabel> label = edit->EditLabel();
     delete edit;
     edit = nullptr;
-    EXPECT_FALSE(b->IsInNotificationList(label.data()));
+    // A field that had not left the list would remain in it as a dead (null) entry.
+    EXPECT_FALSE(b->IsInNotificationList(nullptr));
     EXPECT_TRUE(label.isNull()); // the caption label goes with its field
 }
 
