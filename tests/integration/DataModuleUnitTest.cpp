@@ -333,3 +333,28 @@ TEST_F(DataModuleUnitTest, SignAndMagnitudeGoesToTheUnit)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DataModuleUnitTest, DestroyingTheModuleClosesTheLink)
+{
+    auto requests = [this] {
+        // "ok stats requests=<n> answers=..."
+        const QString reply = unit.Command("stats");
+        const int at = reply.indexOf("requests=");
+        return at < 0 ? -1 : reply.mid(at + 9).section(' ', 0, 0).toInt();
+    };
+    ASSERT_EQ(dm->ConnectUnit(4, 2), 0); // refresher running
+    const int before = requests();
+    ASSERT_GE(before, 0);
+    dm.reset();
+    EXPECT_EQ(SerialDataModule, nullptr);
+    EXPECT_GT(requests(), before); // the link said goodbye to the unit
+    // The port was given back: a new module connects again.
+    dm = std::make_unique<TSerialDataModule>();
+    EXPECT_EQ(SerialDataModule, dm.get());
+    EXPECT_EQ(dm->ConnectUnit(4, 0), 0);
+    EXPECT_TRUE(Connected());
+}
+
+} // namespace
