@@ -172,7 +172,7 @@ TShownNumber Shape(const TPicture& p, double Magnitude)
 
 QString Render(const TPicture& p, const TShownNumber& s, bool Minus)
 {
-    const QString group = QLocale().groupSeparator();
+    const QString group = ThousandsSeparator();
     const QChar point = DecimalSeparator();
     QString out;
     bool signDone = !Minus;

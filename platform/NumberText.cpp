@@ -16,6 +16,11 @@ QChar DecimalSeparator()
     return point.isEmpty() ? QChar('.') : point.at(0);
 }
 
+QString ThousandsSeparator()
+{
+    return QLocale().groupSeparator();
+}
+
 namespace {
 
 constexpr int GeneralPrecision = 15;

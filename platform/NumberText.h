@@ -9,6 +9,9 @@
 // The regional decimal separator.
 QChar DecimalSeparator();
 
+// The regional thousands separator (never written by FloatToStr; pictures and key filters use it).
+QString ThousandsSeparator();
+
 // General float format: at most 15 significant digits, half away from zero, no trailing
 // zeros and no separator for whole values, no thousands separators, "-" for negatives;
 // plain when at most 15 digits stand before the separator and the magnitude is at least

@@ -34,8 +34,3 @@ int KeyCharacter(const QKeyEvent* e)
         return 0x7F; // a menu or window shortcut, never text
     return t.at(0).unicode();
 }
-
-QString ThousandsSeparator()
-{
-    return QLocale().groupSeparator();
-}

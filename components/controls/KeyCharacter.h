@@ -10,7 +10,3 @@ constexpr int KeyCharBackspace = '\b';
 constexpr int KeyCharEscape = 0x1B;
 
 int KeyCharacter(const QKeyEvent* e);
-
-// The thousands separator of the regional settings ("" when the locale has none).
-class QString;
-QString ThousandsSeparator();
