@@ -130,8 +130,9 @@ TEST_F(OfflineDataModuleTest, SavedTextIsTheProfileFileText)
     {
         TIniFile ini(profile);
         for (QObject* c : dm->Components())
-            if (auto* n = qobject_cast<TQorNumber*>(c))
+            if (auto* n = qobject_cast<TQorNumber*>(c)) {
                 ASSERT_TRUE(n->WriteToFile(&ini));
+            }
         ASSERT_TRUE(ini.UpdateFile());
     }
     QFile f(profile);
@@ -317,8 +318,9 @@ TEST_F(OfflineDataModuleTest, ClearingLiveValuesKeepsTheirConversions)
     ASSERT_EQ(dm->Packet("VAL_GIRI")->GetInt(), 1000);
     dm->ClearLiveValues();
     for (QObject* c : dm->Components())
-        if (auto* p = qobject_cast<TQorPacketData*>(c))
+        if (auto* p = qobject_cast<TQorPacketData*>(c)) {
             EXPECT_EQ(p->RawValue(), 0) << p->Name().toStdString();
+        }
     EXPECT_EQ(dm->Packet("VAL_GIRI")->Transformation(), ttFormula);
     EXPECT_EQ(dm->Packet("VAL_TEMPERATURA")->Transformation(), ttNonLinearTabled);
 }
