@@ -1,6 +1,7 @@
 #include "QorPacketData.h"
 
 #include "ISerialLink.h"
+#include "NumericConversions.h"
 
 #include <cstring>
 
@@ -188,12 +189,15 @@ double TQorPacketData::GetDouble()
 
 int TQorPacketData::GetInt()
 {
-    return int(GetDouble() + 0.5);
+    return TruncToInt(GetDouble() + 0.5);
 }
 
 void TQorPacketData::InitData(double Value)
 {
-    FValue = ConvertValueToEcu(Value, &FValue);
+    const int raw = ConvertValueToEcu(Value, &FValue);
+    // A value without a raw value (not in the table, zero denominator) leaves the datum.
+    if (!IsConversionError(raw))
+        FValue = raw;
     NotifyData(WM_DATACHANGED, AsWParam(), 0);
 }
 

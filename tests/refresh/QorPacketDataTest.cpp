@@ -313,4 +313,21 @@ TEST_F(QorPacketDataTest, InitDataSetsTheRawValueFromAUserValueAndTellsListeners
     EXPECT_EQ(TestLink_CallCount("ReadPacket"), 0);
 }
 
+TEST_F(QorPacketDataTest, InitDataWithoutARawValueKeepsTheDatum)
+{
+    TQorPacketData item;
+    item.SetTransformation(ttTabled);
+    const double ecu[] = {10, 20};
+    const double user[] = {1, 2};
+    item.SetConversionTable(ecu, user, 2);
+    TMessageTarget label;
+    item.AddNotificationList(&label);
+    item.InitData(2.0);
+    ASSERT_EQ(item.RawValue(), 20);
+    item.InitData(1.5); // in no row of the table
+    EXPECT_EQ(item.RawValue(), 20);
+    EXPECT_EQ(item.GetDouble(), 2.0);
+    EXPECT_EQ(label.Count(WM_DATACHANGED), 2); // the label shows the kept value again
+}
+
 } // namespace
