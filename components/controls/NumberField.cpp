@@ -86,16 +86,22 @@ int TNumberField::GetInt()
     int i = 0;
     if (!TryStrToInt(text(), i))
         i = TruncToInt(m_stored);
+    bool adjusted = false;
     if (!LimitsDisabled() && m_min != 0.0 && m_max != 0.0) {
-        if (i > m_max)
+        if (i > m_max) {
             SetInt(TruncToInt(m_max));
-        else if (i < m_min)
+            adjusted = true;
+        } else if (i < m_min) {
             SetInt(TruncToInt(m_min));
+            adjusted = true;
+        }
     }
-    if (m_precision != 0.0)
+    if (m_precision != 0.0) {
         SetInt(TruncToInt(m_precision * std::trunc(i / m_precision))); // cut toward zero
-    // The integer as the field now holds it.
-    return TruncToInt(m_stored);
+        adjusted = true;
+    }
+    // The integer as the field now holds it: as typed unless it was adjusted.
+    return adjusted ? TruncToInt(m_stored) : i;
 }
 
 void TNumberField::SetLimit(int Which, double x)

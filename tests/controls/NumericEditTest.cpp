@@ -129,6 +129,16 @@ TEST_F(NumericEditTest, IntegersAreCutToTheStep)
     EXPECT_EQ(edit->text(), "42"); // no step for SetInt
 }
 
+TEST_F(NumericEditTest, IntegerWithNothingToAdjustIsTheTypedOne)
+{
+    edit->SetDouble(4); // the stored value differs from what is typed next
+    edit->setText("23");
+    EXPECT_EQ(edit->GetInt(), 23);
+    EXPECT_EQ(edit->text(), "23");
+    edit->setText("junk");
+    EXPECT_EQ(edit->GetInt(), 4); // no number: the stored value
+}
+
 TEST_F(NumericEditTest, FilterRulesOfTheNumericEdit)
 {
     UseCommaLocale();
