@@ -1,21 +1,12 @@
 #include "MemIniData.h"
 
+#include "TrimControl.h"
+
 #include <QSaveFile>
 
 #include <cstring>
 
 namespace {
-
-// Blanks and control characters removed from both ends.
-QString TrimControl(QStringView s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b].unicode() <= 0x20)
-        ++b;
-    while (e > b && s[e - 1].unicode() <= 0x20)
-        --e;
-    return s.mid(b, e - b).toString();
-}
 
 // Lines split at CR LF, CR or LF; a last line without an end counts, a final end adds none.
 QStringList SplitLines(const QString& Text)

@@ -1,5 +1,7 @@
 #include "QorRegistryData.h"
 
+#include "TrimControl.h"
+
 #include <QFileInfo>
 
 namespace {
@@ -50,17 +52,6 @@ bool DecimalInt(const QString& Text, int& Value)
     if (ok)
         Value = v;
     return ok;
-}
-
-// Blanks and control characters removed from both ends.
-QString TrimControl(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b].unicode() <= 0x20)
-        ++b;
-    while (e > b && s[e - 1].unicode() <= 0x20)
-        --e;
-    return s.mid(b, e - b);
 }
 
 // The name under which the key holds a value: registry names ignore letter case.
