@@ -11,7 +11,9 @@ bin=build/bin
 state=$(mktemp -d "${TMPDIR:-/tmp}/corvina-run.XXXXXX")
 "$bin/corvina-unit-sim" --control "$state/unit.ctl" < /dev/null > "$state/unit.txt" 2> "$state/unit.err" &
 sim=$!
-trap 'kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true; rm -rf "$state"' EXIT
+cleanup() { kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true; rm -rf "$state"; }
+trap cleanup EXIT
+trap 'exit 130' INT TERM
 
 # The simulator prints its device on the first line.
 for _ in $(seq 50); do
@@ -24,6 +26,7 @@ echo "Simulated unit on $device (change it with: echo silent > $state/unit.ctl)"
 
 export SERQORDL_PORT4="$device"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display: Corvina runs under Xvfb."
   xvfb-run -a "$bin/Corvina"
 else
   "$bin/Corvina"
