@@ -1,5 +1,6 @@
 // The built language library: its exports and every text of its string tables.
 
+#include "ElfModuleName.h"
 #include "ExpectedTexts.h"
 #include "LibraryResource.h"
 #include "TestFiles.h"
@@ -103,4 +104,13 @@ TEST_F(LanguageLibraryTest, IdsRunAcrossLanguagesAndStopAt434)
         EXPECT_EQ(e.Language, LANG_ENGLISH_US);
     }
     EXPECT_FALSE(texts.Find(RT_VERSION, 1)); // the library carries no version record
+}
+
+// Whatever the file is called, the library names itself "Languages".
+TEST_F(LanguageLibraryTest, ModuleNameIsLanguages)
+{
+    EXPECT_EQ(ElfModuleName(ReadAll(module.FileName())), PlatformLibraryFileName(QStringLiteral("Languages.dll")));
+    // The other libraries keep the names of their files.
+    EXPECT_EQ(ElfModuleName(ReadAll(BuiltBrandingLibrary())), QFileInfo(BuiltBrandingLibrary()).fileName());
+    EXPECT_EQ(ElfModuleName(QByteArray("not a library")), QString());
 }
