@@ -1,9 +1,9 @@
 #include "FormAttesa.h"
+#include "FormMain.h"
 #include "MessageBoxSink.h"
 #include "SerialDataModule.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QMessageBox>
 
 #include <exception>
@@ -25,9 +25,7 @@ int Run(QApplication& app)
 
     int result = 0;
     {
-        QMainWindow window;
-        window.setObjectName(QStringLiteral("FormMain"));
-        window.setWindowTitle(QStringLiteral("Corvina"));
+        TFormMain window(dataModule.get());
         window.show();
         result = app.exec();
     }
