@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kMaxDimension = 0xFF;
 constexpr int kVectorColumns = 5;
 constexpr int kMatrixColumns = 5;
 constexpr int kMatrixRows = 4;
@@ -86,29 +85,14 @@ void TQorMatrix::SetDefValue(int r, int c, double v)
 
 void TQorMatrix::SetColCount(int Value)
 {
-    if (Value <= 0 || Value == FColCount)
-        return;
-    const int columns = Value & kMaxDimension;
-    if (columns == 0)
-        return;
-    DeallocateMemory();
-    FColCount = columns;
-    AllocateMemory();
-    FCodeWord = (FCodeWord & ~CW_COLUMNS_MASK) | (columns << CW_COLUMNS_SHIFT);
-    NotifyData(WM_CHANGEDATADIM, WPARAM(FColCount), LPARAM(FRowCount));
+    if (ChangeColCount(Value))
+        NotifyData(WM_CHANGEDATADIM, WPARAM(FColCount), LPARAM(FRowCount));
 }
 
 void TQorMatrix::SetRowCount(int Value)
 {
-    if (Value <= 0 || Value == FRowCount)
-        return;
-    const int rows = Value & kMaxDimension;
-    if (rows == 0)
-        return;
-    DeallocateMemory();
-    FRowCount = rows;
-    AllocateMemory();
-    NotifyData(WM_CHANGEDATADIM, WPARAM(FColCount), LPARAM(FRowCount));
+    if (ChangeRowCount(Value))
+        NotifyData(WM_CHANGEDATADIM, WPARAM(FColCount), LPARAM(FRowCount));
 }
 
 TMatrixType TQorMatrix::Type() const
@@ -143,11 +127,6 @@ void TQorMatrix::SetType(TMatrixType Value)
     }
     AllocateMemory();
     NotifyData(WM_CHANGEDATADIM, WPARAM(FColCount), LPARAM(FRowCount));
-}
-
-int TQorMatrix::CodeColumns() const
-{
-    return int((unsigned(FCodeWord) & CW_COLUMNS_MASK) >> CW_COLUMNS_SHIFT);
 }
 
 // --- reads ----------------------------------------------------------------------------------
@@ -186,9 +165,8 @@ bool TQorMatrix::ReadFromUnit(TRows& Into, int& Status)
     }
     // Rows: the link stores as many values as the code word names, so read into room for
     // them all.
-    std::vector<std::int32_t> row(std::size_t(std::max(FColCount, CodeColumns())), 0);
     auto readRow = [&](int r) {
-        std::copy(Into[std::size_t(r)].begin(), Into[std::size_t(r)].end(), row.begin());
+        std::vector<std::int32_t> row = CodeWordRow(Into[std::size_t(r)].data(), FColCount);
         const bool rowOk = IsOneRow() ? link->ReadData(FCodeWord, row.data())
                                       : link->ReadElement(FCodeWord, row.data(), r);
         if (rowOk)
@@ -211,43 +189,15 @@ bool TQorMatrix::ReadFromUnit(TRows& Into, int& Status)
 
 bool TQorMatrix::Reload()
 {
-    if (FLoaded)
-        return true;
-    FLoaded = false;
-    if (!FConnection || !FStorage)
+    if (!FLoaded && !FStorage)
         return false;
-    if (!LinkUsable()) {
-        DoError(false);
-        return false;
-    }
-
-    DoBeforeGetData();
-    bool connected = false;
-    {
-        TCriticalSectionLocker lock(FConnection->Lock());
-        connected = FConnection->Link()->IsConnected();
-    }
-    int status = 0;
-    if (connected) {
+    return ReloadValues([this](int& Status) {
         TRows read = FValues; // read aside: a failed read leaves every value as it was
-        const bool ok = ReadFromUnit(read, status);
+        const bool ok = ReadFromUnit(read, Status);
         if (ok)
             CopyInto(read);
-        FLoaded = ok;
-    } else {
-        FLoaded = true;
-    }
-
-    if (FLoaded)
-        DoGetData();
-    else
-        DoError(false);
-    if (status != 0) {
-        DoComError(status);
-        if (status & SL_NOT_DEFINED)
-            FLoaded = true;
-    }
-    return FLoaded;
+        return ok;
+    });
 }
 
 void TQorMatrix::ConvertAll(double** Values)
@@ -262,12 +212,7 @@ void TQorMatrix::ConvertAll(double** Values)
 
 bool TQorMatrix::GetData(double** Values)
 {
-    BackupData();
-    const bool ok = Reload();
-    if (ok)
-        DiscardBackup();
-    else
-        RestoreBackup();
+    const bool ok = ReloadKeeping();
     ConvertAll(Values);
     return ok;
 }
@@ -276,12 +221,7 @@ bool TQorMatrix::GetData(double* Row, int r)
 {
     if (!InRange(r, 0))
         return false;
-    BackupData();
-    const bool ok = Reload();
-    if (ok)
-        DiscardBackup();
-    else
-        RestoreBackup();
+    const bool ok = ReloadKeeping();
     if (Row)
         for (int c = 0; c < FColCount; ++c)
             Row[c] = ConvertValueToUser(FValues[std::size_t(r)][std::size_t(c)]);
@@ -318,15 +258,13 @@ int TQorMatrix::GetInt(int r, int c)
 
 // --- writes ---------------------------------------------------------------------------------
 
-bool TQorMatrix::WriteRows(const TRows& Raw, int First, int Last)
+bool TQorMatrix::WriteRows(ISerialLink* link, const TRows& Raw, int First, int Last)
 {
-    TCriticalSectionLocker lock(FConnection->Lock());
-    ISerialLink* link = FConnection->Link();
     bool ok = true;
     auto at = [&Raw](int r, int c) { return Raw[std::size_t(r)][std::size_t(c)]; };
-    std::vector<std::int32_t> row(std::size_t(std::max(FColCount, CodeColumns())), 0);
+    std::vector<std::int32_t> row;
     auto rowBuffer = [&](int r) {
-        std::copy(Raw[std::size_t(r)].begin(), Raw[std::size_t(r)].end(), row.begin());
+        row = CodeWordRow(Raw[std::size_t(r)].data(), FColCount);
         return row.data();
     };
 
@@ -361,37 +299,17 @@ bool TQorMatrix::WriteRowsInEcu(const TRows& Raw, int First, int Last)
 {
     for (int r = First; r <= Last; ++r)
         for (int c = 0; c < FColCount; ++c)
-            if (IsConversionError(Raw[std::size_t(r)][std::size_t(c)])) {
-                // No raw value: nothing of the write reaches the unit or memory.
-                DoError(true);
-                NotifyData(WM_DATACHANGED, AsWParam(), 0);
-                return false;
-            }
+            if (IsConversionError(Raw[std::size_t(r)][std::size_t(c)]))
+                return RefuseConversionError(); // nothing of the write reaches the unit or memory
 
     const bool whole = First == 0 && Last == FRowCount - 1;
-    const bool wasLoaded = FLoaded;
-    FLoaded = false;
     auto keep = [&] {
         for (int r = First; r <= Last; ++r)
             FValues[std::size_t(r)] = Raw[std::size_t(r)];
     };
-    if (!LinkUsable()) {
-        keep(); // offline: the values stay in memory
-        DoError(true);
-        return true;
-    }
-
-    DoBeforeSetData();
-    const bool ok = WriteRows(Raw, First, Last);
-    if (ok) {
-        keep();
-        // Writing part of the table leaves the rest as current as it was.
-        FLoaded = whole || wasLoaded;
-        DoSetData();
-    } else {
-        DoError(true);
-    }
-    return ok;
+    // Writing part of the table leaves the rest as current as it was.
+    return WriteFrame([&](ISerialLink* link) { return WriteRows(link, Raw, First, Last); }, keep,
+                      whole || FLoaded);
 }
 
 bool TQorMatrix::SetDataInEcu(int** Raw)
@@ -411,19 +329,15 @@ void TQorMatrix::ReadMergeBits()
 {
     // A partial mask needs the bits of the other data: one fresh read serves every element
     // (the kept values when it fails).
-    if (FullMask())
-        return;
-    const bool notify = FNotify;
-    FNotify = false;
-    Load();
-    FNotify = notify;
+    if (!FullMask())
+        ReloadQuietly();
 }
 
 int TQorMatrix::ToEcuMerged(double UserValue, int r, int c)
 {
     int raw = ConvertValueToEcu(UserValue, nullptr);
     if (!FullMask() && !IsConversionError(raw))
-        raw = (FValues[std::size_t(r)][std::size_t(c)] & ~FDataMask) | (raw & FDataMask);
+        raw = MergeMasked(FValues[std::size_t(r)][std::size_t(c)], raw);
     return raw;
 }
 
@@ -465,11 +379,7 @@ bool TQorMatrix::SetEcuData(int** Raw)
         return false;
     if (FullMask())
         return SetDataInEcu(Raw);
-    const bool notify = FNotify;
-    FNotify = false;
-    const bool ok = Load();
-    FNotify = notify;
-    if (!ok)
+    if (!ReloadQuietly())
         return false;
     TRows merged = FValues;
     for (int r = 0; r < FRowCount; ++r) {
@@ -477,7 +387,7 @@ bool TQorMatrix::SetEcuData(int** Raw)
             return false;
         for (int c = 0; c < FColCount; ++c) {
             auto& m = merged[std::size_t(r)][std::size_t(c)];
-            m = (m & ~FDataMask) | (Raw[r][c] & FDataMask);
+            m = MergeMasked(m, Raw[r][c]);
         }
     }
     return WriteRowsInEcu(merged, 0, FRowCount - 1);
@@ -493,43 +403,21 @@ bool TQorMatrix::SetData(double Value, int r, int c)
     }
     auto& element = FValues[std::size_t(r)][std::size_t(c)];
     const int raw = ConvertValueToEcu(Value, &element);
-    if (IsConversionError(raw)) {
-        DoError(true);
-        NotifyData(WM_DATACHANGED, AsWParam(), 0);
-        return false;
-    }
-    const bool wasLoaded = FLoaded;
-    FLoaded = false;
-    if (!LinkUsable()) {
-        element = raw;
-        DoError(true);
-        return true;
-    }
-
-    DoBeforeSetData();
-    bool ok = false;
-    {
-        TCriticalSectionLocker lock(FConnection->Lock());
-        ISerialLink* link = FConnection->Link();
+    if (IsConversionError(raw))
+        return RefuseConversionError();
+    const auto write = [this, r, c, raw](ISerialLink* link) {
         if (FByAddress)
-            ok = link->WriteMemory(FCodeWord, ElementAddress(r, c), raw);
-        else if (Type() == mtSingle)
-            ok = link->WriteData(FCodeWord, raw);
-        else if (IsOneRow())
-            ok = link->WriteElement(FCodeWord, c, raw);
-        else if (IsOneColumn())
-            ok = link->WriteElement(FCodeWord, r, raw);
-        else
-            ok = link->WriteMatrixElement(FCodeWord, r, c, raw);
-    }
-    if (ok) {
-        element = raw;
-        FLoaded = wasLoaded;
-        DoSetData();
-    } else {
-        DoError(true);
-    }
-    return ok;
+            return link->WriteMemory(FCodeWord, ElementAddress(r, c), raw);
+        if (Type() == mtSingle)
+            return link->WriteData(FCodeWord, raw);
+        if (IsOneRow())
+            return link->WriteElement(FCodeWord, c, raw);
+        if (IsOneColumn())
+            return link->WriteElement(FCodeWord, r, raw);
+        return link->WriteMatrixElement(FCodeWord, r, c, raw);
+    };
+    // One element written leaves the others as current as they were.
+    return WriteFrame(write, [&element, raw] { element = raw; }, FLoaded);
 }
 
 bool TQorMatrix::Download()
@@ -571,43 +459,31 @@ QString TQorMatrix::FileKey(int r, int c) const
 
 bool TQorMatrix::WriteToFile(TCustomIniFile* File)
 {
-    if (FFileSection.isEmpty() && FFileKeyName.isEmpty())
-        return true;
-    if (FFileSection.isEmpty() || FFileKeyName.isEmpty() || !File)
-        return false;
-    bool ok = true;
+    bool ok = false;
+    if (!FileNamesGiven(File, ok))
+        return ok;
+    ok = true;
     for (int r = 0; r < FRowCount && FStorage; ++r)
-        for (int c = 0; c < FColCount; ++c) {
-            const int raw = FValues[std::size_t(r)][std::size_t(c)];
-            const double v = FStoreUserValue ? ConvertValueToUser(raw) : double(raw);
-            ok = File->WriteFloat(FFileSection, FileKey(r, c), v) && ok;
-        }
+        for (int c = 0; c < FColCount; ++c)
+            ok = File->WriteFloat(FFileSection, FileKey(r, c), FileValue(FValues[std::size_t(r)][std::size_t(c)]))
+                 && ok;
     return ok;
 }
 
 bool TQorMatrix::ReadFromFile(TCustomIniFile* File)
 {
-    if (FFileSection.isEmpty() && FFileKeyName.isEmpty())
-        return true;
-    if (FFileSection.isEmpty() || FFileKeyName.isEmpty() || !File || !FStorage)
+    bool result = false;
+    if (!FileNamesGiven(File, result))
+        return result;
+    if (!FStorage)
         return false;
     ReadMergeBits();
     TRows work = FValues;
+    // Missing or bad keys leave their element.
     for (int r = 0; r < FRowCount; ++r)
-        for (int c = 0; c < FColCount; ++c) {
-            const QString key = FileKey(r, c);
-            if (!File->ValueExists(FFileSection, key))
-                continue;
-            const double v = File->ReadFloat(FFileSection, key, 0.0);
-            if (v != File->ReadFloat(FFileSection, key, 1.0))
-                continue; // not a number
-            int raw = FStoreUserValue ? ConvertValueToEcu(v, nullptr) : TruncToInt(v);
-            if (FStoreUserValue && IsConversionError(raw))
-                continue;
-            if (!FullMask())
-                raw = (FValues[std::size_t(r)][std::size_t(c)] & ~FDataMask) | (raw & FDataMask);
-            work[std::size_t(r)][std::size_t(c)] = raw;
-        }
+        for (int c = 0; c < FColCount; ++c)
+            ReadFileElement(File, FileKey(r, c), FValues[std::size_t(r)][std::size_t(c)],
+                            work[std::size_t(r)][std::size_t(c)]);
     if (FOldReadFileMode) {
         CopyInto(work);
         NotifyData(WM_DATACHANGED, AsWParam(), 0);
@@ -660,19 +536,19 @@ bool TQorMatrix::WriteToHCFFile(FILE* F)
     case mtSingle:
         ok = std::fprintf(F, "F0 %X %X\n", code, unsigned(FValues[0][0])) > 0;
         break;
-    case mtVector:
-        ok = std::fprintf(F, "F3 %X", code) > 0;
+    case mtVector: {
+        // One row or one column: its values in order.
+        std::vector<std::int32_t> values;
         for (const auto& row : FValues)
-            for (std::int32_t v : row)
-                ok = std::fprintf(F, " %X", unsigned(v)) > 0 && ok;
-        ok = std::fputc('\n', F) != EOF && ok;
+            values.insert(values.end(), row.begin(), row.end());
+        ok = std::fprintf(F, "F3 %X", code) > 0;
+        ok = WriteHCFValues(F, values) && ok;
         break;
+    }
     case mtMatrix:
         for (int r = 0; r < FRowCount; ++r) {
             ok = std::fprintf(F, "F4 %X %X", code, unsigned(r)) > 0 && ok;
-            for (std::int32_t v : FValues[std::size_t(r)])
-                ok = std::fprintf(F, " %X", unsigned(v)) > 0 && ok;
-            ok = std::fputc('\n', F) != EOF && ok;
+            ok = WriteHCFValues(F, FValues[std::size_t(r)]) && ok;
         }
         break;
     }

@@ -98,10 +98,9 @@ private:
     }
     bool IsOneRow() const { return FRowCount == 1 && FColCount > 1; }
     bool IsOneColumn() const { return FColCount == 1 && FRowCount > 1; }
-    int CodeColumns() const;
     bool ReadFromUnit(TRows& Into, int& Status);
     // Writes rows First..Last of Raw by the table's shape and addressing (link lock held).
-    bool WriteRows(const TRows& Raw, int First, int Last);
+    bool WriteRows(ISerialLink* Link, const TRows& Raw, int First, int Last);
     bool WriteRowsInEcu(const TRows& Raw, int First, int Last);
     void ReadMergeBits();
     int ToEcuMerged(double UserValue, int r, int c);

@@ -26,10 +26,7 @@ TQorNumber::TQorNumber(QObject* Owner, int SerialCode, int RowIndex, int ColInde
 
 bool TQorNumber::GetData(double* Value)
 {
-    BackupData();
-    const bool ok = Reload();
-    if (!ok)
-        RestoreBackup();
+    const bool ok = ReloadKeeping();
     if (Value)
         *Value = ConvertValueToUser(FValue);
     return ok;
@@ -62,13 +59,9 @@ bool TQorNumber::SetEcuData(int Raw)
     if (FReadOnly)
         return false;
     if (!FullMask()) {
-        const bool notify = FNotify;
-        FNotify = false;
-        const bool ok = Load();
-        FNotify = notify;
-        if (!ok)
+        if (!ReloadQuietly())
             return false;
-        Raw = (FValue & ~FDataMask) | (Raw & FDataMask);
+        Raw = MergeMasked(FValue, Raw);
     }
     return SetDataInEcu(Raw);
 }
@@ -78,40 +71,19 @@ bool TQorNumber::SetDataInEcu(int Raw)
     // A conversion error value stands for no raw value at all: it never reaches the unit nor
     // the value in memory. The write fails as a write does, and the controls show the kept
     // value again.
-    if (IsConversionError(Raw)) {
-        DoError(true);
-        NotifyData(WM_DATACHANGED, AsWParam(), 0);
-        return false;
-    }
+    if (IsConversionError(Raw))
+        return RefuseConversionError();
 
-    FLoaded = false;
-    if (!LinkUsable()) {
-        // Offline: the value stays in memory.
-        FValue = Raw;
-        DoError(true);
-        return true;
-    }
-
-    DoBeforeSetData();
-    {
-        TCriticalSectionLocker lock(FConnection->Lock());
-        ISerialLink* link = FConnection->Link();
+    const auto write = [this, Raw](ISerialLink* link) {
         if (FByAddress)
-            FLoaded = link->WriteMemory(FCodeWord, FAddress, Raw);
-        else if (Type() == ntSingle)
-            FLoaded = link->WriteData(FCodeWord, Raw);
-        else if (Type() == ntVectorElement)
-            FLoaded = link->WriteElement(FCodeWord, FRowIndex, Raw);
-        else
-            FLoaded = link->WriteMatrixElement(FCodeWord, FRowIndex, FColIndex, Raw);
-    }
-    if (FLoaded) {
-        FValue = Raw;
-        DoSetData();
-    } else {
-        DoError(true);
-    }
-    return FLoaded;
+            return link->WriteMemory(FCodeWord, FAddress, Raw);
+        if (Type() == ntSingle)
+            return link->WriteData(FCodeWord, Raw);
+        if (Type() == ntVectorElement)
+            return link->WriteElement(FCodeWord, FRowIndex, Raw);
+        return link->WriteMatrixElement(FCodeWord, FRowIndex, FColIndex, Raw);
+    };
+    return WriteFrame(write, [this, Raw] { FValue = Raw; }, true);
 }
 
 bool TQorNumber::Reload()
@@ -124,12 +96,7 @@ bool TQorNumber::Reload()
 
     DoBeforeGetData();
     int status = 0;
-    bool connected = false;
-    {
-        TCriticalSectionLocker lock(FConnection->Lock());
-        connected = FConnection->Link()->IsConnected();
-    }
-    if (connected) {
+    if (LinkConnected()) {
         TCriticalSectionLocker lock(FConnection->Lock());
         ISerialLink* link = FConnection->Link();
         // Read aside, so that a failed read leaves the value in memory as it was.
@@ -151,17 +118,7 @@ bool TQorNumber::Reload()
         // The unit is away: the value in memory counts as current.
         FLoaded = true;
     }
-
-    if (FLoaded)
-        DoGetData();
-    else
-        DoError(false);
-    if (status != 0) {
-        DoComError(status);
-        if (status & SL_NOT_DEFINED)
-            FLoaded = true; // the unit has no such datum: do not ask again
-    }
-    return FLoaded;
+    return FinishRead(status);
 }
 
 void TQorNumber::InitData(const int* Raw)
@@ -289,10 +246,9 @@ QString TQorNumber::FileKey() const
 
 bool TQorNumber::WriteToFile(TCustomIniFile* File)
 {
-    if (FFileSection.isEmpty() && FFileKeyName.isEmpty())
-        return true; // not saved
-    if (FFileSection.isEmpty() || FFileKeyName.isEmpty() || !File)
-        return false;
+    bool result = false;
+    if (!FileNamesGiven(File, result))
+        return result;
     if (FStoreUserValue)
         return File->WriteFloat(FFileSection, FileKey(), ConvertValueToUser(FValue));
     return File->WriteInteger(FFileSection, FileKey(), FValue);
@@ -300,18 +256,16 @@ bool TQorNumber::WriteToFile(TCustomIniFile* File)
 
 bool TQorNumber::ReadFromFile(TCustomIniFile* File)
 {
-    if (FFileSection.isEmpty() && FFileKeyName.isEmpty())
-        return true;
-    if (FFileSection.isEmpty() || FFileKeyName.isEmpty() || !File)
-        return false;
+    bool result = false;
+    if (!FileNamesGiven(File, result))
+        return result;
     const QString key = FileKey();
     if (!File->ValueExists(FFileSection, key))
         return false;
 
     if (FStoreUserValue) {
-        // Read twice with different defaults: differing results mean the text is no number.
-        const double value = File->ReadFloat(FFileSection, key, 0.0);
-        if (value != File->ReadFloat(FFileSection, key, 1.0))
+        double value = 0.0;
+        if (!ReadFileNumber(File, key, value))
             return false;
         if (FOldReadFileMode) {
             const int raw = ConvertValueToEcu(value, &FValue);

@@ -1,6 +1,8 @@
 #include "QorSerialData.h"
 
 #include "NumericConversions.h"
+#include "CustomIniFile.h"
+#include "ISerialLink.h"
 #include "QorConnection.h"
 #include "QorNumber.h"
 #include "StreamedLists.h"
@@ -8,6 +10,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -235,13 +238,9 @@ int TQorSerialData::ConvertValueToEcu(double UserValue, int* Current)
         // The other data sharing the byte must be current: re-read it without telling the
         // listeners. A failed read merges into the value from before the read.
         const int before = *Current;
-        const bool notify = FNotify;
-        FNotify = false;
-        const bool ok = Load();
-        FNotify = notify;
-        if (!ok)
+        if (!ReloadQuietly())
             *Current = before;
-        return (*Current & ~FDataMask) | (raw & FDataMask);
+        return MergeMasked(*Current, raw);
     }
     return raw;
 }
@@ -431,12 +430,196 @@ void TQorSerialData::NotifyChain(unsigned Msg, WPARAM WParam, LPARAM LParam,
     }
 }
 
-// --- virtual operations ---------------------------------------------------------------------
+// --- the link -------------------------------------------------------------------------------
 
 bool TQorSerialData::LinkUsable() const
 {
     return FConnection && FConnection->LoadDll() && FConnection->Link();
 }
+
+bool TQorSerialData::LinkConnected() const
+{
+    TCriticalSectionLocker lock(FConnection->Lock());
+    return FConnection->Link()->IsConnected();
+}
+
+// --- read and write frames ------------------------------------------------------------------
+
+bool TQorSerialData::ReloadKeeping()
+{
+    BackupData();
+    const bool ok = Reload();
+    if (ok)
+        DiscardBackup();
+    else
+        RestoreBackup();
+    return ok;
+}
+
+bool TQorSerialData::ReloadQuietly()
+{
+    const bool notify = FNotify;
+    FNotify = false;
+    const bool ok = Load();
+    FNotify = notify;
+    return ok;
+}
+
+bool TQorSerialData::FinishRead(int Status)
+{
+    if (FLoaded)
+        DoGetData();
+    else
+        DoError(false);
+    if (Status != 0) {
+        DoComError(Status);
+        if (Status & SL_NOT_DEFINED)
+            FLoaded = true; // the unit has no such datum: do not ask again
+    }
+    return FLoaded;
+}
+
+bool TQorSerialData::ReloadValues(const std::function<bool(int& Status)>& Read)
+{
+    if (FLoaded)
+        return true;
+    FLoaded = false;
+    if (!FConnection)
+        return false;
+    if (!LinkUsable()) {
+        DoError(false);
+        return false;
+    }
+    DoBeforeGetData();
+    int status = 0;
+    // The unit away: the values in memory count as current.
+    FLoaded = LinkConnected() ? Read(status) : true;
+    return FinishRead(status);
+}
+
+bool TQorSerialData::WriteFrame(const std::function<bool(ISerialLink* Link)>& Write,
+                                const std::function<void()>& Keep, bool LoadedAfter)
+{
+    FLoaded = false;
+    if (!LinkUsable()) {
+        Keep(); // offline: the value stays in memory
+        DoError(true);
+        return true;
+    }
+    DoBeforeSetData();
+    bool ok = false;
+    {
+        TCriticalSectionLocker lock(FConnection->Lock());
+        ok = Write(FConnection->Link());
+    }
+    if (ok) {
+        Keep();
+        FLoaded = LoadedAfter;
+        DoSetData();
+    } else {
+        DoError(true);
+    }
+    return ok;
+}
+
+bool TQorSerialData::RefuseConversionError()
+{
+    DoError(true);
+    NotifyData(WM_DATACHANGED, AsWParam(), 0);
+    return false;
+}
+
+int TQorSerialData::CodeWordColumns() const
+{
+    return int((unsigned(FCodeWord) & CW_COLUMNS_MASK) >> CW_COLUMNS_SHIFT);
+}
+
+namespace {
+
+// Dimensions travel in one byte; 256, 512, ... would leave no element.
+int TakeDimension(int Value, int Current)
+{
+    if (Value <= 0 || Value == Current)
+        return 0;
+    return Value & 0xFF;
+}
+
+} // namespace
+
+bool TQorSerialData::ChangeColCount(int Value)
+{
+    const int columns = TakeDimension(Value, FColCount);
+    if (columns == 0)
+        return false;
+    DeallocateMemory();
+    FColCount = columns;
+    AllocateMemory();
+    FCodeWord = (FCodeWord & ~CW_COLUMNS_MASK) | (columns << CW_COLUMNS_SHIFT);
+    return true;
+}
+
+bool TQorSerialData::ChangeRowCount(int Value)
+{
+    const int rows = TakeDimension(Value, FRowCount);
+    if (rows == 0)
+        return false;
+    DeallocateMemory();
+    FRowCount = rows;
+    AllocateMemory();
+    return true;
+}
+
+std::vector<std::int32_t> TQorSerialData::CodeWordRow(const std::int32_t* Values, int Count) const
+{
+    std::vector<std::int32_t> row(std::size_t(std::max(Count, CodeWordColumns())), 0);
+    if (Values && Count > 0)
+        std::copy(Values, Values + Count, row.begin());
+    return row;
+}
+
+// --- configuration file ---------------------------------------------------------------------
+
+bool TQorSerialData::FileNamesGiven(const TCustomIniFile* File, bool& Result) const
+{
+    if (FFileSection.isEmpty() && FFileKeyName.isEmpty()) {
+        Result = true; // the datum is not saved
+        return false;
+    }
+    if (FFileSection.isEmpty() || FFileKeyName.isEmpty() || !File) {
+        Result = false;
+        return false;
+    }
+    return true;
+}
+
+bool TQorSerialData::ReadFileNumber(TCustomIniFile* File, const QString& Key, double& Value) const
+{
+    // Read twice with different defaults: differing results mean the text is no number.
+    Value = File->ReadFloat(FFileSection, Key, 0.0);
+    return Value == File->ReadFloat(FFileSection, Key, 1.0);
+}
+
+bool TQorSerialData::ReadFileElement(TCustomIniFile* File, const QString& Key, int Current, int& Raw)
+{
+    double v = 0.0;
+    if (!File->ValueExists(FFileSection, Key) || !ReadFileNumber(File, Key, v))
+        return false;
+    int r = FStoreUserValue ? ConvertValueToEcu(v, nullptr) : TruncToInt(v);
+    if (FStoreUserValue && IsConversionError(r))
+        return false;
+    Raw = FullMask() ? r : MergeMasked(Current, r);
+    return true;
+}
+
+bool TQorSerialData::WriteHCFValues(FILE* F, const std::vector<std::int32_t>& Values)
+{
+    bool ok = true;
+    for (std::int32_t v : Values)
+        ok = std::fprintf(F, " %X", unsigned(v)) > 0 && ok;
+    return std::fputc('\n', F) != EOF && ok;
+}
+
+// --- virtual operations ---------------------------------------------------------------------
 
 void TQorSerialData::DoError(bool Writing)
 {

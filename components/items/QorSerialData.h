@@ -15,12 +15,15 @@
 #include <QString>
 #include <QVector>
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 class TQorConnection;
 class TBaseTransformation;
 class TCustomIniFile;
+class ISerialLink;
 class TQorSerialData;
 
 enum SerialDataType { sdNumber = 0, sdVector = 1, sdMatrix = 2, sdPacket = 3 };
@@ -243,6 +246,60 @@ protected:
 
     // The connection's library is usable (loads it on first use).
     bool LinkUsable() const;
+    // The link reports a connected unit (asked under the connection's lock).
+    bool LinkConnected() const;
+
+    // --- the frames every item's reads and writes share ---------------------------------
+    // Reload, keeping the values from before it when it fails.
+    bool ReloadKeeping();
+    // Load with the notify mark off, so that the bits of other data sharing the byte or
+    // word are current without the listeners seeing an intermediate value.
+    bool ReloadQuietly();
+    // The end of a read: OnGetData and WM_DATACHANGED, or the error report; a non-zero
+    // status to the listeners (WM_COMERROR), and a datum the unit does not define counts as
+    // loaded. Returns the loaded mark.
+    bool FinishRead(int Status);
+    // The read of a vector or matrix: nothing while loaded; without a usable library the
+    // failure is reported (when there is a connection) and false returned. Read fills the
+    // values (putting them in place only when it succeeds) and gives the last link status.
+    bool ReloadValues(const std::function<bool(int& Status)>& Read);
+    // The write frame: without a usable library Keep puts the value into memory, the failure
+    // is reported and the result is true. Otherwise Write runs under the connection's lock;
+    // on success Keep, the loaded mark becomes LoadedAfter and OnSetData/WM_DATACHANGED
+    // follow, else the error report. The loaded mark is cleared first.
+    bool WriteFrame(const std::function<bool(ISerialLink* Link)>& Write, const std::function<void()>& Keep,
+                    bool LoadedAfter);
+    // A write refused because the value has no raw value (a conversion error value): it
+    // fails as a write does, and the controls show the kept value again. Returns false.
+    bool RefuseConversionError();
+    // New bits into the current byte or word, by DataMask.
+    int MergeMasked(int Current, int Raw) const { return (Current & ~FDataMask) | (Raw & FDataMask); }
+    // Columns named in bits 12-19 of the code word.
+    int CodeWordColumns() const;
+    // The column count of a vector or matrix: values <= 0 and the current value are ignored;
+    // the value is taken AND 0xFF (a result of 0 is ignored). A change frees the storage,
+    // allocates it zeroed and puts the count into the code word. True when it changed.
+    bool ChangeColCount(int Value);
+    // A row count by the same rule, without the code word.
+    bool ChangeRowCount(int Value);
+    // Room for as many values as the code word names (the link stores that many), at least
+    // Count, starting with the Count given values.
+    std::vector<std::int32_t> CodeWordRow(const std::int32_t* Values, int Count) const;
+
+    // --- configuration file -------------------------------------------------------------
+    // Whether the file operation goes on: with both names empty the datum is not saved (the
+    // operation ends with true), with one empty or no file it ends with false.
+    bool FileNamesGiven(const TCustomIniFile* File, bool& Result) const;
+    // The two-default test: the key holds a number, read into Value.
+    bool ReadFileNumber(TCustomIniFile* File, const QString& Key, double& Value) const;
+    // One element of a vector or matrix from the file: false when the key is missing, holds
+    // no number or (user values) has no raw value; else Raw is the value as raw, merged into
+    // Current under a partial mask.
+    bool ReadFileElement(TCustomIniFile* File, const QString& Key, int Current, int& Raw);
+    // What the file holds for a raw value: the user value, or the raw value as a number.
+    double FileValue(int Raw) { return FStoreUserValue ? ConvertValueToUser(Raw) : double(Raw); }
+    // The HCF values " V1 V2 ..." in upper-case hexadecimal and the line feed.
+    static bool WriteHCFValues(FILE* F, const std::vector<std::int32_t>& Values);
     // Sign-extends / masks a raw value as the conversion sees it.
     int NormaliseRaw(int EcuValue) const;
 

@@ -8,12 +8,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr int kMaxDimension = 0xFF;
-
-} // namespace
-
 TQorVector::TQorVector(QObject* Owner, int SerialCode) : TQorSerialData(Owner, SerialCode, sdVector)
 {
     FRowIndex = -1;
@@ -79,15 +73,7 @@ void TQorVector::SetDefValue(int i, double v)
 
 void TQorVector::SetArrayDimension(int Value)
 {
-    if (Value <= 0 || Value == FColCount)
-        return;
-    const int dimension = Value & kMaxDimension;
-    if (dimension == 0)
-        return; // 256, 512, ...: no vector has no elements
-    DeallocateMemory();
-    FColCount = dimension;
-    AllocateMemory();
-    FCodeWord = (FCodeWord & ~CW_COLUMNS_MASK) | (dimension << CW_COLUMNS_SHIFT);
+    ChangeColCount(Value);
 }
 
 TVectorType TQorVector::Type() const
@@ -131,11 +117,6 @@ void TQorVector::SetColIndex(int Value)
         FColIndex = Value;
 }
 
-int TQorVector::CodeColumns() const
-{
-    return int((unsigned(FCodeWord) & CW_COLUMNS_MASK) >> CW_COLUMNS_SHIFT);
-}
-
 // --- reads ----------------------------------------------------------------------------------
 
 bool TQorVector::ReadFromUnit(std::vector<std::int32_t>& Into, int& Status)
@@ -164,8 +145,7 @@ bool TQorVector::ReadFromUnit(std::vector<std::int32_t>& Into, int& Status)
         return ok;
     }
     // The link stores as many values as the code word names: read into room for them all.
-    std::vector<std::int32_t> row(std::size_t(std::max(n, CodeColumns())), 0);
-    std::copy(Into.begin(), Into.end(), row.begin());
+    std::vector<std::int32_t> row = CodeWordRow(Into.data(), n);
     if (Type() == vtSingle)
         ok = link->ReadData(FCodeWord, row.data());
     else
@@ -178,55 +158,20 @@ bool TQorVector::ReadFromUnit(std::vector<std::int32_t>& Into, int& Status)
 
 bool TQorVector::Reload()
 {
-    if (FLoaded)
-        return true;
-    FLoaded = false;
-    if (!FConnection)
-        return false;
-    if (!LinkUsable()) {
-        DoError(false);
-        return false;
-    }
-
-    DoBeforeGetData();
-    bool connected = false;
-    {
-        TCriticalSectionLocker lock(FConnection->Lock());
-        connected = FConnection->Link()->IsConnected();
-    }
-    int status = 0;
-    if (connected) {
+    return ReloadValues([this](int& Status) {
         // Read aside: a failed read leaves every value as it was.
         std::vector<std::int32_t> read = FValues;
-        const bool ok = ReadFromUnit(read, status);
+        const bool ok = ReadFromUnit(read, Status);
         // Copied into place: callers may hold the address of an element across a read.
         if (ok)
             std::copy(read.begin(), read.end(), FValues.begin());
-        FLoaded = ok;
-    } else {
-        FLoaded = true; // the unit is away: the values in memory count as current
-    }
-
-    if (FLoaded)
-        DoGetData();
-    else
-        DoError(false);
-    if (status != 0) {
-        DoComError(status);
-        if (status & SL_NOT_DEFINED)
-            FLoaded = true;
-    }
-    return FLoaded;
+        return ok;
+    });
 }
 
 bool TQorVector::GetData(double* Values)
 {
-    BackupData();
-    const bool ok = Reload();
-    if (ok)
-        DiscardBackup();
-    else
-        RestoreBackup();
+    const bool ok = ReloadKeeping();
     if (Values)
         for (int i = 0; i < FColCount && FStorage; ++i)
             Values[i] = ConvertValueToUser(FValues[std::size_t(i)]);
@@ -258,27 +203,13 @@ bool TQorVector::SetDataInEcu(const int* Raw)
     const int n = FColCount;
     const std::vector<std::int32_t> values(Raw, Raw + n);
     // A conversion error stands for no raw value: nothing of it reaches the unit or memory.
-    if (std::any_of(values.begin(), values.end(), [](int r) { return IsConversionError(r); })) {
-        DoError(true);
-        NotifyData(WM_DATACHANGED, AsWParam(), 0);
-        return false;
-    }
+    if (std::any_of(values.begin(), values.end(), [](int r) { return IsConversionError(r); }))
+        return RefuseConversionError();
 
-    FLoaded = false;
-    if (!LinkUsable()) {
-        std::copy(values.begin(), values.end(), FValues.begin()); // offline: kept in memory
-        DoError(true);
-        return true;
-    }
-
-    DoBeforeSetData();
-    bool ok = true;
-    {
-        TCriticalSectionLocker lock(FConnection->Lock());
-        ISerialLink* link = FConnection->Link();
+    const auto write = [&](ISerialLink* link) {
+        bool ok = true;
         // The link takes as many values as the code word names.
-        std::vector<std::int32_t> row(std::size_t(std::max(n, CodeColumns())), 0);
-        std::copy(values.begin(), values.end(), row.begin());
+        std::vector<std::int32_t> row = CodeWordRow(values.data(), n);
         if (FByAddress) {
             for (int i = 0; i < n; ++i)
                 ok = link->WriteMemory(FCodeWord, ElementAddress(i), values[std::size_t(i)]) && ok;
@@ -298,15 +229,9 @@ bool TQorVector::SetDataInEcu(const int* Raw)
             else
                 ok = link->WriteVector(FCodeWord, row.data());
         }
-    }
-    FLoaded = ok;
-    if (ok) {
-        std::copy(values.begin(), values.end(), FValues.begin());
-        DoSetData();
-    } else {
-        DoError(true);
-    }
-    return ok;
+        return ok;
+    };
+    return WriteFrame(write, [&] { std::copy(values.begin(), values.end(), FValues.begin()); }, true);
 }
 
 bool TQorVector::SetData(const double* Values)
@@ -316,17 +241,13 @@ bool TQorVector::SetData(const double* Values)
         return false;
     }
     // A partial mask needs the bits of the other data: one fresh read serves every element.
-    if (!FullMask()) {
-        const bool notify = FNotify;
-        FNotify = false;
-        Load();
-        FNotify = notify;
-    }
+    if (!FullMask())
+        ReloadQuietly();
     std::vector<int> raw(static_cast<std::size_t>(FColCount));
     for (int i = 0; i < FColCount; ++i) {
         int r = ConvertValueToEcu(Values[i], nullptr);
         if (!FullMask() && !IsConversionError(r))
-            r = (FValues[std::size_t(i)] & ~FDataMask) | (r & FDataMask);
+            r = MergeMasked(FValues[std::size_t(i)], r);
         raw[std::size_t(i)] = r;
     }
     return SetDataInEcu(raw.data());
@@ -338,15 +259,11 @@ bool TQorVector::SetEcuData(const int* Raw)
         return false;
     if (FullMask())
         return SetDataInEcu(Raw);
-    const bool notify = FNotify;
-    FNotify = false;
-    const bool ok = Load();
-    FNotify = notify;
-    if (!ok)
+    if (!ReloadQuietly())
         return false;
     std::vector<int> merged(static_cast<std::size_t>(FColCount));
     for (int i = 0; i < FColCount; ++i)
-        merged[std::size_t(i)] = (FValues[std::size_t(i)] & ~FDataMask) | (Raw[i] & FDataMask);
+        merged[std::size_t(i)] = MergeMasked(FValues[std::size_t(i)], Raw[i]);
     return SetDataInEcu(merged.data());
 }
 
@@ -359,42 +276,19 @@ bool TQorVector::SetData(double Value, unsigned i)
         return false;
     }
     const int raw = ConvertValueToEcu(Value, &FValues[i]);
-    if (IsConversionError(raw)) {
-        DoError(true);
-        NotifyData(WM_DATACHANGED, AsWParam(), 0);
-        return false;
-    }
-    // One element written leaves the others as current as they were.
-    const bool wasLoaded = FLoaded;
-    FLoaded = false;
-    if (!LinkUsable()) {
-        FValues[i] = raw;
-        DoError(true);
-        return true;
-    }
-
-    DoBeforeSetData();
-    bool ok = false;
-    {
-        TCriticalSectionLocker lock(FConnection->Lock());
-        ISerialLink* link = FConnection->Link();
+    if (IsConversionError(raw))
+        return RefuseConversionError();
+    const auto write = [this, i, raw](ISerialLink* link) {
         if (FByAddress)
-            ok = link->WriteMemory(FCodeWord, ElementAddress(int(i)), raw);
-        else if (Type() == vtSingle)
-            ok = link->WriteElement(FCodeWord, int(i), raw);
-        else if (Type() == vtMatrixRow)
-            ok = link->WriteMatrixElement(FCodeWord, FRowIndex, int(i), raw);
-        else
-            ok = link->WriteMatrixElement(FCodeWord, int(i), FColIndex, raw);
-    }
-    if (ok) {
-        FValues[i] = raw;
-        FLoaded = wasLoaded;
-        DoSetData();
-    } else {
-        DoError(true);
-    }
-    return ok;
+            return link->WriteMemory(FCodeWord, ElementAddress(int(i)), raw);
+        if (Type() == vtSingle)
+            return link->WriteElement(FCodeWord, int(i), raw);
+        if (Type() == vtMatrixRow)
+            return link->WriteMatrixElement(FCodeWord, FRowIndex, int(i), raw);
+        return link->WriteMatrixElement(FCodeWord, int(i), FColIndex, raw);
+    };
+    // One element written leaves the others as current as they were.
+    return WriteFrame(write, [this, i, raw] { FValues[i] = raw; }, FLoaded);
 }
 
 bool TQorVector::Download()
@@ -409,18 +303,14 @@ bool TQorVector::ResetDefault(bool Write)
 {
     if (!FStorage)
         return false;
-    if (!FullMask()) {
-        const bool notify = FNotify;
-        FNotify = false;
-        Load();
-        FNotify = notify;
-    }
+    if (!FullMask())
+        ReloadQuietly();
     for (int i = 0; i < FColCount; ++i) {
         int r = ConvertValueToEcu(FDefValues[std::size_t(i)], nullptr);
         if (IsConversionError(r))
             continue; // a default without a raw value leaves its element
         if (!FullMask())
-            r = (FValues[std::size_t(i)] & ~FDataMask) | (r & FDataMask);
+            r = MergeMasked(FValues[std::size_t(i)], r);
         FValues[std::size_t(i)] = r;
     }
     const bool ok = Write ? Download() : true;
@@ -446,47 +336,29 @@ QString TQorVector::FileKey(int i) const
 
 bool TQorVector::WriteToFile(TCustomIniFile* File)
 {
-    if (FFileSection.isEmpty() && FFileKeyName.isEmpty())
-        return true; // not saved
-    if (FFileSection.isEmpty() || FFileKeyName.isEmpty() || !File)
-        return false;
-    bool ok = true;
-    for (int i = 0; i < FColCount && FStorage; ++i) {
-        const int raw = FValues[std::size_t(i)];
-        const double v = FStoreUserValue ? ConvertValueToUser(raw) : double(raw);
-        ok = File->WriteFloat(FFileSection, FileKey(i), v) && ok;
-    }
+    bool ok = false;
+    if (!FileNamesGiven(File, ok))
+        return ok;
+    ok = true;
+    for (int i = 0; i < FColCount && FStorage; ++i)
+        ok = File->WriteFloat(FFileSection, FileKey(i), FileValue(FValues[std::size_t(i)])) && ok;
     return ok;
 }
 
 bool TQorVector::ReadFromFile(TCustomIniFile* File)
 {
-    if (FFileSection.isEmpty() && FFileKeyName.isEmpty())
-        return true;
-    if (FFileSection.isEmpty() || FFileKeyName.isEmpty() || !File || !FStorage)
+    bool result = false;
+    if (!FileNamesGiven(File, result))
+        return result;
+    if (!FStorage)
         return false;
-    if (!FullMask()) {
-        // The bits of the other data come fresh from the unit (kept values when it fails).
-        const bool notify = FNotify;
-        FNotify = false;
-        Load();
-        FNotify = notify;
-    }
+    // The bits of the other data come fresh from the unit (kept values when it fails).
+    if (!FullMask())
+        ReloadQuietly();
     std::vector<int> work(FValues.begin(), FValues.end());
-    for (int i = 0; i < FColCount; ++i) {
-        const QString key = FileKey(i);
-        if (!File->ValueExists(FFileSection, key))
-            continue;
-        const double v = File->ReadFloat(FFileSection, key, 0.0);
-        if (v != File->ReadFloat(FFileSection, key, 1.0))
-            continue; // not a number
-        int r = FStoreUserValue ? ConvertValueToEcu(v, nullptr) : TruncToInt(v);
-        if (FStoreUserValue && IsConversionError(r))
-            continue;
-        if (!FullMask())
-            r = (FValues[std::size_t(i)] & ~FDataMask) | (r & FDataMask);
-        work[std::size_t(i)] = r;
-    }
+    // Missing or bad keys leave their element.
+    for (int i = 0; i < FColCount; ++i)
+        ReadFileElement(File, FileKey(i), FValues[std::size_t(i)], work[std::size_t(i)]);
     if (FOldReadFileMode) {
         std::copy(work.begin(), work.end(), FValues.begin());
         NotifyData(WM_DATACHANGED, AsWParam(), 0);
@@ -528,9 +400,6 @@ bool TQorVector::WriteToHCFFile(FILE* F)
     if (!F)
         return false;
     const char* tag = Type() == vtMatrixRow ? "F4" : Type() == vtMatrixCol ? "F5" : "F3";
-    bool ok = std::fprintf(F, "%s %X", tag, unsigned(FCodeWord)) > 0;
-    for (std::int32_t v : FValues)
-        ok = std::fprintf(F, " %X", unsigned(v)) > 0 && ok;
-    ok = std::fputc('\n', F) != EOF && ok;
-    return ok;
+    const bool head = std::fprintf(F, "%s %X", tag, unsigned(FCodeWord)) > 0;
+    return WriteHCFValues(F, FValues) && head;
 }

@@ -89,7 +89,6 @@ public:
     void SetDefaultValueText(const QString& Text);
 
 private:
-    int CodeColumns() const;
     bool ReadFromUnit(std::vector<std::int32_t>& Into, int& Status);
 
     std::vector<std::int32_t> FValues;
