@@ -45,10 +45,7 @@ void TChildLabel::SetLabelSpacing(int s)
 void TChildLabel::SetLabelAlignment(TAlignment a)
 {
     m_alignment = a;
-    const Qt::Alignment h = a == taRightJustify ? Qt::AlignRight
-                          : a == taCenter       ? Qt::AlignHCenter
-                                                : Qt::AlignLeft;
-    setAlignment(h | Qt::AlignTop);
+    setAlignment(HorizontalAlignment(a) | Qt::AlignTop);
     Place();
 }
 

@@ -1,6 +1,5 @@
 #include "ComboBoxKeys.h"
 
-#include "FocusChain.h"
 #include "KeyCharacter.h"
 
 #include <QAbstractItemView>
@@ -105,10 +104,8 @@ bool TComboBoxKeys::eventFilter(QObject* watched, QEvent* event)
     if (watched == view() && event->type() == QEvent::FocusOut) {
         // The focus going from the open list to another control leaves the field.
         QWidget* now = QApplication::focusWidget();
-        if (now && now != this && !view()->window()->isAncestorOf(now) && m_entered) {
-            m_entered = false;
+        if (m_entry.LeaveIf(now && now != this && !view()->window()->isAncestorOf(now)))
             DoExit();
-        }
     }
     return QComboBox::eventFilter(watched, event);
 }
@@ -178,10 +175,8 @@ void TComboBoxKeys::FollowListSelection(int row)
 void TComboBoxKeys::focusInEvent(QFocusEvent* e)
 {
     QComboBox::focusInEvent(e);
-    if (!m_entered) {
-        m_entered = true;
+    if (m_entry.Enter())
         DoEnter();
-    }
 }
 
 void TComboBoxKeys::focusOutEvent(QFocusEvent* e)
@@ -190,10 +185,8 @@ void TComboBoxKeys::focusOutEvent(QFocusEvent* e)
     QWidget* now = QApplication::focusWidget();
     QWidget* popup = view() ? view()->window() : nullptr;
     const bool intoList = now && popup && (now == popup || popup->isAncestorOf(now));
-    if (m_entered && !intoList && IsFieldFocusMove(e->reason())) {
-        m_entered = false;
+    if (m_entry.LeaveIf(!intoList && IsFieldFocusMove(e->reason())))
         DoExit();
-    }
     QComboBox::focusOutEvent(e);
 }
 

@@ -6,6 +6,8 @@
 // The bound combo box and the key combo share it and differ in what a commit does and where
 // the arrows go.
 
+#include "FocusChain.h"
+
 #include <QComboBox>
 #include <functional>
 
@@ -58,5 +60,5 @@ private:
     int m_savedIndex = 0;
     bool m_pending = false;
     bool m_inListKey = false;
-    bool m_entered = false; // between DoEnter and DoExit
+    TFieldEntry m_entry; // between DoEnter and DoExit
 };

@@ -33,6 +33,12 @@ enum TResizingKind { raVertical = 0x1, raHorizontal = 0x2, raCorner = 0x4, raMov
 Q_DECLARE_FLAGS(TResizingMode, TResizingKind)
 Q_FLAG_NS(TResizingMode)
 
+// The toolkit's horizontal alignment of a text alignment.
+inline Qt::Alignment HorizontalAlignment(TAlignment a)
+{
+    return a == taRightJustify ? Qt::AlignRight : a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+}
+
 } // namespace Ctl
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Ctl::TResizingMode)

@@ -10,6 +10,34 @@ class QWidget;
 // opening over it (the field is entered again only after it was really left).
 bool IsFieldFocusMove(Qt::FocusReason r);
 
+// Whether a field is entered: the focus came in and has not really left since, so that its
+// enter and exit handling run once for each real visit.
+class TFieldEntry
+{
+public:
+    // The focus came in; true when this enters the field.
+    bool Enter()
+    {
+        const bool entering = !m_entered;
+        m_entered = true;
+        return entering;
+    }
+    // The focus went out for Reason; true when this leaves the field.
+    bool Leave(Qt::FocusReason Reason) { return LeaveIf(IsFieldFocusMove(Reason)); }
+    // The focus went out; true when this leaves the field (Counts: the loss counts as leaving).
+    bool LeaveIf(bool Counts)
+    {
+        if (!m_entered || !Counts)
+            return false;
+        m_entered = false;
+        return true;
+    }
+    bool Entered() const { return m_entered; }
+
+private:
+    bool m_entered = false;
+};
+
 // Visible (with every parent), enabled and able to take the focus at all.
 bool ControlCanFocus(const QWidget* w);
 

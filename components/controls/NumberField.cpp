@@ -1,20 +1,13 @@
 #include "NumberField.h"
 
-#include "FocusChain.h"
 #include "KeyCharacter.h"
 #include "NumberText.h"
 #include "NumericConversions.h"
 
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <cmath>
 
-TNumberField::TNumberField(QWidget* Parent) : QLineEdit(Parent)
-{
-    setAttribute(Qt::WA_InputMethodEnabled, false);
-    setAcceptDrops(false);
-    setText(QStringLiteral("0"));
-}
+TNumberField::TNumberField(QWidget* Parent) : TLineField(Parent) {}
 
 bool TNumberField::LimitsInForce() const
 {
@@ -117,25 +110,6 @@ void TNumberField::SetLimit(int Which, double x)
 
 // --- keyboard and focus ----------------------------------------------------------------
 
-int TNumberField::SelectionStart() const
-{
-    return hasSelectedText() ? selectionStart() : cursorPosition();
-}
-
-void TNumberField::keyPressEvent(QKeyEvent* e)
-{
-    if (KeyDown(e)) {
-        e->accept();
-        return;
-    }
-    const int ch = KeyCharacter(e);
-    if (ch < 0 || ch == KeyCharEscape) {
-        QLineEdit::keyPressEvent(e);
-        return;
-    }
-    KeyPress(ch, e);
-}
-
 bool TNumberField::KeyDown(QKeyEvent* e)
 {
     switch (e->key()) {
@@ -156,28 +130,19 @@ bool TNumberField::KeyDown(QKeyEvent* e)
 
 void TNumberField::KeyPress(int Ch, QKeyEvent* e)
 {
-    const QString dec = DecimalSeparator();
-    const QString c = QString(QChar(Ch));
     if ((Ch >= '0' && Ch <= '9') || Ch == KeyCharBackspace) {
         QLineEdit::keyPressEvent(e);
         return;
     }
-    const QString thousands = ThousandsSeparator();
-    if (c == dec || (ThousandsTypesDecimal() && !thousands.isEmpty() && c == thousands)) {
+    if (IsSeparatorKey(Ch, ThousandsTypesDecimal())) {
         e->accept();
-        const bool stepTakesDecimals = FloatToStr(m_precision).contains(dec) ||
-                                       (AnyPrecisionTakesDecimals() && m_precision == 0.0);
-        if (stepTakesDecimals && (!text().contains(dec) || selectedText().contains(dec)))
-            insert(dec);
+        TypeDecimalSeparator(FloatToStr(m_precision).contains(DecimalSeparator()) ||
+                             (AnyPrecisionTakesDecimals() && m_precision == 0.0));
         return;
     }
     if (Ch == '-') {
         e->accept();
-        const bool negatives = LimitsDisabled() || m_min < 0 || (m_min == 0.0 && m_max == 0.0);
-        const bool oneSign = !text().contains(QLatin1Char('-')) ||
-                             selectedText().contains(QLatin1Char('-'));
-        if (SelectionStart() == 0 && negatives && oneSign)
-            QLineEdit::keyPressEvent(e);
+        TypeMinus(e, LimitsDisabled() || m_min < 0 || (m_min == 0.0 && m_max == 0.0), true);
         return;
     }
     if (Ch == KeyCharEnter) {
@@ -189,24 +154,6 @@ void TNumberField::KeyPress(int Ch, QKeyEvent* e)
         return;
     }
     e->ignore();
-}
-
-void TNumberField::focusInEvent(QFocusEvent* e)
-{
-    QLineEdit::focusInEvent(e);
-    if (!m_entered) {
-        m_entered = true;
-        DoEnter();
-    }
-}
-
-void TNumberField::focusOutEvent(QFocusEvent* e)
-{
-    if (m_entered && IsFieldFocusMove(e->reason())) {
-        m_entered = false;
-        DoExit();
-    }
-    QLineEdit::focusOutEvent(e);
 }
 
 void TNumberField::DoEnter()

@@ -3,10 +3,9 @@
 // value, to which Escape and leaving the field return. The numeric edit and the labelled edit
 // share it and differ in their character filter and in where the focus goes.
 
-#include <QLineEdit>
-#include <functional>
+#include "LineField.h"
 
-class TNumberField : public QLineEdit
+class TNumberField : public TLineField
 {
     Q_OBJECT
     Q_PROPERTY(double Precision READ GetPrecision WRITE SetPrecision)
@@ -42,9 +41,6 @@ public:
     // x on the step P: the lower multiple only when strictly nearer, so a tie goes up.
     static double RoundToStep(double x, double P);
 
-    std::function<void(QObject* Sender)> OnEnter;
-    std::function<void(QObject* Sender)> OnExit;
-
 protected:
     // Differences of the two fields.
     virtual bool LimitsDisabled() const { return false; }
@@ -54,23 +50,17 @@ protected:
     virtual void EnterMovesOn() = 0;
     virtual void ArrowMovesOn(bool Next) = 0;
 
-    virtual void KeyPress(int Ch, QKeyEvent* e);
-    virtual bool KeyDown(QKeyEvent* e);
-    virtual void DoEnter();
-    virtual void DoExit();
-
-    void keyPressEvent(QKeyEvent* e) override;
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
+    void KeyPress(int Ch, QKeyEvent* e) override;
+    bool KeyDown(QKeyEvent* e) override;
+    void DoEnter() override;
+    void DoExit() override;
 
 private:
     void Show(double x);
-    int SelectionStart() const;
 
     double m_precision = 0.0;
     double m_max = 0.0;
     double m_min = 0.0;
     bool m_validation = true;
     double m_stored = 0.0;
-    bool m_entered = false;
 };

@@ -1,16 +1,14 @@
 #include "QorCheckBox.h"
 
-#include "Messages.h"
 #include "NumericConversions.h"
 
 #include <QPointer>
 
-TQorCheckBox::TQorCheckBox(QWidget* Parent) : QCheckBox(Parent)
+TQorCheckBox::TQorCheckBox(QWidget* Parent) : QCheckBox(Parent), TBoundControl(this)
 {
     setTristate(false);
     setChecked(false);
-    m_resizer = new TResizer(this, this);
-    FreeNotification(m_resizer);
+    SetupResizer();
     // clicked comes only from the installer, never from setChecked.
     connect(this, &QAbstractButton::clicked, this, [this](bool) {
         if (!m_clicksDisabled)
@@ -20,35 +18,8 @@ TQorCheckBox::TQorCheckBox(QWidget* Parent) : QCheckBox(Parent)
 
 TQorCheckBox::~TQorCheckBox()
 {
-    delete m_resizer;
-    m_resizer = nullptr;
-    if (m_value)
-        m_value->RemoveNotificationList(this);
-}
-
-void TQorCheckBox::SetNumber(TQorNumber* Number)
-{
-    if (Number == m_value)
-        return;
-    if (m_value) {
-        m_value->RemoveNotificationList(this);
-        RemoveFreeNotification(m_value);
-    }
-    m_value = Number;
-    if (Number) {
-        FreeNotification(Number);
-        Number->AddNotificationList(this);
-    }
-}
-
-void TQorCheckBox::Notification(QObject* c, TOperation op)
-{
-    if (op != TOperation::opRemove)
-        return;
-    if (c == m_value)
-        m_value = nullptr;
-    if (c == m_resizer)
-        m_resizer = nullptr;
+    DestroyResizer();
+    LeaveParameter();
 }
 
 void TQorCheckBox::SetCheckCondition(TCheckCondition c)
@@ -61,18 +32,6 @@ void TQorCheckBox::SetConditionValue(double v)
 {
     m_conditionValue = v;
     InitData();
-}
-
-bool TQorCheckBox::InitData()
-{
-    TQorNumber* n = m_value;
-    if (!n)
-        return true;
-    n->SetDataLoaded(false);
-    double v = 0.0;
-    const bool ok = n->GetData(&v);
-    SetupCheckedState(v);
-    return ok;
 }
 
 bool TQorCheckBox::IsCheckedFor(double v) const
@@ -104,7 +63,7 @@ void TQorCheckBox::Click()
 {
     if (OnClick)
         OnClick(this);
-    TQorNumber* n = m_value;
+    TQorNumber* n = Value();
     if (!n)
         return;
     const double chosen = isChecked() ? m_checkedValue : m_uncheckedValue;
@@ -128,40 +87,5 @@ void TQorCheckBox::Click()
 
 bool TQorCheckBox::event(QEvent* e)
 {
-    if (TMessage* m = TMessage::From(e)) {
-        switch (m->Msg) {
-        case WM_DATACHANGED:
-            WMDataChanged(*m);
-            return true;
-        case WM_DATAAVAILABLE:
-            WMDataAvailable(*m);
-            return true;
-        default:
-            break;
-        }
-    }
-    return QCheckBox::event(e);
-}
-
-void TQorCheckBox::ShowValue()
-{
-    if (!m_value)
-        return;
-    double v = 0.0;
-    m_value->GetData(&v); // after a failed read: the value the parameter still holds
-    SetupCheckedState(v);
-}
-
-void TQorCheckBox::WMDataChanged(TMessage&)
-{
-    ShowValue();
-}
-
-void TQorCheckBox::WMDataAvailable(TMessage& m)
-{
-    if (!m_value)
-        return;
-    if (m.WParam)
-        m_value->InitData(reinterpret_cast<const int*>(m.WParam));
-    ShowValue();
+    return DataMessage(e) || QCheckBox::event(e);
 }

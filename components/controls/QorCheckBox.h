@@ -3,17 +3,13 @@
 // comparison with a threshold decides whether the box is ticked, and ticking or clearing it
 // writes the chosen value (or sets or clears the masked bits) in the parameter.
 
-#include "Component.h"
+#include "BoundControl.h"
 #include "ControlTypes.h"
-#include "QorNumber.h"
-#include "Resizer.h"
 
 #include <QCheckBox>
 #include <functional>
 
-class TMessage;
-
-class TQorCheckBox : public QCheckBox, public TFreeNotifications
+class TQorCheckBox : public QCheckBox, public TBoundControl
 {
     Q_OBJECT
     Q_PROPERTY(TQorNumber* Value READ Value WRITE SetNumber)
@@ -28,9 +24,6 @@ public:
     explicit TQorCheckBox(QWidget* Parent = nullptr);
     ~TQorCheckBox() override;
 
-    TQorNumber* Value() const { return m_value; }
-    void SetNumber(TQorNumber* Number);
-    TResizer* Resizer() const { return m_resizer; }
     TCheckCondition Condition() const { return m_condition; }
     void SetCheckCondition(TCheckCondition c);
     double ConditionValue() const { return m_conditionValue; }
@@ -40,8 +33,6 @@ public:
     double UncheckedValue() const { return m_uncheckedValue; }
     void SetUncheckedValue(double v) { m_uncheckedValue = v; }
 
-    // Forces a read of the parameter and shows its state; false when the read failed.
-    bool InitData();
     // Sets the ticked state from a user value without writing anything back.
     void SetupCheckedState(double v);
     // Whether a user value ticks the box under the current condition.
@@ -53,18 +44,12 @@ public:
 protected:
     // The installer toggled the box.
     virtual void Click();
-    virtual void WMDataChanged(TMessage& m);
-    virtual void WMDataAvailable(TMessage& m);
+    // The ticked state of a user value.
+    void ShowData(double v) override { SetupCheckedState(v); }
 
     bool event(QEvent* e) override;
-    void Notification(QObject* c, TOperation op) override;
-    QObject* NotificationContext() override { return this; }
 
 private:
-    void ShowValue();
-
-    TResizer* m_resizer = nullptr;
-    TQorNumber* m_value = nullptr; // not owned
     TCheckCondition m_condition = ccNotEqualTo;
     double m_conditionValue = 0.0;
     double m_checkedValue = 1.0;

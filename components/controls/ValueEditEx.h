@@ -5,18 +5,11 @@
 // fields. It owns a caption label and a run-time resizer, and it can hide or disable itself
 // while the unit reports its parameter as not defined.
 
-#include "ChildLabel.h"
-#include "Component.h"
+#include "BoundField.h"
 #include "ControlTypes.h"
-#include "QorNumber.h"
-#include "Resizer.h"
+#include "LineField.h"
 
-#include <QLineEdit>
-#include <functional>
-
-class TMessage;
-
-class TValueEditEx : public QLineEdit, public TFreeNotifications
+class TValueEditEx : public TLineField, public TBoundField
 {
     Q_OBJECT
     Q_PROPERTY(TChildLabel* EditLabel READ EditLabel)
@@ -34,22 +27,10 @@ public:
     explicit TValueEditEx(QWidget* Parent = nullptr);
     ~TValueEditEx() override;
 
-    TChildLabel* EditLabel() const { return m_label; }
-    TResizer* Resizer() const { return m_resizer; }
-
-    TQorNumber* Value() const { return m_value; }
-    // Leaves the old parameter's listeners and joins the new one's; the text stays until the
-    // next data message or InitData.
-    void SetNumber(TQorNumber* Number);
+    TChildLabel* EditLabel() const { return FieldLabel(); }
 
     bool Validation() const { return m_validation; }
     void SetValidation(bool v) { m_validation = v; }
-    QWidget* NextControl() const { return m_next; }
-    void SetNextControl(QWidget* c);
-    QWidget* PrevControl() const { return m_prev; }
-    void SetPrevControl(QWidget* c);
-    bool ArrowMoveFocus() const { return m_arrowMoveFocus; }
-    void SetArrowMoveFocus(bool v) { m_arrowMoveFocus = v; }
     TDataDefinedAspect DataNotDefinedAspect() const { return m_aspect; }
     void SetDataDefAspect(TDataDefinedAspect a);
     TAlignment Alignment() const { return m_alignment; }
@@ -60,55 +41,33 @@ public:
     // The defined mark: cleared while the unit reports the parameter as not defined.
     bool DataDefined() const { return m_defined; }
 
-    // Forces a read of the parameter and shows it; false when the read from the unit failed.
-    bool InitData();
     // Writes the text to the parameter; false (text restored when it was no number) on failure.
     bool AcquireValue();
-    void FocusNextControl();
-    void FocusPrevControl();
     void RefreshDataDefinitionAspect(bool Defined);
     void UpdateHeight();
     void AdjustHeight();
-    void SetupInternalLabel();
-
-    // The window's enter and exit handlers.
-    std::function<void(QObject* Sender)> OnEnter;
-    std::function<void(QObject* Sender)> OnExit;
 
 protected:
     // The character filter, one typed character at a time.
-    virtual void KeyPress(int Ch, QKeyEvent* e);
+    void KeyPress(int Ch, QKeyEvent* e) override;
     // Returns true when the key is cleared (the base does not see it).
-    virtual bool KeyDown(QKeyEvent* e);
-    virtual void DoEnter();
-    virtual void DoExit();
+    bool KeyDown(QKeyEvent* e) override;
+    void DoEnter() override;
+    void DoExit() override;
 
-    virtual void WMDataAvailable(TMessage& m);
-    virtual void WMDataChanged(TMessage& m);
-    virtual void WMComError(TMessage& m);
+    void ShowData(double v) override;
+    void WMDataChanged(TMessage& m) override;
+    void WMComError(TMessage& m) override;
 
     bool event(QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
-    void Notification(QObject* c, TOperation op) override;
-    QObject* NotificationContext() override { return this; }
 
 private:
+    // The parameter's current value, when one is bound.
     void ShowValue();
-    int SelectionStart() const;
-    void Unwatch(QObject* c);
 
-    TChildLabel* m_label = nullptr;
-    TResizer* m_resizer = nullptr;
-    TQorNumber* m_value = nullptr; // not owned
-    QWidget* m_next = nullptr;     // not owned
-    QWidget* m_prev = nullptr;     // not owned
     bool m_validation = true;
-    bool m_arrowMoveFocus = true;
     TDataDefinedAspect m_aspect = ddNone;
     TAlignment m_alignment = taRightJustify;
     bool m_autoSize = false;
     bool m_defined = true;
-    bool m_entered = false; // between DoEnter and DoExit
 };
