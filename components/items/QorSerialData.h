@@ -76,6 +76,18 @@ class TQorSerialData : public TComponent, public TRefreshTarget
     Q_PROPERTY(bool StoreUserValue READ StoreUserValue WRITE SetStoreUserValue)
     Q_PROPERTY(QString FileSection READ FileSection WRITE SetFileSection)
     Q_PROPERTY(QString FileKeyName READ FileKeyName WRITE SetFileKeyName)
+    // References to other components: plain pointers, cleared when those are destroyed.
+    Q_PROPERTY(TQorConnection* Connection READ Connection WRITE SetConnection)
+    Q_PROPERTY(TQorSerialData* ExtCoeffA READ ExtCoeffA WRITE SetExtCoeffA)
+    Q_PROPERTY(TQorSerialData* ExtCoeffB READ ExtCoeffB WRITE SetExtCoeffB)
+    Q_PROPERTY(TQorSerialData* ExtCoeffC READ ExtCoeffC WRITE SetExtCoeffC)
+    Q_PROPERTY(TQorSerialData* ExtCoeffD READ ExtCoeffD WRITE SetExtCoeffD)
+    Q_PROPERTY(TBaseTransformation* TransformationA READ TransformationA WRITE SetTransformationA)
+    Q_PROPERTY(TBaseTransformation* TransformationB READ TransformationB WRITE SetTransformationB)
+    Q_PROPERTY(TBaseTransformation* TransformationC READ TransformationC WRITE SetTransformationC)
+    Q_PROPERTY(TBaseTransformation* TransformationD READ TransformationD WRITE SetTransformationD)
+    Q_MOC_INCLUDE("QorConnection.h")
+    Q_MOC_INCLUDE("Transformation.h")
 
 public:
     TQorSerialData(QObject* Owner, int SerialCode, SerialDataType Kind);

@@ -2,7 +2,9 @@
 // code word follows serial code, length and sign.
 
 #include "ItemsTestSupport.h"
+#include "LinearTransformation.h"
 #include "QorNumber.h"
+#include "QorPacketData.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +255,32 @@ TEST(ItemBackup, BackupAndRestore)
     n.InitData(&v);
     n.RestoreBackup();
     EXPECT_EQ(n.RawValue(), 9);
+}
+
+TEST(ItemReferences, PublishedReferencesGoThroughTheSetters)
+{
+    TQorConnection connection;
+    TLinearTransformation transformation;
+    TQorNumber coefficient;
+    TQorNumber n;
+    TQorPacketData live;
+
+    EXPECT_TRUE(n.setProperty("Connection", QVariant::fromValue(&connection)));
+    EXPECT_EQ(n.Connection(), &connection);
+    EXPECT_EQ(n.property("Connection").value<TQorConnection*>(), &connection);
+
+    EXPECT_TRUE(n.setProperty("ExtCoeffB", QVariant::fromValue<TQorSerialData*>(&coefficient)));
+    EXPECT_EQ(n.ExtCoeffB(), &coefficient);
+    EXPECT_TRUE(coefficient.IsInNotificationList(&n));
+    // The setter's rules hold: the item itself and a live value are refused.
+    n.setProperty("ExtCoeffC", QVariant::fromValue<TQorSerialData*>(&n));
+    n.setProperty("ExtCoeffD", QVariant::fromValue<TQorSerialData*>(&live));
+    EXPECT_EQ(n.ExtCoeffC(), nullptr);
+    EXPECT_EQ(n.ExtCoeffD(), nullptr);
+
+    EXPECT_TRUE(n.setProperty("TransformationB", QVariant::fromValue<TBaseTransformation*>(&transformation)));
+    EXPECT_EQ(n.TransformationB(), &transformation);
+    EXPECT_EQ(n.property("TransformationA").value<TBaseTransformation*>(), nullptr);
 }
 
 TEST(ItemKinds, IsQorSerialData)
