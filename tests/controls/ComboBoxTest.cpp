@@ -7,6 +7,7 @@
 #include "QorComboBox.h"
 
 #include <QAbstractItemView>
+#include <QDialog>
 #include <QLineEdit>
 
 namespace {
@@ -120,6 +121,23 @@ TEST_F(ComboBoxTest, EscapeReturnsToAnEmptySelectionForAValueOutsideTheList)
     KeyInList(Qt::Key_Escape);
     EXPECT_EQ(combo->currentIndex(), -1);
     EXPECT_EQ(param->GetDouble(), 7.0);
+}
+
+TEST_F(ComboBoxTest, EscapeWithTheListClosedReachesTheWindow)
+{
+    QDialog dialog;
+    auto* box = new TQorComboBox(&dialog);
+    box->addItems({"One", "Two"});
+    box->SetNumber(param);
+    box->InitData();
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(box->currentIndex(), 1);
+    EXPECT_EQ(param->GetDouble(), 1.0);
 }
 
 TEST_F(ComboBoxTest, LeftRightAndClosedPageKeysChangeNothing)

@@ -7,6 +7,7 @@
 #include "NumberText.h"
 #include "ValueEditEx.h"
 
+#include <QDialog>
 #include <QPushButton>
 
 namespace {
@@ -264,6 +265,25 @@ TEST_F(ValueEditTest, EscapeBringsBackTheStoredValueSelected)
     QTest::keyClick(edit, Qt::Key_Escape);
     EXPECT_EQ(edit->text(), "12");
     EXPECT_EQ(edit->selectedText(), "12");
+    EXPECT_EQ(n->GetDouble(), 12.0);
+}
+
+TEST_F(ValueEditTest, EscapeAlsoReachesTheWindow)
+{
+    QDialog dialog;
+    auto* field = new TValueEditEx(&dialog);
+    TQorNumber* n = Number(0, 100, 0, 12);
+    field->SetNumber(n);
+    field->InitData();
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    field->setFocus();
+    QTest::keyClicks(field, "99");
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(field->text(), "12");
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog.isVisible()); // the dialog's own Escape closed it
     EXPECT_EQ(n->GetDouble(), 12.0);
 }
 
