@@ -38,36 +38,23 @@ void TQorMatrix::DeallocateMemory()
 {
     FValues.clear();
     FDefValues.clear();
-    FBackup.clear();
-    FHasBackup = false;
+    FBackup.Drop();
     FStorage = false;
-}
-
-void TQorMatrix::CopyInto(const TRows& From)
-{
-    // Element by element: callers may hold the address of an element across a read.
-    for (std::size_t r = 0; r < FValues.size() && r < From.size(); ++r)
-        std::copy_n(From[r].begin(), std::min(From[r].size(), FValues[r].size()), FValues[r].begin());
 }
 
 void TQorMatrix::BackupData()
 {
-    FBackup = FValues;
-    FHasBackup = true;
+    FBackup.Take(FValues);
 }
 
 void TQorMatrix::DiscardBackup()
 {
-    FBackup.clear();
-    FHasBackup = false;
+    FBackup.Drop();
 }
 
 void TQorMatrix::RestoreBackup()
 {
-    if (!FHasBackup)
-        return;
-    CopyInto(FBackup);
-    DiscardBackup();
+    FBackup.RestoreInto(FValues);
 }
 
 double TQorMatrix::GetDefValue(int r, int c) const
@@ -195,7 +182,7 @@ bool TQorMatrix::Reload()
         TRows read = FValues; // read aside: a failed read leaves every value as it was
         const bool ok = ReadFromUnit(read, Status);
         if (ok)
-            CopyInto(read);
+            CopyRawValues(read, FValues);
         return ok;
     });
 }
@@ -485,7 +472,7 @@ bool TQorMatrix::ReadFromFile(TCustomIniFile* File)
             ReadFileElement(File, FileKey(r, c), FValues[std::size_t(r)][std::size_t(c)],
                             work[std::size_t(r)][std::size_t(c)]);
     if (FOldReadFileMode) {
-        CopyInto(work);
+        CopyRawValues(work, FValues);
         NotifyData(WM_DATACHANGED, AsWParam(), 0);
         return true;
     }

@@ -8,6 +8,7 @@
 // dimensions with WM_CHANGEDATADIM (wParam columns, lParam rows).
 
 #include "QorSerialData.h"
+#include "RawValues.h"
 
 #include <cstdint>
 #include <vector>
@@ -29,7 +30,7 @@ class TQorMatrix : public TQorSerialData
     Q_PROPERTY(QString DefaultValue READ DefaultValueText WRITE SetDefaultValueText)
 
 public:
-    using TRows = std::vector<std::vector<std::int32_t>>;
+    using TRows = TRawRows;
 
     explicit TQorMatrix(QObject* Owner = nullptr, int SerialCode = 0);
 
@@ -51,7 +52,7 @@ public:
 
     int RawValue(int r, int c) const { return InRange(r, c) ? FValues[std::size_t(r)][std::size_t(c)] : 0; }
     const TRows& RawValues() const { return FValues; }
-    bool HasBackup() const { return FHasBackup; }
+    bool HasBackup() const { return FBackup.Held(); }
     bool HasStorage() const { return FStorage; }
 
     double GetDefValue(int r, int c) const;
@@ -104,13 +105,11 @@ private:
     bool WriteRowsInEcu(const TRows& Raw, int First, int Last);
     void ReadMergeBits();
     int ToEcuMerged(double UserValue, int r, int c);
-    void CopyInto(const TRows& From);
     void ConvertAll(double** Values);
 
     TRows FValues;
     std::vector<std::vector<double>> FDefValues;
-    TRows FBackup;
-    bool FHasBackup = false;
+    TRawBackup<TRows> FBackup;
     bool FByAddress = false;
     int FAddress = 0;
     bool FSingleElementAccess = false;

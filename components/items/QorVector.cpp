@@ -32,30 +32,23 @@ void TQorVector::DeallocateMemory()
 {
     FValues.clear();
     FDefValues.clear();
-    FBackup.clear();
-    FHasBackup = false;
+    FBackup.Drop();
     FStorage = false;
 }
 
 void TQorVector::BackupData()
 {
-    FBackup = FValues;
-    FHasBackup = true;
+    FBackup.Take(FValues);
 }
 
 void TQorVector::DiscardBackup()
 {
-    FBackup.clear();
-    FHasBackup = false;
+    FBackup.Drop();
 }
 
 void TQorVector::RestoreBackup()
 {
-    if (!FHasBackup)
-        return;
-    if (FBackup.size() == FValues.size())
-        std::copy(FBackup.begin(), FBackup.end(), FValues.begin());
-    DiscardBackup();
+    FBackup.RestoreInto(FValues);
 }
 
 double TQorVector::GetDefValue(int i) const
@@ -160,11 +153,10 @@ bool TQorVector::Reload()
 {
     return ReloadValues([this](int& Status) {
         // Read aside: a failed read leaves every value as it was.
-        std::vector<std::int32_t> read = FValues;
+        TRawRow read = FValues;
         const bool ok = ReadFromUnit(read, Status);
-        // Copied into place: callers may hold the address of an element across a read.
         if (ok)
-            std::copy(read.begin(), read.end(), FValues.begin());
+            CopyRawValues(read, FValues);
         return ok;
     });
 }
@@ -355,12 +347,12 @@ bool TQorVector::ReadFromFile(TCustomIniFile* File)
     // The bits of the other data come fresh from the unit (kept values when it fails).
     if (!FullMask())
         ReloadQuietly();
-    std::vector<int> work(FValues.begin(), FValues.end());
+    TRawRow work = FValues;
     // Missing or bad keys leave their element.
     for (int i = 0; i < FColCount; ++i)
         ReadFileElement(File, FileKey(i), FValues[std::size_t(i)], work[std::size_t(i)]);
     if (FOldReadFileMode) {
-        std::copy(work.begin(), work.end(), FValues.begin());
+        CopyRawValues(work, FValues);
         NotifyData(WM_DATACHANGED, AsWParam(), 0);
         return true;
     }

@@ -7,6 +7,7 @@
 // The dimension (ArrayDimension, at most 255) travels in bits 12-19 of the code word.
 
 #include "QorSerialData.h"
+#include "RawValues.h"
 
 #include <cstdint>
 #include <vector>
@@ -45,7 +46,7 @@ public:
 
     int RawValue(int i) const { return i >= 0 && i < FColCount && FStorage ? FValues[i] : 0; }
     const std::vector<std::int32_t>& RawValues() const { return FValues; }
-    bool HasBackup() const { return FHasBackup; }
+    bool HasBackup() const { return FBackup.Held(); }
     bool HasStorage() const { return FStorage; }
 
     double GetDefValue(int i) const;
@@ -91,9 +92,8 @@ public:
 private:
     bool ReadFromUnit(std::vector<std::int32_t>& Into, int& Status);
 
-    std::vector<std::int32_t> FValues;
-    std::vector<std::int32_t> FBackup;
-    bool FHasBackup = false;
+    TRawRow FValues;
+    TRawBackup<TRawRow> FBackup;
     std::vector<double> FDefValues;
     bool FByAddress = false;
     int FAddress = 0;
