@@ -130,9 +130,9 @@ TEST_F(ComboBoxTest, EscapeWithTheListClosedReachesTheWindow)
     box->addItems({"One", "Two"});
     box->SetNumber(param);
     box->InitData();
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ShowActive(&dialog);
+    if (HasFatalFailure())
+        return;
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Escape);
     EXPECT_FALSE(dialog.isVisible());

@@ -30,25 +30,21 @@ protected:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
 
-    // Shows the window and waits until it is the active one, so that focus moves happen.
-    void ShowWindow()
+    // Shows a window (the fixture's by default) and waits until it is the active one, so
+    // that focus moves happen.
+    void ShowWindow() { ShowActive(window.get()); }
+    static void ShowActive(QWidget* w)
     {
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        w->show();
+        QApplication::setActiveWindow(w);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     }
 
     // A parameter in memory with the given limits, step and value.
     TQorNumber* Number(double Min, double Max, double Precision, double Value)
     {
-        auto* n = new TQorNumber(items.get());
-        n->SetValueMax(Max);
-        n->SetValueMin(Min);
-        n->SetPrecision(Precision);
-        n->SetDefaultValue(Value);
-        n->ResetDefault(false);
-        return n;
+        return Configure(new TQorNumber(items.get()), Min, Max, Precision, Value);
     }
 
     // A parameter with hundredths: raw = user x 100.
@@ -57,6 +53,12 @@ protected:
         auto* n = new TQorNumber(items.get());
         n->SetTransformation(ttFormula);
         n->SetCoeffD(100);
+        return Configure(n, Min, Max, Precision, Value);
+    }
+
+    static TQorNumber* Configure(TQorNumber* n, double Min, double Max, double Precision,
+                                 double Value)
+    {
         n->SetValueMax(Max);
         n->SetValueMin(Min);
         n->SetPrecision(Precision);

@@ -262,9 +262,9 @@ TEST_F(NumericEditTest, EnterAlsoReachesTheDialogsDefaultButton)
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     amount->SetValidation(false);
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ShowActive(&dialog);
+    if (HasFatalFailure())
+        return;
     amount->setFocus();
     QTest::keyClicks(amount, "5");
     QTest::keyClick(amount, Qt::Key_Return);

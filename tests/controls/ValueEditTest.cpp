@@ -275,9 +275,9 @@ TEST_F(ValueEditTest, EscapeAlsoReachesTheWindow)
     TQorNumber* n = Number(0, 100, 0, 12);
     field->SetNumber(n);
     field->InitData();
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ShowActive(&dialog);
+    if (HasFatalFailure())
+        return;
     field->setFocus();
     QTest::keyClicks(field, "99");
     QTest::keyClick(field, Qt::Key_Escape);
