@@ -501,8 +501,11 @@ bool TQorSerialData::WriteFrame(const std::function<bool(ISerialLink* Link)>& Wr
                                 const std::function<void()>& Keep, bool LoadedAfter)
 {
     FLoaded = false;
-    if (!LinkUsable()) {
-        Keep(); // offline: the value stays in memory
+    // Offline, without the library or with no unit connected, the value stays in memory: the
+    // installer edits, saves and loads configurations without a unit either way. (A link
+    // refuses every write while it is not connected.)
+    if (!LinkUsable() || !LinkConnected()) {
+        Keep();
         DoError(true);
         return true;
     }

@@ -170,7 +170,7 @@ public:
     int SerialCode() const { return FSerialCode; }
     virtual void SetSerialCode(int Value);
     bool Signed() const { return FSigned; }
-    void SetSigned(bool Value);
+    virtual void SetSigned(bool Value);
     TransformationType Transformation() const { return FTransformation; }
     void SetTransformation(TransformationType Value) { FTransformation = Value; }
     QString MeasureUnit() const { return FMeasureUnit; }
@@ -275,10 +275,10 @@ protected:
     // failure is reported (when there is a connection) and false returned. Read fills the
     // values (putting them in place only when it succeeds) and gives the last link status.
     bool ReloadValues(const std::function<bool(int& Status)>& Read);
-    // The write frame: without a usable library Keep puts the value into memory, the failure
-    // is reported and the result is true. Otherwise Write runs under the connection's lock;
-    // on success Keep, the loaded mark becomes LoadedAfter and OnSetData/WM_DATACHANGED
-    // follow, else the error report. The loaded mark is cleared first.
+    // The write frame: without a usable library or a connected unit Keep puts the value into
+    // memory, the failure is reported and the result is true. Otherwise Write runs under the
+    // connection's lock; on success Keep, the loaded mark becomes LoadedAfter and
+    // OnSetData/WM_DATACHANGED follow, else the error report. The loaded mark is cleared first.
     bool WriteFrame(const std::function<bool(ISerialLink* Link)>& Write, const std::function<void()>& Keep,
                     bool LoadedAfter);
     // A write refused because the value has no raw value (a conversion error value): it

@@ -195,6 +195,28 @@ TEST_F(DataModuleUnitTest, UnreadableFileIsAProtectionError)
     EXPECT_EQ(waitHost.Record.Opened, 0);
 }
 
+TEST_F(DataModuleUnitTest, OfflineWithTheLibraryEditsSavesAndLoadsFiles)
+{
+    // Start-up's reset loads the library (the partial-mask bytes are re-read) without
+    // connecting: every edit and every file must still work on the values in memory.
+    dm->ResetAllToDefault();
+    ASSERT_TRUE(dm->QorConnection()->IsLoaded());
+    ASSERT_FALSE(Connected());
+    const int before = unit.Peek(204);
+
+    ASSERT_TRUE(N("GiriCutOff")->SetInt(2000));
+    ASSERT_TRUE(N("TIPO_CAMBIO")->SetInt(2));
+    ASSERT_TRUE(dm->SaveConfiguration(Path("offline.qor")));
+    ASSERT_TRUE(N("GiriCutOff")->SetInt(3000));
+    ASSERT_TRUE(N("TIPO_CAMBIO")->SetInt(0));
+
+    EXPECT_TRUE(dm->LoadConfiguration(Path("offline.qor")));
+    EXPECT_TRUE(sink.Messages.empty());
+    EXPECT_EQ(N("GiriCutOff")->RawValue(), 59); // 117000 / 2000 = 58.5
+    EXPECT_EQ(N("TIPO_CAMBIO")->GetInt(), 2);
+    EXPECT_EQ(unit.Peek(204), before); // nothing reached the unit
+}
+
 // --- rules ---------------------------------------------------------------------------------
 
 TEST_F(DataModuleUnitTest, IgnitionTypeKeepsTheRpmThresholds)

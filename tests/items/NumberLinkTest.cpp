@@ -294,6 +294,32 @@ TEST_F(TLinkedItemTest, FailedWriteKeepsTheValueAndSendsNoComError)
     EXPECT_EQ(Calls("GetStatus"), 1); // only the error hook asked
 }
 
+TEST_F(TLinkedItemTest, UnitAwayWritesKeepTheValueInMemory)
+{
+    // Library loaded, no unit connected: the installer still edits and loads files offline.
+    TQorNumber n;
+    Place(n, 163, 24); // a partial mask: the merge's re-read must not reach the link either
+    TestLink_SetConnected(0);
+    std::vector<TErrorRecord> errors;
+    RecordErrors(n, errors);
+
+    EXPECT_TRUE(n.SetData(16));
+    EXPECT_EQ(n.RawValue(), 16);
+    EXPECT_TRUE(n.SetEcuData(8));
+    EXPECT_EQ(n.RawValue(), 8);
+    EXPECT_EQ(Calls("WriteMemory"), 0);
+    EXPECT_EQ(Calls("ReadMemory"), 0);
+    EXPECT_EQ(TestLink_GetMemory(163), 0);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_TRUE(errors[0].Writing);
+    EXPECT_EQ(errors[0].Code, SL_OK); // the link has had no exchange to report on
+
+    TestLink_SetConnected(1); // back online, the write reaches the unit
+    EXPECT_TRUE(n.SetEcuData(16));
+    EXPECT_EQ(Calls("WriteMemory"), 1);
+    EXPECT_EQ(TestLink_GetMemory(163), 16);
+}
+
 struct TOfflineCase
 {
     std::string Name;
