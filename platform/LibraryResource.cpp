@@ -5,6 +5,7 @@
 #include <QSaveFile>
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <cstring>
 
@@ -231,9 +232,14 @@ TResourceDirectory TResourceDirectory::ReadFile(const QString& FileName)
 TResourceDirectory TResourceDirectory::ReadModuleOf(const void* Address)
 {
     Dl_info info{};
-    if (!Address || dladdr(Address, &info) == 0 || !info.dli_fname || !*info.dli_fname)
+    link_map* module = nullptr;
+    if (!Address || dladdr1(Address, &info, reinterpret_cast<void**>(&module), RTLD_DL_LINKMAP) == 0 || !module)
         return {};
-    return ReadFile(QFile::decodeName(info.dli_fname));
+    // The program itself has no name in the loader's list (dladdr would give its argv[0],
+    // which need not name the file from the current folder).
+    if (!module->l_name || !*module->l_name)
+        return ReadFile(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
+    return ReadFile(QFile::decodeName(module->l_name));
 }
 
 std::optional<QByteArray> TResourceDirectory::Find(const TResourceName& Type, const TResourceName& Name,

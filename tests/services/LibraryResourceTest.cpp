@@ -4,7 +4,9 @@
 #include "LibraryResource.h"
 #include "TestFiles.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -293,4 +295,48 @@ TEST_F(LibraryResourceTest, EveryBitFlipOfTheDirectoryIsCaught)
         }
     }
     EXPECT_GT(damaged, 0);
+}
+
+namespace {
+int MarkerInThisProgram = 0;
+}
+
+// The resources of the module that holds an address: the loaded library's, or the program's
+// own, whatever name the program was started by and whichever the current folder is.
+TEST(ModuleResourcesTest, AnAddressGivesTheResourcesOfItsLibraryOrOfTheProgram)
+{
+    TLibraryModule library;
+    ASSERT_TRUE(library.Load(QStringLiteral("Dizionario\\QorLanguages.dll")));
+    EXPECT_EQ(FindStringResource(TResourceDirectory::ReadModuleOf(library.Resolve("_MaxStrings")), 145 + 3),
+              QStringLiteral("MAIN MENU"));
+    EXPECT_TRUE(TResourceDirectory::ReadModuleOf(nullptr).IsEmpty());
+
+    const QByteArray own = ReadAll(QStringLiteral(SERVICES_TEST_PROGRAM_RESOURCE));
+    ASSERT_FALSE(own.isEmpty());
+    QTemporaryDir elsewhere;
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    const TResourceDirectory program = TResourceDirectory::ReadModuleOf(&MarkerInThisProgram);
+    QDir::setCurrent(started);
+    EXPECT_EQ(program.Find(10, "SERVICES_TESTS"), own);
+}
+
+// The same from a copy of this program started by a relative name from its own folder.
+TEST(ModuleResourcesTest, ProgramStartedByARelativeNameFindsItsOwnResources)
+{
+    if (qEnvironmentVariableIsSet("SERVICES_TEST_CHILD"))
+        GTEST_SKIP() << "runs only in the parent";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SERVICES_TEST_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.setWorkingDirectory(QCoreApplication::applicationDirPath());
+    child.start(QStringLiteral("./") + QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
+                {QStringLiteral("--gtest_filter=ModuleResourcesTest.AnAddressGivesTheResourcesOfItsLibraryOrOfTheProgram")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << qPrintable(output);
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << qPrintable(output);
 }
