@@ -71,19 +71,33 @@ void TQorPacketData::SetTimeInterval(int Value)
         FDataRefresher->AddRefresh(this, FTimeInterval, FCodeWord, -1);
 }
 
+void TQorPacketData::FollowCodeWord(const std::function<void()>& Change, bool Always)
+{
+    const int old = FCodeWord;
+    Change();
+    if (!FRegistered || !FDataRefresher || IsDesigning() || (!Always && FCodeWord == old))
+        return;
+    FDataRefresher->RemoveRefresh(this, old, -1);
+    FDataRefresher->AddRefresh(this, FTimeInterval, FCodeWord, -1);
+    if (!FActive)
+        FDataRefresher->SuspendRefresh(this, FCodeWord, -1);
+}
+
 void TQorPacketData::SetSerialCode(int Value)
 {
     if (Value < 0)
         return;
-    if (FRegistered && FDataRefresher && !IsDesigning()) {
-        FDataRefresher->RemoveRefresh(this, FCodeWord, -1);
-        TQorSerialData::SetSerialCode(Value);
-        FDataRefresher->AddRefresh(this, FTimeInterval, FCodeWord, -1);
-        if (!FActive)
-            FDataRefresher->SuspendRefresh(this, FCodeWord, -1);
-        return;
-    }
-    TQorSerialData::SetSerialCode(Value);
+    FollowCodeWord([this, Value] { TQorSerialData::SetSerialCode(Value); }, true);
+}
+
+void TQorPacketData::SetDataLength(int Value)
+{
+    FollowCodeWord([this, Value] { TQorSerialData::SetDataLength(Value); }, false);
+}
+
+void TQorPacketData::SetSigned(bool Value)
+{
+    FollowCodeWord([this, Value] { TQorSerialData::SetSigned(Value); }, false);
 }
 
 void TQorPacketData::SetDataRefresher(TDataRefresher* Value)

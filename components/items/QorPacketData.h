@@ -11,6 +11,7 @@
 #include "QorSerialData.h"
 
 #include <cstdint>
+#include <functional>
 
 class TQorPacketData : public TQorSerialData
 {
@@ -69,12 +70,19 @@ public:
     void SetActive(bool Value);
     TDataRefresher* DataRefresher() const { return FDataRefresher; }
     void SetDataRefresher(TDataRefresher* Value);
+    // Changes of the code word (serial code, length, sign) move the registration along.
     void SetSerialCode(int Value) override;
+    void SetDataLength(int Value) override;
+    void SetSigned(bool Value) override;
 
 protected:
     void Notification(QObject* c, TOperation op) override;
 
 private:
+    // Runs Change and re-registers under the new code word when registered (Always: also
+    // when the code word stayed as it was).
+    void FollowCodeWord(const std::function<void()>& Change, bool Always);
+
     std::int32_t FValue = 0;
     bool FActive = false;
     int FOffset = 0;

@@ -87,6 +87,27 @@ TEST_F(QorPacketDataTest, SerialCodeChangeMovesTheRegistration)
     EXPECT_TRUE(Refresher->IsRegistered(&item, CW_PACKET | 4, -1));
 }
 
+TEST_F(QorPacketDataTest, LengthAndSignChangesMoveTheRegistration)
+{
+    TQorPacketData item;
+    item.SetDataRefresher(Refresher.get());
+    item.SetActive(true);
+    item.SetDataLength(2);
+    item.SetSigned(true);
+    const int code = CW_PACKET | CW_TWO_BYTES | CW_SIGNED;
+    ASSERT_EQ(item.CodeWord(), code);
+    EXPECT_EQ(Refresher->ElementCount(), 1);
+    EXPECT_TRUE(Refresher->IsActive(&item, code, -1));
+    item.SetActive(false); // reaches the registration under its new code word
+    EXPECT_FALSE(Refresher->IsActive(&item, code, -1));
+    item.SetSigned(true); // unchanged: the registration stays as it is
+    EXPECT_FALSE(Refresher->IsActive(&item, code, -1));
+    item.SetDataLength(1);
+    EXPECT_TRUE(Refresher->IsRegistered(&item, CW_PACKET | CW_SIGNED, -1));
+    EXPECT_FALSE(Refresher->IsActive(&item, CW_PACKET | CW_SIGNED, -1));
+    EXPECT_EQ(Refresher->ElementCount(), 1);
+}
+
 TEST_F(QorPacketDataTest, ChangingTheRefresherMovesTheRegistration)
 {
     TDataRefresher other;
