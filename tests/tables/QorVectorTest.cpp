@@ -370,9 +370,10 @@ TEST_F(QorVectorTest, ResetDefaultPutsTheDefaultsIntoMemoryAndWritesOnRequest)
     EXPECT_TRUE(v.ResetDefault(false));
     EXPECT_EQ(v.RawValues(), (std::vector<std::int32_t>{1, 2, 3}));
     EXPECT_EQ(TestLink_CallCount("WriteVector"), 0);
+    EXPECT_EQ(listener.Count(WM_DATACHANGED), 1); // shown without being written
     EXPECT_TRUE(v.ResetDefault(true));
     EXPECT_EQ(TestLink_GetData(5, 0, 2), 3);
-    EXPECT_GE(listener.Count(WM_DATACHANGED), 2);
+    EXPECT_EQ(listener.Count(WM_DATACHANGED), 3); // the write's own, then the reset's
 }
 
 TEST_F(QorVectorTest, FileKeysFollowTheType)
