@@ -42,9 +42,10 @@ QByteArray IconvCodePageName(int CodePage)
     }
     if ((CodePage >= 28591 && CodePage <= 28599) || CodePage == 28603 || CodePage == 28605)
         return "ISO-8859-" + QByteArray::number(CodePage - 28590);
-    // The remaining Windows and DOS code pages share their number with iconv's "CPnnn".
+    // The remaining Windows and DOS code pages share their number with iconv's "CPnnn",
+    // written with at least three digits (37 is "CP037").
     if (CodePage >= 37 && CodePage <= 65535 && CodePage != 1200 && CodePage != 1201)
-        return "CP" + QByteArray::number(CodePage);
+        return "CP" + QByteArray::number(CodePage).rightJustified(3, '0');
     return {};
 }
 

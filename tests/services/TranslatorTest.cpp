@@ -127,6 +127,7 @@ TEST_F(TranslatorTest, CodePageLookupsConvertIntoTheChosenCodePage)
         {1252, QByteArray("Espa\xf1ol")},
         {437, QByteArray("Espa\xa4ol")},
         {65001, QByteArray("Espa\xc3\xb1ol")},
+        {37, QByteArray("\xc5\xa2\x97\x81\x49\x96\x93")}, // EBCDIC (US-Canada)
         {1251, QByteArray("Espa?ol")}, // no n with tilde in Cyrillic
     };
     for (const Case& c : cases) {
