@@ -318,6 +318,33 @@ TEST_F(QorMatrixTest, ReadOnlyRefusesWrites)
     EXPECT_EQ(TestLink_CallCount("WriteVector") + TestLink_CallCount("WriteElement"), 0);
 }
 
+TEST_F(QorMatrixTest, ResetDefaultMergesDefaultsIntoFreshBytesAndWritesOnRequest)
+{
+    TQorMatrix m(nullptr, 6);
+    m.SetColCount(2);
+    m.SetRowCount(2);
+    m.SetDataMask(0x0F);
+    m.SetDefaultValueText("(2 2 1 2 3 4)");
+    m.SetConnection(Connection.get());
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+            TestLink_SetData(6, r, c, 0xA0 | 0x0F); // the high bits belong to other data
+    TListener listener;
+    m.AddNotificationList(&listener);
+
+    EXPECT_TRUE(m.ResetDefault(false));
+    EXPECT_EQ(m.RawValues(), (TRows{{0xA1, 0xA2}, {0xA3, 0xA4}}));
+    EXPECT_EQ(TestLink_CallCount("WriteVectorRow"), 0);
+    EXPECT_EQ(TestLink_GetData(6, 1, 1), 0xAF);
+    EXPECT_EQ(listener.Count(WM_DATACHANGED), 1); // the merge read is not shown
+
+    EXPECT_TRUE(m.ResetDefault(true));
+    EXPECT_EQ(TestLink_CallCount("WriteVectorRow"), 2);
+    EXPECT_EQ(TestLink_GetData(6, 0, 0), 0xA1);
+    EXPECT_EQ(TestLink_GetData(6, 1, 1), 0xA4);
+    EXPECT_EQ(listener.Count(WM_DATACHANGED), 3); // the write's own, then the reset's
+}
+
 TEST_F(QorMatrixTest, StreamedDefaultsKeepOnlyWhatTheDimensionsHold)
 {
     TQorMatrix m;
