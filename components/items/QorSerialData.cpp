@@ -537,39 +537,28 @@ int TQorSerialData::CodeWordColumns() const
     return int((unsigned(FCodeWord) & CW_COLUMNS_MASK) >> CW_COLUMNS_SHIFT);
 }
 
-namespace {
-
 // Dimensions travel in one byte; 256, 512, ... would leave no element.
-int TakeDimension(int Value, int Current)
+bool TQorSerialData::ChangeDimension(int Value, int& Count)
 {
-    if (Value <= 0 || Value == Current)
-        return 0;
-    return Value & 0xFF;
+    if (Value <= 0 || Value == Count || (Value & 0xFF) == 0)
+        return false;
+    DeallocateMemory();
+    Count = Value & 0xFF;
+    AllocateMemory();
+    return true;
 }
-
-} // namespace
 
 bool TQorSerialData::ChangeColCount(int Value)
 {
-    const int columns = TakeDimension(Value, FColCount);
-    if (columns == 0)
+    if (!ChangeDimension(Value, FColCount))
         return false;
-    DeallocateMemory();
-    FColCount = columns;
-    AllocateMemory();
-    FCodeWord = (FCodeWord & ~CW_COLUMNS_MASK) | (columns << CW_COLUMNS_SHIFT);
+    FCodeWord = (FCodeWord & ~CW_COLUMNS_MASK) | (FColCount << CW_COLUMNS_SHIFT);
     return true;
 }
 
 bool TQorSerialData::ChangeRowCount(int Value)
 {
-    const int rows = TakeDimension(Value, FRowCount);
-    if (rows == 0)
-        return false;
-    DeallocateMemory();
-    FRowCount = rows;
-    AllocateMemory();
-    return true;
+    return ChangeDimension(Value, FRowCount);
 }
 
 std::vector<std::int32_t> TQorSerialData::CodeWordRow(const std::int32_t* Values, int Count) const

@@ -357,6 +357,7 @@ protected:
 private:
     double TableToUser(double y) const;
     double UserToTable(double x) const;
+    bool ChangeDimension(int Value, int& Count);
     bool IsReferenced(const QObject* c) const;
     void Unwatch(QObject* c);
     void NotifyChain(unsigned Msg, WPARAM WParam, LPARAM LParam, QList<const TQorSerialData*>& Chain);
