@@ -5,6 +5,7 @@
 #include "QorConnection.h"
 #include "TestLinkControl.h"
 
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -80,6 +81,8 @@ struct TWriteCase
     int Code;
     int Row, Col; // the cell the write must change
 };
+
+void PrintTo(const TWriteCase& c, std::ostream* os) { *os << c.What; }
 
 class TestUnitWriteTest : public TestUnitTest, public ::testing::WithParamInterface<TWriteCase>
 {

@@ -2,6 +2,7 @@
 #include "CustomIniFile.h"
 #include "LocaleGuard.h"
 
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <QList>
@@ -96,6 +97,8 @@ struct TypedReadCase
     bool BoolFromFalse; // ReadBool with default false
     bool BoolFromTrue;  // ReadBool with default true
 };
+
+void PrintTo(const TypedReadCase& c, std::ostream* os) { *os << (c.Stored ? c.Stored : "(missing)"); }
 
 class TypedReadTest : public ::testing::TestWithParam<TypedReadCase>
 {

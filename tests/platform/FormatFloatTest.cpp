@@ -1,6 +1,7 @@
 #include "FormatFloat.h"
 #include "LocaleGuard.h"
 
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -13,6 +14,8 @@ struct FormatCase
     double Value;
     const char* Text;   // UTF-8, with "." and "," as an English locale writes them
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << '"' << c.Format << "\" " << c.Value; }
 
 class FormatFloatTest : public ::testing::TestWithParam<FormatCase>
 {

@@ -1,5 +1,6 @@
 #include "LibraryLoader.h"
 
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -14,6 +15,8 @@ struct NameCase
     const char* System;
     const char* Platform;
 };
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << '"' << c.System << '"'; }
 
 class PlatformLibraryFileNameTest : public ::testing::TestWithParam<NameCase>
 {

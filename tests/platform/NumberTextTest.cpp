@@ -1,6 +1,7 @@
 #include "LocaleGuard.h"
 #include "NumberText.h"
 
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -14,6 +15,8 @@ struct FloatTextCase
     double Value;
     const char* Text; // with "." as the separator
 };
+
+void PrintTo(const FloatTextCase& c, std::ostream* os) { *os << '"' << c.Text << '"'; }
 
 class FloatToStrTest : public ::testing::TestWithParam<FloatTextCase>
 {
@@ -80,6 +83,8 @@ struct ParseCase
     bool Ok;
     double Value; // expected when Ok
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.Text << '"'; }
 
 class TryStrToFloatTest : public ::testing::TestWithParam<ParseCase>
 {
@@ -162,6 +167,8 @@ struct IntCase
     bool Ok;
     int Value;
 };
+
+void PrintTo(const IntCase& c, std::ostream* os) { *os << '"' << c.Text << '"'; }
 
 class TryStrToIntTest : public ::testing::TestWithParam<IntCase>
 {

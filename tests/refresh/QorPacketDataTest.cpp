@@ -3,6 +3,7 @@
 #include "QorPacketData.h"
 #include "RefreshTestSupport.h"
 
+#include <ostream>
 #include <array>
 #include <string>
 
@@ -207,6 +208,8 @@ struct TUpdateCase
     std::vector<unsigned char> Bytes;
     int Expected; // 777 = left unchanged
 };
+
+void PrintTo(const TUpdateCase& c, std::ostream* os) { *os << c.Name; }
 
 class QorPacketDataUpdateTest : public ::testing::TestWithParam<TUpdateCase>
 {

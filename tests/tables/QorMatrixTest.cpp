@@ -50,6 +50,8 @@ struct TShapeCase
     std::string ElementCalls;     // 42 into the last element
 };
 
+void PrintTo(const TShapeCase& c, std::ostream* os) { *os << c.Name; }
+
 class QorMatrixShapeTest : public TTablesFixture, public ::testing::WithParamInterface<TShapeCase>
 {
 protected:

@@ -4,6 +4,7 @@
 #include "TablesTestSupport.h"
 
 #include "IniFile.h"
+#include <ostream>
 
 namespace {
 
@@ -80,6 +81,8 @@ struct TPathCase
     std::function<std::vector<std::int32_t>()> Unit; // where 7 8 9 must land
     std::string ElementCalls; // writing 42 into element 1
 };
+
+void PrintTo(const TPathCase& c, std::ostream* os) { *os << c.Name; }
 
 class QorVectorPathTest : public TTablesFixture, public ::testing::WithParamInterface<TPathCase>
 {
