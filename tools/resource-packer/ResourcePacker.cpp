@@ -9,7 +9,7 @@
 // 0x-hex. String tables go under language 0x0409. The file's resource area is replaced as a
 // whole, so running the tool again on the same file gives the same result.
 //
-// Version spec: one "key=value" line each: FileVersion, ProductVersion (fixed part, four
+// Version record text: one "key=value" line each: FileVersion, ProductVersion (fixed part, four
 // numbers), FileOS, FileType, StringTable (its key), Translation=LANG,CODEPAGE, and
 // "String:NAME=VALUE" for each entry of the string table, in order.
 
