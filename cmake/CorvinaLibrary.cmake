@@ -1,11 +1,16 @@
-# corvina_folder_library(name [QT_MODULES ...] [LIBS ...]): one static library made of every
-# source file in the calling folder, exporting the folder as its include directory.
+# corvina_folder_library(name [LIBS ...] [EXCLUDE file ...] [EXTRA file ...]): one static library
+# made of every source file in the calling folder (less the EXCLUDE files, plus the EXTRA ones),
+# exporting the folder as its include directory.
 function(corvina_folder_library name)
-  cmake_parse_arguments(L "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(L "" "" "LIBS;EXCLUDE;EXTRA" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB _hdr CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
+  foreach(_x IN LISTS L_EXCLUDE)
+    list(REMOVE_ITEM _src ${CMAKE_CURRENT_SOURCE_DIR}/${_x})
+    list(REMOVE_ITEM _hdr ${CMAKE_CURRENT_SOURCE_DIR}/${_x})
+  endforeach()
   if(_src)
-    add_library(${name} STATIC ${_src} ${_hdr})
+    add_library(${name} STATIC ${_src} ${_hdr} ${L_EXTRA})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${L_LIBS})
   else()
