@@ -100,10 +100,10 @@ QString TSerialDataModule::Text(int Index) const
     return m_translator ? m_translator->GetString(Index, 0) : QString();
 }
 
-void TSerialDataModule::ShowError(const QString& Caption, const QString& Text)
+void TSerialDataModule::ShowError(const QString& Caption, const QString& Text, const QString& Details)
 {
     if (m_sink)
-        m_sink->ShowError(Caption, Text);
+        m_sink->ShowError(Caption, Text, Details);
 }
 
 void TSerialDataModule::SetBusyCursor(bool Busy)

@@ -138,7 +138,7 @@ private:
     void OpenWaitDialog(const QString& Caption, const QString& Text);
     void CloseWaitDialog();
     void SetBusyCursor(bool Busy);
-    void ShowError(const QString& Caption, const QString& Text);
+    void ShowError(const QString& Caption, const QString& Text, const QString& Details = QString());
     void Pause(int Milliseconds);
     QString Text(int Index) const; // a text of the current language
 

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QMessageBox>
 
-void TMessageBoxSink::ShowError(const QString& Caption, const QString& Text)
+void TMessageBoxSink::ShowError(const QString& Caption, const QString& Text, const QString& Details)
 {
     QMessageBox box(QMessageBox::Critical, Caption, Text, QMessageBox::Ok, QApplication::activeWindow());
+    if (!Details.isEmpty())
+        box.setDetailedText(Details);
     box.exec();
 }

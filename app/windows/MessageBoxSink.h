@@ -6,5 +6,5 @@
 class TMessageBoxSink : public TMessageSink
 {
 public:
-    void ShowError(const QString& Caption, const QString& Text) override;
+    void ShowError(const QString& Caption, const QString& Text, const QString& Details = QString()) override;
 };

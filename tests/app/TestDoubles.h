@@ -16,12 +16,16 @@ struct TRecordedMessage
 {
     QString Caption;
     QString Text;
+    QString Details;
 };
 
 class TRecordingSink : public TMessageSink
 {
 public:
-    void ShowError(const QString& Caption, const QString& Text) override { Messages.push_back({Caption, Text}); }
+    void ShowError(const QString& Caption, const QString& Text, const QString& Details = QString()) override
+    {
+        Messages.push_back({Caption, Text, Details});
+    }
     std::vector<TRecordedMessage> Messages;
 };
 

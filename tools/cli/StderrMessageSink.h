@@ -6,7 +6,7 @@
 class TStderrMessageSink : public TMessageSink
 {
 public:
-    void ShowError(const QString& Caption, const QString& Text) override;
+    void ShowError(const QString& Caption, const QString& Text, const QString& Details = QString()) override;
     bool Reported() const { return m_reported; }
 
 private:
