@@ -1,0 +1,192 @@
+#pragma once
+// The map grid: a matrix parameter shown over two breakpoint axes, the header row from the
+// column axis and the header column from the row axis, the corner with the map's measure
+// unit. Columns and rows fill the control, the cells repaint when the map changes, a cell can
+// be typed into (with goEditing), Enter and double-clicks open the value and breakpoint
+// dialogs, and the engine's working point is marked on the map from two live values.
+
+#include "Component.h"
+#include "ControlTypes.h"
+#include "DrawGrid.h"
+#include "FormModMappa.h"
+#include "GridReference.h"
+#include "GridWorkingPoint.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+class TMessage;
+class TQorMatrix;
+class TResizer;
+
+class TQorGrid : public TDrawGrid, public TFreeNotifications
+{
+    Q_OBJECT
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
+    Q_PROPERTY(QWidget* NextControl READ NextControl WRITE SetNextControl)
+    Q_PROPERTY(QWidget* PrevControl READ PrevControl WRITE SetPrevControl)
+    Q_PROPERTY(bool ArrowMoveFocus READ ArrowMoveFocus WRITE SetArrowMoveFocus)
+    Q_PROPERTY(TResizer* Resizer READ Resizer)
+    Q_PROPERTY(Ctl::TAlignment Alignment READ Alignment WRITE SetAlignment)
+    Q_PROPERTY(TQorMatrix* Data READ Data WRITE SetMatrix)
+    Q_PROPERTY(QString DataFormat READ DataFormat WRITE SetDataFormat)
+    Q_PROPERTY(TGridReference* ColReferences READ ColReferences)
+    Q_PROPERTY(TGridReference* RowReferences READ RowReferences)
+    Q_PROPERTY(QStringList MsgStrings READ MsgStrings WRITE SetMsgStrings)
+    Q_PROPERTY(TGridWorkingPoint* WorkingPoint READ WorkingPoint)
+    // The counts travel in descriptions under these names.
+    Q_PROPERTY(int ColNo READ ColCount WRITE SetColCount)
+    Q_PROPERTY(int RowNo READ RowCount WRITE SetRowCount)
+    Q_MOC_INCLUDE("QorMatrix.h")
+    Q_MOC_INCLUDE("Resizer.h")
+
+public:
+    explicit TQorGrid(QWidget* Parent = nullptr);
+    ~TQorGrid() override;
+
+    static QStringList DefaultMsgStrings();
+
+    // --- layout ---------------------------------------------------------------------------
+    // Fixed counts from the axes' visibility; with a map, one column and row per element.
+    void Refresh();
+    bool AutoSize() const { return m_autoSize; }
+    void SetAutoSize(bool Value);
+    virtual void AdjustColWidths(bool Fit);
+    virtual void AdjustRowHeights(bool Fit);
+    void StoreColProportions();
+    void StoreRowProportions();
+    void DeleteColProportions();
+    void DeleteRowProportions();
+    void ExpandColWidths();
+    void ExpandRowHeights();
+    bool HasColProportions() const { return m_colProportions.has_value(); }
+    bool Resizing() const { return m_resizing; }
+
+    // --- the map and its look ---------------------------------------------------------------
+    TQorMatrix* Data() const { return m_matrix; }
+    // Leaves the old map's listeners, joins the new one's and lays the grid out again.
+    void SetMatrix(TQorMatrix* Matrix);
+    QString DataFormat() const { return m_dataFormat; }
+    void SetDataFormat(const QString& Format);
+    Ctl::TAlignment Alignment() const { return m_alignment; }
+    void SetAlignment(Ctl::TAlignment Value);
+    TGridReference* ColReferences() const { return m_colRefs; }
+    TGridReference* RowReferences() const { return m_rowRefs; }
+    TGridWorkingPoint* WorkingPoint() const { return m_point; }
+    TResizer* Resizer() const { return m_resizer; }
+    // The value formatted by Format, or the number text when Format is empty.
+    static QString FormatDataNumber(double Value, const QString& Format);
+    // The map element of a data cell; false (and 0) without a map, for a header cell or when
+    // the read fails.
+    bool CellValue(int c, int r, double& Value) const;
+
+    // --- focus --------------------------------------------------------------------------------
+    QWidget* NextControl() const { return m_next; }
+    void SetNextControl(QWidget* Control);
+    QWidget* PrevControl() const { return m_prev; }
+    void SetPrevControl(QWidget* Control);
+    bool ArrowMoveFocus() const { return m_arrowMoveFocus; }
+    void SetArrowMoveFocus(bool Value) { m_arrowMoveFocus = Value; }
+    void FocusNextControl();
+    void FocusPrevControl();
+
+    // --- dialogs ------------------------------------------------------------------------------
+    QStringList MsgStrings() const { return m_msgStrings; }
+    // Copies the lines and applies them to the value dialog.
+    void SetMsgStrings(const QStringList& Lines);
+    void InitModifyDialog();
+    // The value dialog for the selection (nothing without a map or with a read-only map).
+    void EditValoriMappa();
+    // Applies an amount to every cell of the selection, row by row, cell by cell.
+    void ModificaValoriMappa(double Amount, int Mode);
+    // The breakpoint dialog of the column axis (Columns) or of the row axis.
+    void EditRiferimentiMappa(bool Columns);
+    // The value dialog, once created.
+    TFormModMappa* ModifyDialog() const { return m_modifyDialog; }
+
+    // --- working point ------------------------------------------------------------------------
+    // Axis 1 places Value on the column axis, any other on the row axis; then the point is
+    // placed again.
+    void SetCursorPosition(int Axis, double Value);
+    void CalcolaCoordinateWorkPoint();
+    // The map value at the working point: the mean of the interpolations along the active
+    // row (by the horizontal value) and along the active column (by the vertical value).
+    double GetInterpolatedValue();
+    int ActiveCol() const { return m_activeCol; }
+    int ActiveRow() const { return m_activeRow; }
+    QPoint MarkerPosition() const { return QPoint(m_markerX, m_markerY); }
+    // The marker's rectangle in client pixels (the glyph's, or the circle's).
+    QRect MarkerRect() const;
+    // Marker at the top-left corner of the first data cell, as after loading in a window.
+    void Loaded();
+
+protected:
+    bool event(QEvent* e) override;
+    void Notification(QObject* c, TOperation op) override;
+    QObject* NotificationContext() override { return this; }
+
+    void DrawCell(QPainter& Canvas, int c, int r, const QRect& Rect, unsigned State) override;
+    void paintEvent(QPaintEvent* e) override;
+    void SizeChanged(int OldColCount, int OldRowCount) override;
+    void ColWidthsChanged() override;
+    void RowHeightsChanged() override;
+    void Resize() override;
+    QString GetEditText(int c, int r) override;
+    void SetEditText(int c, int r, const QString& Text) override;
+    void KeyDown(int& Key, Qt::KeyboardModifiers Shift) override;
+    void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int x, int y, bool Double) override;
+
+    void WMDataChanged(TMessage& m);
+    void WMChangeDataDim(TMessage& m);
+    void WMStartResizing(TMessage& m);
+    void WMEndResizing(TMessage& m);
+
+private:
+    // The fitting of one direction: column widths (Columns) or row heights.
+    void Adjust(bool Columns, bool Fit);
+    void Expand(bool Columns);
+    void StoreProportions(bool Columns);
+    // Column 0 takes what the others leave, at least 5 pixels (the control grows then).
+    void FitFirst(bool Columns, int Lines, int Total);
+    int Lines(bool Columns) const;
+    int ClientSize(bool Columns) const { return Columns ? ClientWidth() : ClientHeight(); }
+    int Count(bool Columns) const { return Columns ? ColCount() : RowCount(); }
+    int Size(bool Columns, int i) const { return Columns ? ColWidth(i) : RowHeight(i); }
+    void SetSize(bool Columns, int i, int v) { Columns ? SetColWidth(i, v) : SetRowHeight(i, v); }
+    void SetClientSize(bool Columns, int v) { Columns ? SetClientWidth(v) : SetClientHeight(v); }
+
+    void UpdateWorkingPoint();
+    // The breakpoints of an axis with an rtData vector, or none.
+    bool AxisBreakpoints(const TGridReference* Axis, std::vector<double>& Values) const;
+    double Element(int Row, int Col) const;
+    void DrawMarker(QPainter& Canvas);
+    void Relink(QWidget*& Slot, QWidget* Control);
+
+    bool m_autoSize = true;
+    QWidget* m_next = nullptr; // not owned
+    QWidget* m_prev = nullptr; // not owned
+    bool m_arrowMoveFocus = true;
+    TResizer* m_resizer = nullptr;
+    Ctl::TAlignment m_alignment = Ctl::taCenter;
+    TQorMatrix* m_matrix = nullptr; // not owned
+    QString m_dataFormat;
+    TGridReference* m_colRefs = nullptr;
+    TGridReference* m_rowRefs = nullptr;
+    QStringList m_msgStrings;
+    TGridWorkingPoint* m_point = nullptr;
+    TFormModMappa* m_modifyDialog = nullptr;
+
+    std::optional<std::vector<double>> m_colProportions;
+    std::optional<std::vector<double>> m_rowProportions;
+    bool m_busy = false;
+    bool m_resizing = false;
+
+    // Working-point state.
+    double m_h = 0.0, m_v = 0.0;
+    double m_lastH = 0.0, m_lastV = 0.0;
+    int m_unchanged = 0;
+    int m_markerX = 0, m_markerY = 0;
+    int m_activeCol = 0, m_activeRow = 0;
+};
