@@ -359,6 +359,8 @@ void TDrawGrid::paintEvent(QPaintEvent* e)
                 p.fillRect(QRect(left, top + h, w + vline, hline), lineColor);
         }
     }
+    p.setClipRegion(region);
+    DrawOver(p);
 }
 
 // --- in-place editor -----------------------------------------------------------------------

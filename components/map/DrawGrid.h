@@ -130,6 +130,8 @@ protected:
     // Draws one cell: the painter is set up with the cell's background already filled (with
     // DefaultDrawing) and the text colour of its state. The base runs OnDrawCell.
     virtual void DrawCell(QPainter& Canvas, int c, int r, const QRect& Rect, unsigned State);
+    // Draws above every cell of a paint, with the paint's painter (clipped to its region).
+    virtual void DrawOver(QPainter& Canvas) { (void)Canvas; }
     // The column or row count changed.
     virtual void SizeChanged(int OldColCount, int OldRowCount);
     virtual void ColWidthsChanged() {}

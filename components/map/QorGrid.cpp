@@ -349,13 +349,10 @@ void TQorGrid::DrawCell(QPainter& Canvas, int c, int r, const QRect& Rect, unsig
     Canvas.drawText(x, y + fm.ascent(), text);
 }
 
-void TQorGrid::paintEvent(QPaintEvent* e)
+void TQorGrid::DrawOver(QPainter& Canvas)
 {
-    TDrawGrid::paintEvent(e);
     // The marker goes above every cell of the paint, once.
-    QPainter p(this);
-    p.setClipRegion(e->region());
-    DrawMarker(p);
+    DrawMarker(Canvas);
 }
 
 void TQorGrid::DrawMarker(QPainter& Canvas)

@@ -128,7 +128,7 @@ protected:
     QObject* NotificationContext() override { return this; }
 
     void DrawCell(QPainter& Canvas, int c, int r, const QRect& Rect, unsigned State) override;
-    void paintEvent(QPaintEvent* e) override;
+    void DrawOver(QPainter& Canvas) override;
     void SizeChanged(int OldColCount, int OldRowCount) override;
     void ColWidthsChanged() override;
     void RowHeightsChanged() override;
