@@ -2,6 +2,8 @@
 #include "FormMain.h"
 #include "MessageBoxSink.h"
 #include "SerialDataModule.h"
+#include "RuntimeFolder.h"
+#include "StartOptions.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -37,6 +39,10 @@ int Run(QApplication& app)
 
 int main(int argc, char* argv[])
 {
+    // Help and version need no display: answered before the application object exists.
+    if (int exitCode = 0; AnswerStartOptions(argc, argv, exitCode))
+        return exitCode;
+    EnsureRuntimeFolder();
     QApplication app(argc, argv);
     // A failure of the start-up is shown, and the program ends.
     try {

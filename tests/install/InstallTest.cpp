@@ -3,6 +3,7 @@
 // and the installed resource libraries still carry their texts and pictures, found the way
 // the program finds them (its own folder followed by the library's system name).
 
+#include "CorvinaVersion.h"
 #include "LibraryLoader.h"
 #include "LibraryResource.h"
 #include "ResourcePictures.h"
@@ -146,7 +147,7 @@ TEST_F(InstallTest, InstalledBrandingLibraryKeepsItsPictures)
         EXPECT_EQ(LoadBitmapResource(pictures, 10020 + language).size(), QSize(53, 36)) << language;
     const auto version = TVersionRecord::Decode(pictures.Find(RT_VERSION, 1).value_or(QByteArray()));
     ASSERT_TRUE(version);
-    EXPECT_EQ(version->Value(QStringLiteral("FileVersion")), QStringLiteral("1.0.0.7"));
+    EXPECT_EQ(version->Value(QStringLiteral("FileVersion")), QStringLiteral(CORVINA_VERSION_TEXT));
 }
 
 TEST_F(InstallTest, InstalledCommunicationLibraryLoadsWithItsExports)

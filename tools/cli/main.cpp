@@ -2,14 +2,16 @@
 // data module. Exit status: 0 success, 1 the operation failed, 2 wrong usage.
 
 #include "CliCommands.h"
+#include "CorvinaVersion.h"
 #include "LibraryLoader.h"
+#include "QorRegistryData.h"
+#include "RuntimeFolder.h"
 #include "SerialDataModule.h"
 #include "StderrMessageSink.h"
 #include "Translator.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSettings>
 #include <QStringList>
 
 #include <cstdio>
@@ -31,6 +33,7 @@ const char kUsage[] =
     "Options:\n"
     "  --port N          port of the unit: 0-3 COM1-COM4, 4 USB (default 4)\n"
     "  --help            show this text\n"
+    "  --version         show the version\n"
     "\n"
     "Numbers are written and read with the decimal separator of the user's locale.\n";
 
@@ -42,20 +45,22 @@ int Usage(const char* Problem)
     return EXIT_USAGE;
 }
 
-// The language the program was last used in (0 Italian, 1 English, 2 Spanish).
+// The language the program was last used in (0 Italian, 1 English, 2 Spanish), read as the
+// program's main window reads it: Italian when nothing is stored.
 int StoredLanguage()
 {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("qor srl"),
-                       QStringLiteral("ZTD305"));
-    bool ok = false;
-    const int language = settings.value(QStringLiteral("Language")).toInt(&ok);
-    return ok ? language : 1;
+    TQorRegistryData registry;
+    registry.SetKeyName(QStringLiteral("software\\qor srl\\ZTD305"));
+    registry.SetIntegerDataList({QStringLiteral("Language=0")});
+    registry.LoadData();
+    return registry.GetIntData(QStringLiteral("Language"));
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    EnsureRuntimeFolder();
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
 
@@ -65,6 +70,10 @@ int main(int argc, char* argv[])
         const QString& a = args[i];
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             std::fputs(kUsage, stdout);
+            return EXIT_OK;
+        }
+        if (a == QLatin1String("--version")) {
+            std::printf("corvina-cli %s\n", CORVINA_VERSION_TEXT);
             return EXIT_OK;
         }
         if (a == QLatin1String("--port")) {

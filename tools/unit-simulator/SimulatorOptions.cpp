@@ -47,6 +47,7 @@ void PrintUsage(const char* Program)
         "  --transcript FILE       record every exchange (- for standard error)\n"
         "  --control FIFO          also read commands from this FIFO (created if missing)\n"
         "  --help                  this text\n"
+        "  --version               the version\n"
         "Signals: SIGUSR1 toggles silence, SIGUSR2 resets the memory, SIGINT/SIGTERM end.\n",
         Program, DEFAULT_ERASE_MS);
 }
@@ -83,6 +84,8 @@ bool ParseSimulatorOptions(int Argc, char** Argv, TSimulatorOptions& O, std::str
         long long n = 0;
         if (name == "--help" || name == "-h") {
             O.Help = true;
+        } else if (name == "--version") {
+            O.Version = true;
         } else if (name == "--device") {
             if (!take(O.Device)) { Error = "--device needs a path"; return false; }
         } else if (name == "--baud") {

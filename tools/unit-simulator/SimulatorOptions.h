@@ -29,6 +29,7 @@ struct TSimulatorOptions
     std::string Transcript;
     std::string ControlFifo;
     bool Help = false;
+    bool Version = false;
 };
 
 // False with a message on a bad command line.

@@ -1,5 +1,6 @@
 // corvina-unit-sim: a simulated unit on the other end of a pseudo-terminal (or of a serial
 // device), speaking the link protocol of SerQorDL.
+#include "CorvinaVersion.h"
 #include "FrameParser.h"
 #include "LinePacer.h"
 #include "MemoryImage.h"
@@ -337,6 +338,10 @@ int main(int argc, char** argv)
     }
     if (options.Help) {
         PrintUsage(argv[0]);
+        return 0;
+    }
+    if (options.Version) {
+        std::printf("corvina-unit-sim %s\n", CORVINA_VERSION_TEXT);
         return 0;
     }
     // Paced bytes are due every half millisecond at 19200 baud: sleep no longer than asked.
