@@ -26,8 +26,20 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         qputenv("SERQORDL_TURNAROUND_MS", "30");
+        StoreLanguage("1");
     }
-    // Runs the tool with a home of its own (no stored language) and the given locale.
+    // The language the program would have stored in this home (its settings file); the
+    // cases read the texts in English unless they choose otherwise.
+    void StoreLanguage(const QByteArray& value)
+    {
+        QDir().mkpath(dir.filePath("config/qor srl"));
+        QFile f(dir.filePath("config/qor srl/ZTD305.conf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[General]\nLanguage=" + value + "\n");
+    }
+    void ForgetLanguage() { QFile::remove(dir.filePath("config/qor srl/ZTD305.conf")); }
+
+    // Runs the tool with a home of its own and the given locale.
     TRun Run(const QStringList& args, const QString& locale = QStringLiteral("C"))
     {
         QProcess p;
@@ -206,6 +218,35 @@ TEST_F(CliUnitTest, ConnectFailuresAreReported)
     r = Run({"live", "1"});
     EXPECT_EQ(r.Exit, 1);
     EXPECT_TRUE(r.Err.contains("Impossible to connect\nCheck connection.\n(ERR.CODE: C01)")) << r.Err.toStdString();
+}
+
+// The messages come in the language the program stored, Italian (language 0) when nothing
+// usable is stored, as the program itself starts.
+TEST_F(CliUnitTest, MessagesFollowTheStoredLanguage)
+{
+    ASSERT_TRUE(unit.Command("ident none").startsWith("ok"));
+    struct Case
+    {
+        const char* stored; // null: no settings file
+        const char* text;
+    };
+    const Case cases[] = {
+        {nullptr, "Impossibile connettersi\nControllare la connessione.\n(ERR.CODE: C01)"},
+        {"0", "Impossibile connettersi\nControllare la connessione.\n(ERR.CODE: C01)"},
+        {"1", "Impossible to connect\nCheck connection.\n(ERR.CODE: C01)"},
+        {"2", "Imposible conectar\nCompruebe la conexi\u00f3n.\n(ERR.CODE: C01)"},
+        {"none", "Impossibile connettersi\nControllare la connessione.\n(ERR.CODE: C01)"},
+    };
+    for (const Case& c : cases) {
+        if (c.stored)
+            StoreLanguage(c.stored);
+        else
+            ForgetLanguage();
+        const TRun r = Run({"live", "1"}, QStringLiteral("C.UTF-8"));
+        EXPECT_EQ(r.Exit, 1) << (c.stored ? c.stored : "nothing stored");
+        EXPECT_TRUE(r.Err.contains(QString::fromUtf8(c.text))) << (c.stored ? c.stored : "nothing stored") << "\n"
+                                                                  << r.Err.toStdString();
+    }
 }
 
 } // namespace
