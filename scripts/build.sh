@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (extra arguments go to cmake's configure step).
+#   JOBS=N     build with N jobs (default: the number of processors)
+#   TARGETS=.. build only these targets (default: everything)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" > build-configure.log 2>&1 || { cat build-configure.log; exit 1; }
-cmake --build build -j "$jobs"
+targets=()
+for t in ${TARGETS:-}; do targets+=(--target "$t"); done
+cmake --build build -j "$jobs" "${targets[@]}"
