@@ -14,9 +14,12 @@ bin=build/bin
 screenshot=$PWD/build/run-screenshot.png
 state=$(mktemp -d "${TMPDIR:-/tmp}/corvina-run.XXXXXX")
 sim= xvfb= program=
+# The program first, while its display is still there; then the unit and the display.
 cleanup() {
-  for p in $program $sim $xvfb; do kill "$p" 2>/dev/null || true; done
-  for p in $program $sim $xvfb; do wait "$p" 2>/dev/null || true; done
+  for p in $program $sim $xvfb; do
+    kill "$p" 2>/dev/null || true
+    wait "$p" 2>/dev/null || true
+  done
   rm -rf "$state"
 }
 trap cleanup EXIT
@@ -33,6 +36,11 @@ done
 device=$(head -n 1 "$state/unit.txt")
 echo "Simulated unit on $device (change it with: echo silent > $state/unit.ctl)"
 export SERQORDL_PORT4="$device"
+# A session without a runtime folder gets one of its own, removed with the rest.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  mkdir -m 700 "$state/runtime"
+  export XDG_RUNTIME_DIR="$state/runtime"
+fi
 
 headless=
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

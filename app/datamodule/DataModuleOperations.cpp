@@ -5,6 +5,7 @@
 
 #include "ConfigFile.h"
 #include "DataRefresher.h"
+#include "DeviceAccess.h"
 #include "MemIniData.h"
 #include "MessageSink.h"
 #include "QorConnection.h"
@@ -138,6 +139,7 @@ std::int8_t TSerialDataModule::ConnectUnit(int Port, int Flags)
 {
     if (LinkConnected())
         return 1;
+    m_connectFailureDetails.clear();
     if (!m_connection->LoadDll())
         return 0;
 
@@ -172,6 +174,12 @@ std::int8_t TSerialDataModule::ConnectUnit(int Port, int Flags)
         CloseWaitDialog();
         SetBusyCursor(false);
         return result;
+    }
+    {
+        // Asked before the link goes away with the library.
+        TCriticalSectionLocker lock(m_connection->Lock());
+        if (link->GetStatus() == SL_ACCESS_DENIED)
+            m_connectFailureDetails = DeviceAccessDeniedText(m_connection->LinkDevice());
     }
     CloseWaitDialog();
     SetBusyCursor(false);

@@ -88,6 +88,9 @@ public:
     // -1 no answer to the identification request; -2 the unit is not compatible.
     // Flags bit 0: alternate link mode; bit 1: leave the refresher enabled.
     std::int8_t ConnectUnit(int Port, int Flags);
+    // What the installer can act on after a failed ConnectUnit (the device the user may not
+    // open, ...), for the message's details; empty when there is nothing more to say.
+    QString ConnectFailureDetails() const { return m_connectFailureDetails; }
     void CloseLink(bool RefresherEnabled);
     void LoadAllFromUnit();
     void ActivateLiveValues();
@@ -150,6 +153,7 @@ private:
     QString m_error;
 
     std::array<std::uint8_t, 6> m_identification{};
+    QString m_connectFailureDetails;
     QString m_cachedTexts[ctCachedTextCount];
     std::unique_ptr<TWaitView> m_waitDialog;
 

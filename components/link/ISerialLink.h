@@ -47,6 +47,8 @@ enum TSerialLinkStatus : int {
     SL_OUT_OF_ORDER = 128,   // a call the link's state does not allow: Configure, ReadIdentification
                              // or Connect before Initialize; Initialize, SetPort or a mode change
                              // while connected
+    SL_ACCESS_DENIED = 256,  // the port's device exists but this user may not open it (on Linux:
+                             // not a member of the device's group)
 };
 
 class ISerialLink

@@ -104,3 +104,16 @@ bool TQorConnection::ControllaVersioneDll()
     // The first field that differs decides; Build is not looked at.
     return std::tie(v.Major, v.Minor, v.Release) >= std::tie(MinMajor, MinMinor, MinRelease);
 }
+
+QString TQorConnection::LinkDevice() const
+{
+    using TGetLinkDevice = int (*)(ISerialLink*, char*, int);
+    if (!m_loaded || !m_link)
+        return QString();
+    const auto entry = reinterpret_cast<TGetLinkDevice>(m_module.Resolve("_GetLinkDevice"));
+    if (!entry)
+        return QString();
+    char buffer[512] = {};
+    TCriticalSectionLocker lock(m_lock);
+    return entry(m_link, buffer, int(sizeof buffer)) > 0 ? QString::fromLocal8Bit(buffer) : QString();
+}

@@ -40,6 +40,9 @@ public:
     ISerialLink* Link() const { return m_link; }
     // Re-entrant within one thread.
     TCriticalSection& Lock() const { return m_lock; }
+    // The device the link last tried to open, from the library's optional _GetLinkDevice;
+    // empty while not loaded or when the library does not tell.
+    QString LinkDevice() const;
 
     QString DllName() const { return m_dllName; }
     // Ignored while the library is loaded.

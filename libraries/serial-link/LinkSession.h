@@ -38,6 +38,7 @@ public:
     bool Open(const std::string& Device, int Baud, int TurnaroundMs);
     void Close();
     bool IsOpen() const { return m_port.IsOpen(); }
+    int OpenError() const { return m_port.OpenError(); }
     bool SetBaud(int Baud) { return m_port.SetBaud(Baud); }
 
     // One exchange. ExpectedData is the number of answer data bytes expected (for the

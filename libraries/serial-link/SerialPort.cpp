@@ -53,11 +53,15 @@ bool TSerialPort::IsSupportedBaud(int Baud)
 bool TSerialPort::Open(const std::string& Device, int Baud)
 {
     Close();
+    m_openError = EINVAL;
     if (Device.empty() || !IsSupportedBaud(Baud))
         return false;
     const int fd = ::open(Device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        m_openError = errno;
         return false;
+    }
+    m_openError = 0;
     // One program per port: a second one would steal half of every answer.
     if (!isatty(fd) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);

@@ -29,6 +29,8 @@ public:
     bool Open(const std::string& Device, int Baud);
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
+    // The system's error number of the last Open that failed (0 after a successful one).
+    int OpenError() const { return m_openError; }
     bool SetBaud(int Baud);
     int Baud() const { return m_baud; }
 
@@ -46,6 +48,7 @@ private:
     bool Configure(int Baud);
 
     int m_fd = -1;
+    int m_openError = 0;
     int m_baud = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "PortSettings.h"
 #include "ProtocolMessages.h"
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -95,11 +96,20 @@ bool TSerialLink::OpenPort()
         return true;
     const TPortSettings settings = TPortSettings::ForProcess();
     const std::string device = settings.DeviceForPort(m_port);
+    m_device = device;
     if (device.empty())
         return Fail(SL_NO_DEVICE);
-    if (!m_session.Open(device, settings.Baud(m_alternateMode), settings.TurnaroundMs()))
-        return Fail(SL_NO_DEVICE);
+    if (!m_session.Open(device, settings.Baud(m_alternateMode), settings.TurnaroundMs())) {
+        const int error = m_session.OpenError();
+        return Fail(error == EACCES || error == EPERM ? SL_ACCESS_DENIED : SL_NO_DEVICE);
+    }
     return true;
+}
+
+std::string TSerialLink::Device()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_device;
 }
 
 TLinkStatistics TSerialLink::Statistics()

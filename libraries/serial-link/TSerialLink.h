@@ -47,6 +47,8 @@ public:
     bool ReadMemory(int Code, int Address, void* Buffer) override;
 
     TLinkStatistics Statistics();
+    // The device the link last tried to open (empty when its port maps to none).
+    std::string Device();
 
 private:
     template <typename F> bool Guarded(F&& Body);
@@ -69,6 +71,7 @@ private:
     bool m_alternateMode = false;
     int m_port = 4;
     int m_status = SL_OK;
+    std::string m_device;
 };
 
 } // namespace SerQor

@@ -10,6 +10,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 struct TRun
@@ -247,6 +251,55 @@ TEST_F(CliUnitTest, MessagesFollowTheStoredLanguage)
         EXPECT_TRUE(r.Err.contains(QString::fromUtf8(c.text))) << (c.stored ? c.stored : "nothing stored") << "\n"
                                                                   << r.Err.toStdString();
     }
+}
+
+// A device this user may not open: the connect failure names the device and the group the
+// user must join, as the system names it. Root opens anything, so as root the tool runs as
+// "nobody" on a device of group "dialout"; otherwise the device's owner is shut out and
+// only its group may use it.
+TEST_F(CliUnitTest, DeviceWithoutPermissionNamesItsGroup)
+{
+    const QByteArray device = QFile::encodeName(unit.Device());
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        const group* dialout = ::getgrnam("dialout");
+        ASSERT_NE(dialout, nullptr);
+        ASSERT_EQ(::chown(device.constData(), 0, dialout->gr_gid), 0);
+        ASSERT_EQ(::chmod(device.constData(), 0660), 0);
+        // The files the tool reads must be reachable for "nobody".
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    } else {
+        ASSERT_EQ(::chmod(device.constData(), 0060), 0);
+    }
+    struct stat st{};
+    ASSERT_EQ(::stat(device.constData(), &st), 0);
+    const QString group = QString::fromLocal8Bit(::getgrgid(st.st_gid)->gr_name);
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", dir.path());
+    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    env.insert("LC_ALL", "C");
+    p.setProcessEnvironment(env);
+    if (root)
+        p.setChildProcessModifier([] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(99);
+        });
+    p.start(QDir(TSimulatedUnit::BinFolder()).filePath("corvina-cli"), {"live", "1"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains("(ERR.CODE: C01)")) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("Permission denied on %1: the user ").arg(unit.Device())))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral(" must belong to the group \"%1\"").arg(group))) << err.toStdString();
+    // A device that only went missing says nothing of permissions.
+    ASSERT_TRUE(unit.Command("ident none").startsWith("ok"));
+    ASSERT_EQ(::chmod(device.constData(), 0600), 0);
+    const TRun silent = Run({"live", "1"});
+    EXPECT_EQ(silent.Exit, 1);
+    EXPECT_FALSE(silent.Err.contains("Permission denied")) << silent.Err.toStdString();
 }
 
 } // namespace

@@ -98,9 +98,10 @@ bool TCliCommands::Connect(int Port)
     if (r == -2)
         sink->ShowError(t->GetString(2, 0), m_dm.CachedText(ctIncompatible));
     else if (r == -1)
-        sink->ShowError(t->GetString(2, 0), m_dm.CachedText(ctConnectFailed1) + QLatin1Char('\n')
-                                                + m_dm.CachedText(ctConnectFailed2)
-                                                + QStringLiteral("\n(ERR.CODE: C01)"));
+        sink->ShowError(t->GetString(2, 0),
+                        m_dm.CachedText(ctConnectFailed1) + QLatin1Char('\n') + m_dm.CachedText(ctConnectFailed2)
+                            + QStringLiteral("\n(ERR.CODE: C01)"),
+                        m_dm.ConnectFailureDetails());
     else
         sink->ShowError(t->GetString(2, 0), m_dm.CachedText(ctConnectFailed1) + QLatin1Char('\n')
                                                 + m_dm.CachedText(ctConnectFailed2));
