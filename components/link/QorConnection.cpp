@@ -67,6 +67,7 @@ void TQorConnection::UnloadDll()
 
 void TQorConnection::ForgetLibrary()
 {
+    m_session = false;
     m_link = nullptr;
     m_createEntry = nullptr;
     m_destroyEntry = nullptr;

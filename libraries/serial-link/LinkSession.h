@@ -38,6 +38,8 @@ public:
     bool Open(const std::string& Device, int Baud, int TurnaroundMs);
     void Close();
     bool IsOpen() const { return m_port.IsOpen(); }
+    // The last Open failed because another program holds the device.
+    bool PortBusy() const { return m_port.Busy(); }
     bool SetBaud(int Baud) { return m_port.SetBaud(Baud); }
 
     // One exchange. ExpectedData is the number of answer data bytes expected (for the

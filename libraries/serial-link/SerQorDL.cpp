@@ -3,6 +3,7 @@
 #include "LinkStatistics.h"
 #include "TSerialLink.h"
 
+#include <cstring>
 #include <new>
 
 namespace {
@@ -37,4 +38,18 @@ SERQORDL_EXPORT bool _GetLinkStatistics(ISerialLink* Link, TLinkStatistics* Stat
         return false;
     *Statistics = static_cast<SerQor::TSerialLink*>(Link)->Statistics();
     return true;
+}
+
+SERQORDL_EXPORT int _GetPortDevice(ISerialLink* Link, char* Buffer, int Capacity)
+{
+    if (!Link)
+        return -1;
+    const std::string device = static_cast<SerQor::TSerialLink*>(Link)->PortDevice();
+    const int length = static_cast<int>(device.size());
+    if (Buffer && Capacity > length) {
+        std::memcpy(Buffer, device.c_str(), device.size() + 1);
+    } else if (Buffer && Capacity > 0) {
+        Buffer[0] = '\0';
+    }
+    return length;
 }

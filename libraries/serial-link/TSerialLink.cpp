@@ -98,8 +98,14 @@ bool TSerialLink::OpenPort()
     if (device.empty())
         return Fail(SL_NO_DEVICE);
     if (!m_session.Open(device, settings.Baud(m_alternateMode), settings.TurnaroundMs()))
-        return Fail(SL_NO_DEVICE);
+        return Fail(m_session.PortBusy() ? SL_DEVICE_BUSY : SL_NO_DEVICE);
     return true;
+}
+
+std::string TSerialLink::PortDevice()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return TPortSettings::ForProcess().DeviceForPort(m_port);
 }
 
 TLinkStatistics TSerialLink::Statistics()

@@ -12,6 +12,7 @@
 #include "LinkSession.h"
 
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace SerQor {
@@ -47,6 +48,8 @@ public:
     bool ReadMemory(int Code, int Address, void* Buffer) override;
 
     TLinkStatistics Statistics();
+    // The device the link's port maps to now (empty when none).
+    std::string PortDevice();
 
 private:
     template <typename F> bool Guarded(F&& Body);
