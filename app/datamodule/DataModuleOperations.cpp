@@ -359,6 +359,13 @@ bool TSerialDataModule::LoadConfiguration(const QString& Path)
                 auto* item = qobject_cast<TQorSerialData*>(m_components[i]);
                 if (!item || item->ReadOnly() || item->DataGroup() != group)
                     continue;
+                // The rpm pass converts with the coefficient of the first pass's ignition type:
+                // after a value of that pass failed to reach the unit, it is not known which
+                // type the unit has, and the rpm values are not sent.
+                if (group == 1 && !notWritten.isEmpty() && m_connection->SessionOpen()) {
+                    notWritten << item->Name();
+                    continue;
+                }
                 const bool disableLimits = item->DisableLimits();
                 item->SetDisableLimits(true);
                 const bool read = item->ReadFromFile(&ini);

@@ -3,6 +3,7 @@
 #include "QorNumber.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -27,39 +28,44 @@ bool TReadBack::Verify(const std::function<void(int Percent)>& Progress)
     Different.clear();
     Unread.clear();
 
-    // What each byte should hold: the last write into it (a merged write carries the bits of
-    // the other data of the byte as the unit had them).
-    QHash<QString, int> expected;
-    for (qsizetype i = 0; i < m_written.size(); ++i)
-        expected[ByteKey(m_written[i].Item)] = m_written[i].Raw;
-
     struct TRead
     {
         bool Ok;
         int Raw;
     };
     QHash<QString, TRead> unit;
-    QStringList seen;
+    QSet<const TQorNumber*> checked;
     const qsizetype n = m_written.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    // From the last write back: each item is checked against its own last write.
+    for (qsizetype i = n - 1; i >= 0; --i) {
         if (Progress)
-            Progress(int(i * 100 / n));
+            Progress(int((n - 1 - i) * 100 / n));
         TQorNumber* item = m_written[i].Item;
-        if (seen.contains(item->Name()))
-            continue; // written twice: its last write is the one that counts
+        if (checked.contains(item))
+            continue;
+        checked.insert(item);
         const QString key = ByteKey(item);
+        const int mask = item->DataMask();
+        // The item's own bits as it wrote them, where a later write of the same byte by
+        // another datum whose mask overlaps them has not replaced them. (The other bits a
+        // merged write carries are the unit's, read just before: they prove nothing.)
+        int expected = m_written[i].Raw & mask;
+        for (qsizetype j = i + 1; j < n; ++j) {
+            if (ByteKey(m_written[j].Item) != key)
+                continue;
+            const int overlap = m_written[j].Item->DataMask() & mask;
+            expected = (expected & ~overlap) | (m_written[j].Raw & overlap);
+        }
         auto it = unit.find(key);
         if (it == unit.end()) {
             int raw = 0;
             const bool ok = item->ReadUnitValue(&raw);
             it = unit.insert(key, {ok, raw});
         }
-        seen << item->Name();
-        const int mask = item->DataMask();
         if (!it->Ok)
-            Unread << item->Name();
-        else if ((it->Raw & mask) != (expected.value(key) & mask))
-            Different << item->Name();
+            Unread.prepend(item->Name());
+        else if ((it->Raw & mask) != expected)
+            Different.prepend(item->Name());
     }
     if (Progress)
         Progress(100);
