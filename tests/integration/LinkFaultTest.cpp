@@ -270,3 +270,99 @@ INSTANTIATE_TEST_SUITE_P(Sweep, LoadFaultTest, ::testing::Values(
     [](const ::testing::TestParamInfo<TLoadCase>& i) { return i.param.Name; });
 
 } // namespace
+
+namespace {
+
+// --- read-all ------------------------------------------------------------------------------
+
+class ReadAllFaultTest : public UnitFixture
+{
+};
+
+TEST_F(ReadAllFaultTest, ParametersNotReadAreNamedOnce)
+{
+    // A byte outside TipoSensore's table (1, 2, 4), and every attempt of the read of
+    // TEMPO_SOVRAPPOSIZIONE corrupted (answers 1 and 2 are the identification and the open;
+    // the read-all reads 163, 164, 163, then 216).
+    ASSERT_TRUE(unit.Poke(164, 3)); // TipoSensore raw 3: not in the table
+    for (int k = 0; k < 3; ++k)
+        ASSERT_TRUE(unit.Command(QStringLiteral("corrupt %1").arg(2 + 4 + k)).startsWith("ok"));
+    ASSERT_EQ(dm->ConnectUnit(4, 0), 0);
+    EXPECT_TRUE(Connected());
+    EXPECT_EQ(dm->UnreadItems(), QStringList{"TEMPO_SOVRAPPOSIZIONE"});
+    EXPECT_EQ(dm->UnconvertibleItems(), QStringList{"TipoSensore"});
+    ASSERT_EQ(sink.Messages.size(), 1u);
+    EXPECT_EQ(sink.Messages[0].Caption, "Comunication Error");
+    EXPECT_EQ(sink.Messages[0].Text,
+              "It was impossible to read the following data from the ECU:\nTEMPO_SOVRAPPOSIZIONE\n\n"
+              "The ECU holds values the program cannot show for the following data:\nTipoSensore\n");
+    EXPECT_EQ(waitHost.Record.Open, 0);
+}
+
+TEST_F(ReadAllFaultTest, UnitLostDuringTheReadAllFailsEveryLaterRead)
+{
+    ASSERT_TRUE(unit.Command("after 12 silent").startsWith("ok"));
+    ASSERT_EQ(dm->ConnectUnit(4, 0), 0);
+    EXPECT_FALSE(Connected());
+    // Everything from the first unanswered read on: no value from memory passes as the unit's.
+    EXPECT_GE(dm->UnreadItems().size(), 50);
+    EXPECT_TRUE(dm->UnreadItems().contains("QorNumberVelIngrSbana"));
+    EXPECT_FALSE(dm->UnreadItems().contains("TIPO_ACCENSIONE"));
+    ASSERT_EQ(sink.Messages.size(), 1u);
+
+    // The unit lost, an edit does not pass for an offline one, and nothing reaches the unit.
+    unit.Command("back");
+    TQorNumber* cutOff = dm->Number("GiriCutOff");
+    const int before = unit.Peek(204);
+    EXPECT_FALSE(cutOff->SetInt(2000));
+    EXPECT_TRUE(cutOff->LinkFailed());
+    EXPECT_EQ(unit.Peek(204), before);
+    // Closed on purpose, the program is offline: edits stay in memory and succeed.
+    dm->CloseLink(false);
+    EXPECT_TRUE(cutOff->SetInt(2000));
+    EXPECT_FALSE(cutOff->LinkFailed());
+    EXPECT_EQ(unit.Peek(204), before);
+}
+
+TEST_F(ReadAllFaultTest, LostUnitStopsTheIgnitionRule)
+{
+    Connect();
+    // The ignition type's write is answered, then the unit goes: the rule's four rpm
+    // thresholds must not be written from memory (nor anything else).
+    ASSERT_TRUE(unit.Command("after 2 silent").startsWith("ok")); // re-read of 163, its write
+    const QByteArray before = QByteArray::number(unit.Peek(204)) + QByteArray::number(unit.Peek(225));
+    EXPECT_TRUE(dm->Number("TIPO_ACCENSIONE")->SetInt(2));
+    unit.Command("back");
+    EXPECT_EQ(unit.Peek(163) & 7, 2);
+    EXPECT_EQ(QByteArray::number(unit.Peek(204)) + QByteArray::number(unit.Peek(225)), before);
+    // The first threshold's write found the unit gone; the others were not tried on the line.
+    EXPECT_TRUE(dm->Number("GiriSbananata")->LinkFailed());
+    EXPECT_TRUE(dm->Number("GiriFuoriGiri")->LinkFailed());
+    EXPECT_FALSE(Connected());
+}
+
+// --- the busy device -------------------------------------------------------------------------
+
+TEST_F(ReadAllFaultTest, DeviceInUseIsNamedAfterTheConnectFailure)
+{
+    // Another program holds the device.
+    TSerialDataModule* first = dm.get();
+    ASSERT_EQ(first->ConnectUnit(4, 0), 0);
+    TSerialDataModule second;
+    second.SetMessageSink(&sink);
+    second.Translator()->SetDllName(dm->Translator()->DllName());
+    ASSERT_TRUE(second.Translator()->LoadLanguageLibrary());
+    second.Translator()->SetLinguaCorrente(1);
+    second.ApplyLanguage();
+    const std::int8_t r = second.ConnectUnit(4, 0);
+    EXPECT_EQ(r, -1);
+    EXPECT_FALSE(second.QorConnection()->IsLoaded());
+    sink.Messages.clear();
+    second.ReportConnectFailure(r);
+    ASSERT_EQ(sink.Messages.size(), 1u);
+    EXPECT_EQ(sink.Messages[0].Text, "Impossible to connect\nCheck connection.\n(ERR.CODE: C01)");
+    EXPECT_EQ(sink.Messages[0].Details,
+              QStringLiteral("The device %1 is in use by another program.").arg(unit.Device()));
+}
+
+} // namespace
