@@ -330,6 +330,40 @@ TEST_F(TLinkedItemTest, UnitAwayWritesKeepTheValueInMemory)
     EXPECT_EQ(TestLink_GetMemory(163), 16);
 }
 
+TEST_F(TLinkedItemTest, UnitLostDuringItsSessionFailsWritesAndReads)
+{
+    struct TCase { const char* Name; int Mask; bool Session; bool Result; };
+    const TCase cases[] = {
+        {"offline, whole byte", 0xFF, false, true},
+        {"offline, shared byte", 24, false, true},
+        {"lost, whole byte", 0xFF, true, false},
+        {"lost, shared byte", 24, true, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TestLink_Reset();
+        TQorNumber n;
+        Place(n, 163, c.Mask);
+        ASSERT_TRUE(n.SetEcuData(8)); // connected: reaches the unit
+        if (c.Session)
+            Connection.BeginSession();
+        TestLink_SetConnected(0);
+        std::vector<TErrorRecord> errors;
+        RecordErrors(n, errors);
+
+        EXPECT_EQ(n.SetData(16), c.Result);
+        EXPECT_EQ(n.LinkFailed(), !c.Result);
+        EXPECT_EQ(n.RawValue(), c.Result ? 16 : 8); // a lost unit keeps the last value it had
+        EXPECT_EQ(n.Load(), c.Result);
+        EXPECT_FALSE(errors.empty());
+        EXPECT_EQ(TestLink_GetMemory(163), 8);
+        EXPECT_EQ(Connection.UnitLost(), c.Session);
+        Connection.EndSession(); // closed on purpose: offline again
+        EXPECT_TRUE(n.SetData(16));
+        EXPECT_FALSE(Connection.UnitLost());
+    }
+}
+
 struct TOfflineCase
 {
     std::string Name;
