@@ -5,18 +5,20 @@
 
 #include "ConfigFile.h"
 #include "DataRefresher.h"
-#include "DeviceAccess.h"
 #include "MemIniData.h"
 #include "MessageSink.h"
 #include "QorConnection.h"
 #include "QorNumber.h"
 #include "QorPacketData.h"
+#include "LinkFailureTexts.h"
+#include "ReadBack.h"
 #include "Translator.h"
 #include "WaitView.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <QTemporaryFile>
 #include <QThread>
 
@@ -139,7 +141,6 @@ std::int8_t TSerialDataModule::ConnectUnit(int Port, int Flags)
 {
     if (LinkConnected())
         return 1;
-    m_connectFailureDetails.clear();
     if (!m_connection->LoadDll())
         return 0;
 
@@ -167,20 +168,18 @@ std::int8_t TSerialDataModule::ConnectUnit(int Port, int Flags)
             result = -2;
     }
 
+    m_connectDetails.clear();
     if (connected) {
+        m_connection->BeginSession();
         LoadAllFromUnit();
         ActivateLiveValues();
         m_refresher->SetEnabled((Flags & 2) != 0);
         CloseWaitDialog();
         SetBusyCursor(false);
+        ReportReadAll();
         return result;
     }
-    {
-        // Asked before the link goes away with the library.
-        TCriticalSectionLocker lock(m_connection->Lock());
-        if (link->GetStatus() == SL_ACCESS_DENIED)
-            m_connectFailureDetails = DeviceAccessDeniedText(m_connection->LinkDevice());
-    }
+    m_connectDetails = ConnectFailureDetails(); // asked before the library goes
     CloseWaitDialog();
     SetBusyCursor(false);
     CloseLink(false);
@@ -190,6 +189,7 @@ std::int8_t TSerialDataModule::ConnectUnit(int Port, int Flags)
 void TSerialDataModule::CloseLink(bool RefresherEnabled)
 {
     if (LinkLoaded()) {
+        m_connection->EndSession(); // closed on purpose: the unit is not lost
         {
             TCriticalSectionLocker lock(m_connection->Lock());
             m_connection->Link()->Disconnect();
@@ -201,12 +201,20 @@ void TSerialDataModule::CloseLink(bool RefresherEnabled)
 
 void TSerialDataModule::LoadAllFromUnit()
 {
+    m_unreadItems.clear();
+    m_unconvertibleItems.clear();
     const int n = int(m_components.size());
     for (int i = 0; i < n; ++i) {
         if (m_waitDialog && m_waitDialog->IsShown())
             m_waitDialog->SetProgress(i * 100 / n, true);
-        if (auto* item = qobject_cast<TQorSerialData*>(m_components[i]))
-            item->Load();
+        auto* item = qobject_cast<TQorSerialData*>(m_components[i]);
+        if (!item)
+            continue;
+        if (!item->Load())
+            m_unreadItems << item->Name();
+        else if (auto* number = qobject_cast<TQorNumber*>(item);
+                 number && IsConversionError(number->ConvertValueToUser(number->RawValue())))
+            m_unconvertibleItems << item->Name();
     }
 }
 
@@ -337,6 +345,9 @@ bool TSerialDataModule::LoadConfiguration(const QString& Path)
     SetBusyCursor(true);
     OpenWaitDialog(Text(94), Text(92));
 
+    const QScopedValueRollback<bool> loading(m_loadingFile, true);
+    TReadBack readBack;
+    QStringList notWritten;
     bool ok = true;
     {
         TMemIniData ini(&text.Data, text.Size());
@@ -348,10 +359,25 @@ bool TSerialDataModule::LoadConfiguration(const QString& Path)
                 auto* item = qobject_cast<TQorSerialData*>(m_components[i]);
                 if (!item || item->ReadOnly() || item->DataGroup() != group)
                     continue;
+                // The rpm pass converts with the coefficient of the first pass's ignition type:
+                // after a value of that pass failed to reach the unit, it is not known which
+                // type the unit has, and the rpm values are not sent.
+                if (group == 1 && !notWritten.isEmpty() && m_connection->SessionOpen()) {
+                    notWritten << item->Name();
+                    continue;
+                }
                 const bool disableLimits = item->DisableLimits();
                 item->SetDisableLimits(true);
                 const bool read = item->ReadFromFile(&ini);
                 item->SetDisableLimits(disableLimits);
+                if (read && m_connection->SessionOpen())
+                    readBack.Written(qobject_cast<TQorNumber*>(item));
+                if (!read && item->LinkFailed()) {
+                    // The file is fine; the unit did not get the value. The others still go.
+                    notWritten << item->Name();
+                    ok = false;
+                    continue;
+                }
                 if (!read) {
                     ShowError(Text(97), QStringLiteral("It's impossible to read ") + item->Name());
                     ok = false;
@@ -361,7 +387,20 @@ bool TSerialDataModule::LoadConfiguration(const QString& Path)
         }
     }
 
+    // The last step: what the unit holds now against what it was given.
+    const bool lost = m_connection->UnitLost();
+    if (!readBack.IsEmpty()) {
+        if (m_waitDialog)
+            m_waitDialog->SetText(ReadBackText());
+        ok = readBack.Verify([this](int Percent) {
+                 if (m_waitDialog)
+                     m_waitDialog->SetProgress(Percent, true);
+             })
+            && ok;
+    }
+
     CloseWaitDialog();
     SetBusyCursor(false);
+    ReportLoadFailures(notWritten, lost, readBack.Different, readBack.Unread);
     return ok;
 }

@@ -3,6 +3,7 @@
 #include "SerialDataModule.h"
 
 #include "ConfigWindowRules.h"
+#include "QorConnection.h"
 #include "QorNumber.h"
 #include "QorPacketData.h"
 
@@ -52,7 +53,13 @@ void TSerialDataModule::TIPO_ACCENSIONESetData(TQorSerialData*)
     const int rpmCutOff = cutOff->GetInt();
     const int rpmFuoriGiri = fuoriGiri->GetInt();
     SetRpmCoefficient(Number(QStringLiteral("TIPO_ACCENSIONE"))->GetInt());
+    // A unit lost gets nothing more; a load writes the thresholds itself in its rpm pass, so
+    // that an interrupted load leaves no value from memory in the unit.
+    if (m_connection->UnitLost())
+        return;
     Pause(1000);
+    if (m_loadingFile)
+        return;
     sbananata->SetInt(rpmSbananata);
     cutOff->SetInt(rpmCutOff);
     fuoriGiri->SetDisableLimits(true);
@@ -70,21 +77,25 @@ void TSerialDataModule::TIPO_CAMBIOSetData(TQorSerialData*)
         m_configWindow->SetFieldEnabled(QStringLiteral("QorValEditTempCambio"), true);
         m_configWindow->SetFieldEnabled(QStringLiteral("QorValEditTempSovr"), true);
     }
+    // A load writes the companions itself, each after the changeover type.
     TQorNumber* commutatore = Number(QStringLiteral("TIPO_COMMUTATORE"));
-    commutatore->SetInt(commutatore->GetInt() & ~64);
+    if (!m_loadingFile)
+        commutatore->SetInt(commutatore->GetInt() & ~64);
     if (Number(QStringLiteral("TIPO_CAMBIO"))->GetInt() == 2) {
         if (m_configWindow) {
             m_configWindow->SetFieldVisible(QStringLiteral("QORValueEditTempoDiCicchetto"), true);
             m_configWindow->SetFieldVisible(QStringLiteral("QorValEditNGiriCambio"), false);
             m_configWindow->SetFieldEnabled(QStringLiteral("QorValEditTempCambio"), false);
         }
-        Number(QStringLiteral("TempoDiCicchetto"))->SetDouble(0.8);
+        if (!m_loadingFile)
+            Number(QStringLiteral("TempoDiCicchetto"))->SetDouble(0.8);
     } else {
         if (m_configWindow) {
             m_configWindow->SetFieldVisible(QStringLiteral("QORValueEditTempoDiCicchetto"), false);
             m_configWindow->SetFieldVisible(QStringLiteral("QorValEditNGiriCambio"), true);
         }
-        Number(QStringLiteral("GiriPerCambio"))->SetInt(2000);
+        if (!m_loadingFile)
+            Number(QStringLiteral("GiriPerCambio"))->SetInt(2000);
     }
 }
 
@@ -127,6 +138,8 @@ void TSerialDataModule::FLAG_GONFIGURAZIONESetData(TQorSerialData*)
 
 void TSerialDataModule::RifLambdaAlMinimoSetData(TQorSerialData*)
 {
+    if (m_loadingFile)
+        return; // the load writes the cold-rich reference from the file, after this one
     const double idle = Number(QStringLiteral("RifLambdaAlMinimo"))->GetDouble();
     const double cruise = Number(QStringLiteral("RifLambdaFuoriMinimo"))->GetDouble();
     Number(QStringLiteral("RifLambdaRiccoFreddo"))->SetDouble(idle >= cruise ? idle : cruise);

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -88,9 +89,6 @@ public:
     // -1 no answer to the identification request; -2 the unit is not compatible.
     // Flags bit 0: alternate link mode; bit 1: leave the refresher enabled.
     std::int8_t ConnectUnit(int Port, int Flags);
-    // What the installer can act on after a failed ConnectUnit (the device the user may not
-    // open, ...), for the message's details; empty when there is nothing more to say.
-    QString ConnectFailureDetails() const { return m_connectFailureDetails; }
     void CloseLink(bool RefresherEnabled);
     void LoadAllFromUnit();
     void ActivateLiveValues();
@@ -101,6 +99,18 @@ public:
     bool SaveConfiguration(const QString& Path);
     bool LoadConfiguration(const QString& Path);
     void ApplyLanguage();
+
+    // What the last read-all of ConnectUnit could not give: the parameters it could not read
+    // from the unit, and those whose value the program cannot convert (a byte outside a
+    // table). ConnectUnit names both to the installer in one message.
+    const QStringList& UnreadItems() const { return m_unreadItems; }
+    const QStringList& UnconvertibleItems() const { return m_unconvertibleItems; }
+    // Tells the installer a ConnectUnit result other than 0 and 1 (not compatible, no answer,
+    // with the device in use as details when another program holds it). For the callers.
+    void ReportConnectFailure(std::int8_t Result);
+    // A configuration file is being loaded: the rules leave the parameters they tie together
+    // to the load, which writes each of them itself.
+    bool LoadingFile() const { return m_loadingFile; }
 
     // Identification record of the last connect, and its rule.
     const std::array<std::uint8_t, 6>& Identification() const { return m_identification; }
@@ -144,6 +154,11 @@ private:
     void ShowError(const QString& Caption, const QString& Text, const QString& Details = QString());
     void Pause(int Milliseconds);
     QString Text(int Index) const; // a text of the current language
+    // The messages about failures on the link.
+    void ReportReadAll();
+    QString ConnectFailureDetails() const;
+    void ReportLoadFailures(const QStringList& NotWritten, bool Lost, const QStringList& Different,
+                            const QStringList& Unread);
 
     QList<QObject*> m_components;
     QHash<QString, QObject*> m_byName;
@@ -153,7 +168,6 @@ private:
     QString m_error;
 
     std::array<std::uint8_t, 6> m_identification{};
-    QString m_connectFailureDetails;
     QString m_cachedTexts[ctCachedTextCount];
     std::unique_ptr<TWaitView> m_waitDialog;
 
@@ -165,6 +179,10 @@ private:
     std::function<void(int)> m_wait;
     int m_stopTimeout = 2000;
     bool m_busyCursor = false;
+    QStringList m_unreadItems;
+    QStringList m_unconvertibleItems;
+    QString m_connectDetails;
+    bool m_loadingFile = false;
 };
 
 // The program's one data module, created before any window and destroyed after them.

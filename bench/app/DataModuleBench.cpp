@@ -1,5 +1,7 @@
 // ConnectUnit against the simulated unit pacing at 19200 baud: the time of the call against
 // the wire time of its exchanges at that rate plus the waits of the rules (bound: ratio 1.2).
+// The read-back that ends a load into the unit at 19200 baud: its time against the wire time
+// of the load's own exchanges before it (bound: ratio 1.5).
 // Save and load of a configuration file without the unit (bound: 20 ms each).
 
 #include "LibraryLoader.h"
@@ -7,6 +9,7 @@
 #include "QorConnection.h"
 #include "SerialDataModule.h"
 #include "SimulatedUnit.h"
+#include "WaitView.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +19,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <cstdio>
 #include <vector>
 
@@ -78,6 +83,96 @@ int BenchConnect(int Runs)
     return 0;
 }
 
+// Notes the moment the load turns to its read-back (the wait dialog's last text).
+class TStepClock : public TWaitHost, public TWaitView
+{
+public:
+    std::function<void()> OnText;
+    std::unique_ptr<TWaitView> CreateWaitDialog(const QString&) override { return std::make_unique<TView>(*this); }
+    void SetBusyCursor(bool) override {}
+    void SetCaption(const QString&) override {}
+    void SetText(const QString&) override { if (OnText) OnText(); }
+    void SetProgress(int, bool) override {}
+    void ShowNow() override {}
+    bool IsShown() const override { return true; }
+    int Progress() const override { return 0; }
+
+private:
+    // Each dialog passes its texts to the clock.
+    struct TView : TWaitView
+    {
+        explicit TView(TStepClock& c) : Clock(c) {}
+        void SetCaption(const QString&) override {}
+        void SetText(const QString& t) override { Clock.SetText(t); }
+        void SetProgress(int, bool) override {}
+        void ShowNow() override {}
+        bool IsShown() const override { return true; }
+        int Progress() const override { return 0; }
+        TStepClock& Clock;
+    };
+};
+
+int BenchReadBack(int Runs)
+{
+    TSimulatedUnit unit;
+    if (!unit.Start({"--baud", QString::number(BAUD)})) {
+        std::fprintf(stderr, "%s\n", qPrintable(unit.Error()));
+        return 1;
+    }
+    QLibrary stats(QDir(ProgramFolder()).filePath(PlatformLibraryFileName("SerQorDL.dll")));
+    auto getStatistics = reinterpret_cast<TGetLinkStatistics>(stats.resolve("_GetLinkStatistics"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("unit.qor");
+
+    std::printf("LoadConfiguration into the unit at %d baud: the read-back against the load's wire time\n", BAUD);
+    std::printf("%4s %12s %14s %14s %14s %7s\n", "run", "load bytes", "load wire ms", "check wire ms",
+                "check ms", "ratio");
+    std::vector<double> ratios;
+    for (int run = 0; run < Runs; ++run) {
+        TSerialDataModule dm;
+        TStepClock clock;
+        dm.SetWaitFunction([](int) {}); // the rules' pauses are not wire time
+        if (dm.ConnectUnit(4, 0) != 0 || !getStatistics || !dm.SaveConfiguration(path)) {
+            std::fprintf(stderr, "connect or save failed\n");
+            return 1;
+        }
+        ISerialLink* link = dm.QorConnection()->Link();
+        TLinkStatistics start{}, step{}, end{};
+        QElapsedTimer timer;
+        int texts = 0;
+        clock.OnText = [&] {
+            // The second text of the load's dialog is its last step.
+            if (++texts == 2) {
+                getStatistics(link, &step);
+                timer.start();
+            }
+        };
+        dm.SetWaitHost(&clock);
+        getStatistics(link, &start);
+        const bool loaded = dm.LoadConfiguration(path);
+        const double checkMs = timer.isValid() ? timer.nsecsElapsed() / 1e6 : 0;
+        getStatistics(link, &end);
+        if (!loaded || texts < 2) {
+            std::fprintf(stderr, "the load failed\n");
+            return 1;
+        }
+        const auto wire = [](const TLinkStatistics& a, const TLinkStatistics& b) {
+            return double(b.BytesSent + b.BytesReceived - a.BytesSent - a.BytesReceived) * BITS_PER_BYTE * 1000.0
+                / BAUD;
+        };
+        const double loadWire = wire(start, step);
+        const double ratio = checkMs / loadWire;
+        ratios.push_back(ratio);
+        std::printf("%4d %12.0f %14.1f %14.1f %14.1f %7.3f\n", run + 1,
+                    double(step.BytesSent + step.BytesReceived - start.BytesSent - start.BytesReceived), loadWire,
+                    wire(step, end), checkMs, ratio);
+        dm.CloseLink(false);
+    }
+    std::printf("Read-back: median ratio to the load's wire time %.3f (bound 1.5: %s)\n\n", Median(ratios),
+                Median(ratios) < 1.5 ? "within" : "OVER");
+    return 0;
+}
+
 int BenchFiles(int Runs)
 {
     QTemporaryDir dir;
@@ -116,6 +211,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     if (int r = BenchConnect(runs))
+        return r;
+    if (int r = BenchReadBack(runs))
         return r;
     return BenchFiles(20);
 }

@@ -51,7 +51,17 @@ bool TQorNumber::SetData(double Value)
         NotifyData(WM_DATACHANGED, AsWParam(), 0);
         return false;
     }
-    return SetDataInEcu(ConvertValueToEcu(Value, &FValue));
+    int raw = ConvertValueToEcu(Value, nullptr);
+    // The other data sharing the byte must come from the unit: without them nothing is
+    // written (a byte whose other bits are not known would change them).
+    if (!IsConversionError(raw) && !FullMask()) {
+        if (!ReloadQuietly()) {
+            FLinkFailed = true;
+            return false;
+        }
+        raw = MergeMasked(FValue, raw);
+    }
+    return SetDataInEcu(raw);
 }
 
 bool TQorNumber::SetEcuData(int Raw)
@@ -59,8 +69,10 @@ bool TQorNumber::SetEcuData(int Raw)
     if (FReadOnly)
         return false;
     if (!FullMask()) {
-        if (!ReloadQuietly())
+        if (!ReloadQuietly()) {
+            FLinkFailed = true;
             return false;
+        }
         Raw = MergeMasked(FValue, Raw);
     }
     return SetDataInEcu(Raw);
@@ -98,27 +110,39 @@ bool TQorNumber::Reload()
     int status = 0;
     if (LinkConnected()) {
         TCriticalSectionLocker lock(FConnection->Lock());
-        ISerialLink* link = FConnection->Link();
         // Read aside, so that a failed read leaves the value in memory as it was.
         int raw = 0;
-        bool ok = false;
-        if (FByAddress)
-            ok = link->ReadMemory(FCodeWord, FAddress, &raw);
-        else if (Type() == ntSingle)
-            ok = link->ReadData(FCodeWord, &raw);
-        else if (Type() == ntVectorElement)
-            ok = link->ReadElement(FCodeWord, &raw, FRowIndex);
-        else
-            ok = link->ReadMatrixElement(FCodeWord, &raw, FRowIndex, FColIndex);
+        const bool ok = ReadLink(raw);
         if (ok)
             FValue = raw;
         FLoaded = ok;
-        status = link->GetStatus();
+        status = FConnection->Link()->GetStatus();
     } else {
-        // The unit is away: the value in memory counts as current.
-        FLoaded = true;
+        // The unit is away: the value in memory counts as current, unless the unit was lost
+        // during its session (the value is then not the unit's).
+        FLoaded = !FConnection->UnitLost();
     }
     return FinishRead(status);
+}
+
+bool TQorNumber::ReadLink(int& Raw)
+{
+    ISerialLink* link = FConnection->Link();
+    if (FByAddress)
+        return link->ReadMemory(FCodeWord, FAddress, &Raw);
+    if (Type() == ntSingle)
+        return link->ReadData(FCodeWord, &Raw);
+    if (Type() == ntVectorElement)
+        return link->ReadElement(FCodeWord, &Raw, FRowIndex);
+    return link->ReadMatrixElement(FCodeWord, &Raw, FRowIndex, FColIndex);
+}
+
+bool TQorNumber::ReadUnitValue(int* Raw)
+{
+    if (!Raw || !LinkUsable() || !LinkConnected())
+        return false;
+    TCriticalSectionLocker lock(FConnection->Lock());
+    return ReadLink(*Raw);
 }
 
 void TQorNumber::InitData(const int* Raw)
@@ -249,8 +273,14 @@ bool TQorNumber::WriteToFile(TCustomIniFile* File)
     bool result = false;
     if (!FileNamesGiven(File, result))
         return result;
-    if (FStoreUserValue)
-        return File->WriteFloat(FFileSection, FileKey(), ConvertValueToUser(FValue));
+    if (FStoreUserValue) {
+        // A value without a user value (a byte outside the table) could not be loaded back:
+        // it is not saved.
+        const double user = ConvertValueToUser(FValue);
+        if (IsConversionError(user))
+            return false;
+        return File->WriteFloat(FFileSection, FileKey(), user);
+    }
     return File->WriteInteger(FFileSection, FileKey(), FValue);
 }
 

@@ -23,7 +23,8 @@ public:
     bool GetData(double* Value);
     double GetDouble();
     int GetInt(); // user value + 0.5, truncated toward zero
-    // User value to the unit: limits, conversion, merge of masked bits, write.
+    // User value to the unit: limits, conversion, merge of masked bits, write. A partial mask
+    // re-reads the datum first and writes nothing when that read fails.
     bool SetData(double Value);
     bool SetDouble(double Value) { return SetData(Value); }
     bool SetInt(int Value) { return SetData(Value); }
@@ -36,6 +37,10 @@ public:
     void InitData(const int* Raw);
 
     int RawValue() const { return FValue; }
+    // The datum as the unit holds it now, into *Raw: no hook, no listener, no change to the
+    // value in memory or the loaded mark. False without a connected unit or when the read
+    // fails.
+    bool ReadUnitValue(int* Raw);
     int BackupValue() const { return FBackup; }
 
     // Virtual operations.
@@ -69,6 +74,9 @@ public:
     QString FileKey() const;
 
 private:
+    // The link read of the datum by its addressing; the connection's lock is held.
+    bool ReadLink(int& Raw);
+
     int FValue = 0;
     int FBackup = 0;
     bool FByAddress = false;

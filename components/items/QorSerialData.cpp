@@ -492,8 +492,9 @@ bool TQorSerialData::ReloadValues(const std::function<bool(int& Status)>& Read)
     }
     DoBeforeGetData();
     int status = 0;
-    // The unit away: the values in memory count as current.
-    FLoaded = LinkConnected() ? Read(status) : true;
+    // The unit away: the values in memory count as current, unless it was lost during its
+    // session (then they are not the unit's).
+    FLoaded = LinkConnected() ? Read(status) : !FConnection->UnitLost();
     return FinishRead(status);
 }
 
@@ -501,10 +502,19 @@ bool TQorSerialData::WriteFrame(const std::function<bool(ISerialLink* Link)>& Wr
                                 const std::function<void()>& Keep, bool LoadedAfter)
 {
     FLoaded = false;
+    FLinkFailed = false;
     // Offline, without the library or with no unit connected, the value stays in memory: the
     // installer edits, saves and loads configurations without a unit either way. (A link
     // refuses every write while it is not connected.)
-    if (!LinkUsable() || !LinkConnected()) {
+    const bool usable = LinkUsable();
+    if (!usable || !LinkConnected()) {
+        // A unit lost during its session did not get the value: that is a failed write, and
+        // the value in memory stays the one the unit last had.
+        if (usable && FConnection->UnitLost()) {
+            FLinkFailed = true;
+            DoError(true);
+            return false;
+        }
         Keep();
         DoError(true);
         return true;
@@ -520,6 +530,7 @@ bool TQorSerialData::WriteFrame(const std::function<bool(ISerialLink* Link)>& Wr
         FLoaded = LoadedAfter;
         DoSetData();
     } else {
+        FLinkFailed = true;
         DoError(true);
     }
     return ok;

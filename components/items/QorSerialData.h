@@ -136,6 +136,10 @@ public:
     // it is clear.
     bool DataLoaded() const { return FLoaded; }
     void SetDataLoaded(bool Loaded) { FLoaded = Loaded; }
+    // The last write did not reach the unit because of the link: the exchange failed, the
+    // unit was lost during its session, or the shared byte could not be re-read first.
+    // Cleared by the next write attempt; offline writes (no unit connected) never set it.
+    bool LinkFailed() const { return FLinkFailed; }
 
     // --- virtual operations, in this order ---------------------------------------------
     virtual void AllocateMemory() = 0;
@@ -325,6 +329,7 @@ protected:
     int FDataLength = 1;
     SerialDataType FKind;
     bool FLoaded = false;
+    bool FLinkFailed = false;
     int FSerialCode = 0;
     bool FSigned = false;
     int FCodeWord = 0;

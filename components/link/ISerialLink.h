@@ -47,7 +47,9 @@ enum TSerialLinkStatus : int {
     SL_OUT_OF_ORDER = 128,   // a call the link's state does not allow: Configure, ReadIdentification
                              // or Connect before Initialize; Initialize, SetPort or a mode change
                              // while connected
-    SL_ACCESS_DENIED = 256,  // the port's device exists but this user may not open it (on Linux:
+    SL_DEVICE_BUSY = 256,    // the port's device is locked by another program (Configure,
+                             // ReadIdentification or Connect opening the port)
+    SL_ACCESS_DENIED = 512,  // the port's device exists but this user may not open it (on Linux:
                              // not a member of the device's group)
 };
 
@@ -88,6 +90,9 @@ extern "C" {
 using TCreateClassInstance = ISerialLink* (*)();
 using TDestroyClassInstance = void (*)(ISerialLink*);
 using TGetDLLVersion = bool (*)(FILE_VERSION_DATA*);
+// Optional export of SerQorDL: the device the link's port maps to, copied with its NUL into
+// Buffer when Capacity is larger than its length; returns that length (-1 for a null link).
+using TGetPortDevice = int (*)(ISerialLink* Link, char* Buffer, int Capacity);
 }
 
 // Code word bits.

@@ -67,6 +67,7 @@ void TQorConnection::UnloadDll()
 
 void TQorConnection::ForgetLibrary()
 {
+    m_session = false;
     m_link = nullptr;
     m_createEntry = nullptr;
     m_destroyEntry = nullptr;
@@ -105,15 +106,3 @@ bool TQorConnection::ControllaVersioneDll()
     return std::tie(v.Major, v.Minor, v.Release) >= std::tie(MinMajor, MinMinor, MinRelease);
 }
 
-QString TQorConnection::LinkDevice() const
-{
-    using TGetLinkDevice = int (*)(ISerialLink*, char*, int);
-    if (!m_loaded || !m_link)
-        return QString();
-    const auto entry = reinterpret_cast<TGetLinkDevice>(m_module.Resolve("_GetLinkDevice"));
-    if (!entry)
-        return QString();
-    char buffer[512] = {};
-    TCriticalSectionLocker lock(m_lock);
-    return entry(m_link, buffer, int(sizeof buffer)) > 0 ? QString::fromLocal8Bit(buffer) : QString();
-}

@@ -40,9 +40,18 @@ public:
     ISerialLink* Link() const { return m_link; }
     // Re-entrant within one thread.
     TCriticalSection& Lock() const { return m_lock; }
-    // The device the link last tried to open, from the library's optional _GetLinkDevice;
-    // empty while not loaded or when the library does not tell.
-    QString LinkDevice() const;
+
+    // The unit session: begun when a connect has reached the unit, ended by a deliberate
+    // close (EndSession, UnloadDll). While it lasts, a link that no longer reports the unit
+    // connected has lost it: writes and reads then fail instead of working offline.
+    void BeginSession() { m_session = true; }
+    void EndSession() { m_session = false; }
+    bool SessionOpen() const { return m_session; }
+    // The session is open and the link reports no connected unit (asked under the lock).
+    bool UnitLost() const;
+    // The device the link's port maps to, from the library's optional export; empty when the
+    // library is not loaded or does not tell.
+    QString PortDevice() const;
 
     QString DllName() const { return m_dllName; }
     // Ignored while the library is loaded.
@@ -70,6 +79,7 @@ private:
     bool m_autoLoadLibrary = true;
     QString m_dllName;
     bool m_loaded = false;
+    bool m_session = false;
     TCreateClassInstance m_createEntry = nullptr;
     TDestroyClassInstance m_destroyEntry = nullptr;
     TGetDLLVersion m_versionEntry = nullptr;

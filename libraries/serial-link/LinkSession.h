@@ -39,6 +39,8 @@ public:
     void Close();
     bool IsOpen() const { return m_port.IsOpen(); }
     int OpenError() const { return m_port.OpenError(); }
+    // The last Open failed because another program holds the device.
+    bool PortBusy() const { return m_port.Busy(); }
     bool SetBaud(int Baud) { return m_port.SetBaud(Baud); }
 
     // One exchange. ExpectedData is the number of answer data bytes expected (for the

@@ -3,7 +3,6 @@
 #include "LinkStatistics.h"
 #include "TSerialLink.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -34,26 +33,24 @@ SERQORDL_EXPORT bool _GetDLLVersion(FILE_VERSION_DATA* Version)
     return true;
 }
 
-// The device the link last tried to open, for the program's messages: copied into Buffer
-// (Size bytes, NUL-terminated, cut if longer); returns the device path's full length, 0 when
-// there is none.
-SERQORDL_EXPORT int _GetLinkDevice(ISerialLink* Link, char* Buffer, int Size)
-{
-    if (!Link)
-        return 0;
-    const std::string device = static_cast<SerQor::TSerialLink*>(Link)->Device();
-    if (Buffer && Size > 0) {
-        const std::size_t n = std::min(device.size(), static_cast<std::size_t>(Size - 1));
-        std::memcpy(Buffer, device.data(), n);
-        Buffer[n] = '\0';
-    }
-    return static_cast<int>(device.size());
-}
-
 SERQORDL_EXPORT bool _GetLinkStatistics(ISerialLink* Link, TLinkStatistics* Statistics)
 {
     if (!Link || !Statistics)
         return false;
     *Statistics = static_cast<SerQor::TSerialLink*>(Link)->Statistics();
     return true;
+}
+
+SERQORDL_EXPORT int _GetPortDevice(ISerialLink* Link, char* Buffer, int Capacity)
+{
+    if (!Link)
+        return -1;
+    const std::string device = static_cast<SerQor::TSerialLink*>(Link)->PortDevice();
+    const int length = static_cast<int>(device.size());
+    if (Buffer && Capacity > length) {
+        std::memcpy(Buffer, device.c_str(), device.size() + 1);
+    } else if (Buffer && Capacity > 0) {
+        Buffer[0] = '\0';
+    }
+    return length;
 }

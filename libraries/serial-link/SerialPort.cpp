@@ -54,6 +54,7 @@ bool TSerialPort::Open(const std::string& Device, int Baud)
 {
     Close();
     m_openError = EINVAL;
+    m_busy = false;
     if (Device.empty() || !IsSupportedBaud(Baud))
         return false;
     const int fd = ::open(Device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -64,6 +65,7 @@ bool TSerialPort::Open(const std::string& Device, int Baud)
     m_openError = 0;
     // One program per port: a second one would steal half of every answer.
     if (!isatty(fd) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        m_busy = errno == EWOULDBLOCK;
         ::close(fd);
         return false;
     }

@@ -25,8 +25,10 @@ public:
     TSerialPort& operator=(const TSerialPort&) = delete;
 
     // Opens and configures the device; false when it cannot be opened, is not a terminal or
-    // the baud rate is not one the system offers.
+    // the baud rate is not one the system offers. Busy() then tells whether another program
+    // holds the device's lock.
     bool Open(const std::string& Device, int Baud);
+    bool Busy() const { return m_busy; }
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
     // The system's error number of the last Open that failed (0 after a successful one).
@@ -50,6 +52,7 @@ private:
     int m_fd = -1;
     int m_openError = 0;
     int m_baud = 0;
+    bool m_busy = false;
 };
 
 } // namespace SerQor

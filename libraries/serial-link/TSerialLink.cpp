@@ -96,20 +96,21 @@ bool TSerialLink::OpenPort()
         return true;
     const TPortSettings settings = TPortSettings::ForProcess();
     const std::string device = settings.DeviceForPort(m_port);
-    m_device = device;
     if (device.empty())
         return Fail(SL_NO_DEVICE);
     if (!m_session.Open(device, settings.Baud(m_alternateMode), settings.TurnaroundMs())) {
         const int error = m_session.OpenError();
-        return Fail(error == EACCES || error == EPERM ? SL_ACCESS_DENIED : SL_NO_DEVICE);
+        if (error == EACCES || error == EPERM)
+            return Fail(SL_ACCESS_DENIED);
+        return Fail(m_session.PortBusy() ? SL_DEVICE_BUSY : SL_NO_DEVICE);
     }
     return true;
 }
 
-std::string TSerialLink::Device()
+std::string TSerialLink::PortDevice()
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    return m_device;
+    return TPortSettings::ForProcess().DeviceForPort(m_port);
 }
 
 TLinkStatistics TSerialLink::Statistics()

@@ -12,6 +12,7 @@
 #include "LinkSession.h"
 
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace SerQor {
@@ -47,8 +48,8 @@ public:
     bool ReadMemory(int Code, int Address, void* Buffer) override;
 
     TLinkStatistics Statistics();
-    // The device the link last tried to open (empty when its port maps to none).
-    std::string Device();
+    // The device the link's port maps to now (empty when none).
+    std::string PortDevice();
 
 private:
     template <typename F> bool Guarded(F&& Body);
@@ -71,7 +72,6 @@ private:
     bool m_alternateMode = false;
     int m_port = 4;
     int m_status = SL_OK;
-    std::string m_device;
 };
 
 } // namespace SerQor

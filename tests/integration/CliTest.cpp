@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -300,6 +301,61 @@ TEST_F(CliUnitTest, DeviceWithoutPermissionNamesItsGroup)
     const TRun silent = Run({"live", "1"});
     EXPECT_EQ(silent.Exit, 1);
     EXPECT_FALSE(silent.Err.contains("Permission denied")) << silent.Err.toStdString();
+}
+
+TEST_F(CliUnitTest, ReadThatMissesParametersSavesNothing)
+{
+    struct TCase { const char* Name; QStringList Commands; const char* Named; };
+    const TCase cases[] = {
+        // every attempt of the read of TEMPO_SOVRAPPOSIZIONE corrupted (answers 1 and 2:
+        // identification and open; the read-all reads 163, 164, 163, then 216)
+        {"corrupted", {"corrupt 6", "corrupt 7", "corrupt 8"},
+         "It was impossible to read the following data from the ECU:\nTEMPO_SOVRAPPOSIZIONE\n"},
+        {"outside the table", {"poke 164 3"},
+         "The ECU holds values the program cannot show for the following data:\nTipoSensore\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const QString& command : c.Commands)
+            ASSERT_TRUE(unit.Command(command).startsWith("ok"));
+        const TRun r = Run({"read", Path("r.qor")});
+        EXPECT_EQ(r.Exit, 1);
+        EXPECT_TRUE(r.Err.contains(c.Named)) << r.Err.toStdString();
+        EXPECT_FALSE(QFile::exists(Path("r.qor")));
+        ASSERT_TRUE(unit.Command("reset").startsWith("ok"));
+    }
+    // A clean read again.
+    EXPECT_EQ(Run({"read", Path("r.qor")}).Exit, 0);
+    EXPECT_FALSE(Plain(Path("r.qor")).contains("-10000001"));
+}
+
+TEST_F(CliUnitTest, WriteIntoAUnitThatGoesAwayFails)
+{
+    ASSERT_EQ(Run({"defaults", Path("d.qor")}).Exit, 0);
+    // Connect and read-all take 2 + 74 answers; the load's first writes follow.
+    ASSERT_TRUE(unit.Command("after 90 silent").startsWith("ok"));
+    const TRun w = Run({"write", Path("d.qor")});
+    EXPECT_EQ(w.Exit, 1);
+    EXPECT_TRUE(w.Err.contains("Comunication Error: The ECU was lost during the load: the following data did not "
+                               "reach it:\n"))
+        << w.Err.toStdString();
+    EXPECT_TRUE(w.Err.contains("\nGiriFuoriGiri\n")) << w.Err.toStdString();
+    EXPECT_FALSE(w.Err.contains("It's impossible to read"));
+}
+
+TEST_F(CliUnitTest, BusyDeviceIsNamedOnStandardError)
+{
+    // A second program while the first holds the device.
+    QFile holder(unit.Device());
+    ASSERT_TRUE(holder.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
+    ASSERT_EQ(flock(holder.handle(), LOCK_EX | LOCK_NB), 0);
+    const TRun r = Run({"read", Path("x.qor")});
+    EXPECT_EQ(r.Exit, 1);
+    EXPECT_TRUE(r.Err.contains(QStringLiteral("Impossible to connect\nCheck connection.\n(ERR.CODE: C01)\n"
+                                              "The device %1 is in use by another program.")
+                                   .arg(unit.Device())))
+        << r.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("x.qor")));
 }
 
 } // namespace

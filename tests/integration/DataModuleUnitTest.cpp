@@ -151,7 +151,10 @@ TEST_F(DataModuleUnitTest, SavedConfigurationLoadsBackIntoTheUnit)
     ASSERT_TRUE(dm->LoadConfiguration(Path("car.qor")));
     EXPECT_TRUE(sink.Messages.empty());
     EXPECT_EQ(waitHost.Record.Captions, QStringList{"Loading data from ECU"});
-    EXPECT_EQ(waitHost.Record.Texts, QStringList{"Data being loaded, please wait..."});
+    // The read-back is the load's last step.
+    EXPECT_EQ(waitHost.Record.Texts,
+              (QStringList{"Data being loaded, please wait...", "Checking the data in the ECU, please wait..."}));
+    EXPECT_EQ(waitHost.Record.Progress.back(), 100);
     EXPECT_EQ(unit.Peek(204), 59);  // 117000 / 2000 = 58.5
     EXPECT_EQ(unit.Peek(216), 201); // (0.8 * 1000 + 4) / 4
     EXPECT_EQ(waitHost.Record.BusyCursor, 0);

@@ -123,8 +123,10 @@ INSTANTIATE_TEST_SUITE_P(Number, SharedByteTest, ::testing::Values(
     TSharedByteCase{"RpmSignalAndTps", 164, 16, 16, 224, 32, 0x0F, 1, 0x1F, 0x1E, 5, 0xBE}),
     [](const auto& info) { return info.param.Name; });
 
-TEST_F(TLinkedItemTest, MergeUsesTheValueBeforeAFailedReread)
+TEST_F(TLinkedItemTest, UserWriteWithPartialMaskWritesNothingWhenTheRereadFails)
 {
+    // The other bits of the byte are not known from the unit: writing the byte would change
+    // them, so nothing is written and the write fails.
     TQorNumber n;
     Place(n, 165, 224);
     n.SetTransformation(ttFormula);
@@ -139,14 +141,22 @@ TEST_F(TLinkedItemTest, MergeUsesTheValueBeforeAFailedReread)
 
     TestLink_SetMemory(165, 0x00);
     TestLink_FailNext("ReadMemory", 1, SL_TIMEOUT);
-    EXPECT_TRUE(n.SetData(3));
-    EXPECT_EQ(TestLink_GetMemory(165), 0x7F);
+    const int writes = Calls("WriteMemory");
+    EXPECT_FALSE(n.SetData(3));
+    EXPECT_TRUE(n.LinkFailed());
+    EXPECT_EQ(Calls("WriteMemory"), writes);
+    EXPECT_EQ(TestLink_GetMemory(165), 0x00);
+    EXPECT_EQ(n.RawValue(), 0x1F);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].Code, SL_TIMEOUT);
-    EXPECT_FALSE(errors[0].Writing);
+    EXPECT_FALSE(errors[0].Writing); // the re-read failed
     EXPECT_EQ(l.Count(WM_COMERROR), 0); // the merge read runs with the notify mark off
-    EXPECT_EQ(l.Count(WM_DATACHANGED), 1);
     EXPECT_TRUE(n.NotifyEnabled());
+
+    // The next write re-reads and merges as usual.
+    EXPECT_TRUE(n.SetData(3));
+    EXPECT_FALSE(n.LinkFailed());
+    EXPECT_EQ(TestLink_GetMemory(165), 0x60);
 }
 
 TEST_F(TLinkedItemTest, RawWriteWithPartialMaskMergesAndWritesNothingWhenTheRereadFails)
@@ -318,6 +328,40 @@ TEST_F(TLinkedItemTest, UnitAwayWritesKeepTheValueInMemory)
     EXPECT_TRUE(n.SetEcuData(16));
     EXPECT_EQ(Calls("WriteMemory"), 1);
     EXPECT_EQ(TestLink_GetMemory(163), 16);
+}
+
+TEST_F(TLinkedItemTest, UnitLostDuringItsSessionFailsWritesAndReads)
+{
+    struct TCase { const char* Name; int Mask; bool Session; bool Result; };
+    const TCase cases[] = {
+        {"offline, whole byte", 0xFF, false, true},
+        {"offline, shared byte", 24, false, true},
+        {"lost, whole byte", 0xFF, true, false},
+        {"lost, shared byte", 24, true, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TestLink_Reset();
+        TQorNumber n;
+        Place(n, 163, c.Mask);
+        ASSERT_TRUE(n.SetEcuData(8)); // connected: reaches the unit
+        if (c.Session)
+            Connection.BeginSession();
+        TestLink_SetConnected(0);
+        std::vector<TErrorRecord> errors;
+        RecordErrors(n, errors);
+
+        EXPECT_EQ(n.SetData(16), c.Result);
+        EXPECT_EQ(n.LinkFailed(), !c.Result);
+        EXPECT_EQ(n.RawValue(), c.Result ? 16 : 8); // a lost unit keeps the last value it had
+        EXPECT_EQ(n.Load(), c.Result);
+        EXPECT_FALSE(errors.empty());
+        EXPECT_EQ(TestLink_GetMemory(163), 8);
+        EXPECT_EQ(Connection.UnitLost(), c.Session);
+        Connection.EndSession(); // closed on purpose: offline again
+        EXPECT_TRUE(n.SetData(16));
+        EXPECT_FALSE(Connection.UnitLost());
+    }
 }
 
 struct TOfflineCase

@@ -84,7 +84,6 @@ int TCliCommands::Show(const QString& File)
 
 bool TCliCommands::Connect(int Port)
 {
-    TTranslator* t = m_dm.Translator();
     const std::int8_t r = m_dm.ConnectUnit(Port, 0);
     TQorConnection* connection = m_dm.QorConnection();
     if (connection->IsLoaded() && connection->Link()) {
@@ -92,19 +91,7 @@ bool TCliCommands::Connect(int Port)
         if (connection->Link()->IsConnected())
             return true;
     }
-    TMessageSink* sink = m_dm.MessageSink();
-    if (!sink)
-        return false;
-    if (r == -2)
-        sink->ShowError(t->GetString(2, 0), m_dm.CachedText(ctIncompatible));
-    else if (r == -1)
-        sink->ShowError(t->GetString(2, 0),
-                        m_dm.CachedText(ctConnectFailed1) + QLatin1Char('\n') + m_dm.CachedText(ctConnectFailed2)
-                            + QStringLiteral("\n(ERR.CODE: C01)"),
-                        m_dm.ConnectFailureDetails());
-    else
-        sink->ShowError(t->GetString(2, 0), m_dm.CachedText(ctConnectFailed1) + QLatin1Char('\n')
-                                                + m_dm.CachedText(ctConnectFailed2));
+    m_dm.ReportConnectFailure(r);
     return false;
 }
 
@@ -112,6 +99,12 @@ int TCliCommands::Read(int Port, const QString& File)
 {
     if (!Connect(Port))
         return EXIT_FAILED;
+    // A file must hold what the unit holds: with any parameter not read (the read-all has
+    // named them) nothing is saved.
+    if (!m_dm.UnreadItems().isEmpty() || !m_dm.UnconvertibleItems().isEmpty()) {
+        m_dm.CloseLink(false);
+        return EXIT_FAILED;
+    }
     const bool ok = m_dm.SaveConfiguration(File);
     m_dm.CloseLink(false);
     return ok ? EXIT_OK : EXIT_FAILED;

@@ -111,10 +111,26 @@ std::string RunControlCommand(TUnitState& State, const std::string& Line)
                + " bad_frames=" + std::to_string(State.BadFrames);
     } else if (command == "quit") {
         State.Quit = true;
+    } else if (command == "after") {
+        std::string rest;
+        if (!ParseRequired(in, n, 1, 1000000) || !std::getline(in >> std::ws, rest) || rest.empty())
+            return "error after <n> <command>";
+        State.Pending.emplace(State.Faults.NextAnswer() + static_cast<std::uint64_t>(n) - 1, rest);
     } else {
         return "error unknown command " + command;
     }
     return ok;
+}
+
+std::vector<std::string> RunDueCommands(TUnitState& State, std::uint64_t Answered)
+{
+    std::vector<std::string> replies;
+    while (!State.Pending.empty() && State.Pending.begin()->first <= Answered) {
+        const std::string line = State.Pending.begin()->second;
+        State.Pending.erase(State.Pending.begin());
+        replies.push_back(RunControlCommand(State, line));
+    }
+    return replies;
 }
 
 } // namespace UnitSim

@@ -17,10 +17,16 @@
 //   save <file> | load <file>  the 256-byte memory image
 //   stats                    "ok stats requests=.. answers=.. dropped=.. corrupted=.. bad_frames=.."
 //   quit                     end the simulator
+//   after <n> <command>      run the command once the n-th answer from now has been given
+//                            (e.g. "after 5 silent", "after 5 reset", "after 5 quit": the
+//                            device then hangs up); its reply goes to the transcript only
 #include "FaultPlan.h"
 #include "UnitEmulator.h"
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace UnitSim {
 
@@ -31,11 +37,17 @@ struct TUnitState
     std::uint64_t Requests = 0;
     std::uint64_t BadFrames = 0;
     bool Quit = false;
+    // Commands waiting for an answer number ("after").
+    std::multimap<std::uint64_t, std::string> Pending;
 };
 
 bool ParseIdentificationMode(const std::string& Text, TIdentificationMode& Mode);
 
 // Runs one command line; returns the reply line (without the line feed).
 std::string RunControlCommand(TUnitState& State, const std::string& Line);
+
+// Runs the commands of "after" that were waiting for answers up to Answered, in their order;
+// returns their reply lines.
+std::vector<std::string> RunDueCommands(TUnitState& State, std::uint64_t Answered);
 
 } // namespace UnitSim

@@ -154,8 +154,8 @@ public:
 private:
     void OnRequest(const TFrame& Request)
     {
-        if (Request.Command & ANSWER_BIT)
-            return;  // not a request
+        if (Request.Command & ANSWER_BIT || m_state.Quit)
+            return;  // not a request, or the unit is ending
         ++m_state.Requests;
         const std::vector<std::uint8_t> raw = EncodeFrame(Request);
         m_transcript.Frame("RX", raw, Describe(Request));
@@ -177,6 +177,7 @@ private:
         std::string note = Describe(frame) + " status " + std::to_string(answer->Status);
         if (d.Drop) {
             m_transcript.Frame("--", bytes, note + " (dropped)");
+            RunDue();
             return;
         }
         if (d.Corrupt) {
@@ -190,6 +191,14 @@ private:
         m_transcript.Frame("TX", bytes, note);
         if (!PacedWrite(m_line.Fd, bytes.data(), bytes.size(), m_options.Baud))
             m_transcript.Event("answer not delivered: nobody reads the line");
+        RunDue();
+    }
+
+    // The "after" commands due once this answer has been given.
+    void RunDue()
+    {
+        for (const std::string& reply : RunDueCommands(m_state, m_state.Faults.Counters().Answers))
+            m_transcript.Event("after: " + reply);
     }
 
     const TSimulatorOptions& m_options;
