@@ -1,4 +1,5 @@
 #include "FormAttesa.h"
+#include "FormConfig.h"
 #include "FormMain.h"
 #include "MessageBoxSink.h"
 #include "SerialDataModule.h"
@@ -28,6 +29,8 @@ int Run(QApplication& app)
     int result = 0;
     {
         TFormMain window(dataModule.get());
+        // Hidden until the main window shows it; its construction resets every parameter.
+        TFormConfig config(dataModule.get(), &window);
         window.show();
         result = app.exec();
     }

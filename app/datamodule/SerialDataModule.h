@@ -116,6 +116,12 @@ public:
     const std::array<std::uint8_t, 6>& Identification() const { return m_identification; }
     static bool IsCompatibleUnit(const std::uint8_t* Record);
 
+    // The communication library is loaded (with its link object); a unit is connected on it.
+    bool LinkLoaded() const;
+    bool LinkConnected() const;
+    // The pause the rules and the windows' commands take (SetWaitFunction).
+    void Pause(int Milliseconds);
+
     // Cached language texts (empty until the language is first applied).
     QString CachedText(TCachedText t) const { return m_cachedTexts[t]; }
 
@@ -146,13 +152,10 @@ private:
     QObject* CreateComponent(const TComponentDescription& d, QString& Error);
     bool ApplyProperty(QObject* c, const QString& Name, const QString& Value, QString& Error);
     bool BindEvent(TQorSerialData* Item, const QString& Event, const QString& Handler, QString& Error);
-    bool LinkLoaded() const;
-    bool LinkConnected() const;
     void OpenWaitDialog(const QString& Caption, const QString& Text);
     void CloseWaitDialog();
     void SetBusyCursor(bool Busy);
     void ShowError(const QString& Caption, const QString& Text, const QString& Details = QString());
-    void Pause(int Milliseconds);
     QString Text(int Index) const; // a text of the current language
     // The messages about failures on the link.
     void ReportReadAll();

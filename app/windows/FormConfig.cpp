@@ -1,0 +1,493 @@
+#include "FormConfig.h"
+#include "ui_FormConfig.h"
+
+#include "DataRefresher.h"
+#include "FormBinding.h"
+#include "FormMain.h"
+#include "FormOndaCostruita.h"
+#include "LivePanel.h"
+#include "Messages.h"
+#include "NumberText.h"
+#include "QorConnection.h"
+#include "QorNumber.h"
+#include "ScreenScaling.h"
+#include "SerialDataModule.h"
+#include "Translator.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QShowEvent>
+#include <QStatusBar>
+
+namespace {
+
+constexpr int kDesignHeight = 576;
+constexpr int kLivePanelHeight = 110;
+constexpr int kStatusBarHeight = 22;
+constexpr int kHintGap = 15; // between a field and its limit hint
+
+QFont BoldFont(const char* Family, int Pixels)
+{
+    QFont f(QString::fromLatin1(Family));
+    f.setPixelSize(Pixels);
+    f.setBold(true);
+    return f;
+}
+
+QColor PanelColour(bool Connected)
+{
+    return Connected ? QColor(Qt::darkGreen) : QColor(Qt::red);
+}
+
+void SetTextColour(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    w->setPalette(p);
+}
+
+} // namespace
+
+TFormConfig::TFormConfig(TSerialDataModule* DataModule, QWidget* Parent)
+    : QDialog(Parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      ui(std::make_unique<Ui::FormConfig>()), m_dataModule(DataModule)
+{
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("FormConfig"));
+    setFont(BoldFont("Tahoma", 16));
+
+    // The limit hint: white on dark blue (the colour value 10158080).
+    ui->LabelLimite->setFont(BoldFont("Arial", 13));
+    QPalette hint = ui->LabelLimite->palette();
+    hint.setColor(QPalette::Window, QColor(0x00, 0x00, 0x9B));
+    hint.setColor(QPalette::WindowText, Qt::white);
+    ui->LabelLimite->setPalette(hint);
+
+    // Two panels as in the main window: the connection state, and the port.
+    m_statusPanel0 = new QLabel(QStringLiteral("Centralina non connessa"), this);
+    m_statusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
+    m_statusPanel0->setAccessibleName(QStringLiteral("Connection state"));
+    m_statusPanel0->setMinimumWidth(500);
+    m_statusPanel0->setFont(BoldFont("Arial", 16));
+    SetTextColour(m_statusPanel0, PanelColour(false));
+    m_statusPanel1 = new QLabel(this);
+    m_statusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
+    m_statusPanel1->setAccessibleName(QStringLiteral("Port"));
+    m_statusPanel1->setFont(BoldFont("Arial", 16));
+    SetTextColour(m_statusPanel1, PanelColour(true));
+    ui->LMDStatusBarMain->addWidget(m_statusPanel0);
+    ui->LMDStatusBarMain->addWidget(m_statusPanel1, 1);
+
+    m_unresolved = BindFormControls(this, m_dataModule);
+    for (TValueEditEx* e : findChildren<TValueEditEx*>()) {
+        e->OnEnter = [this](QObject* s) { QorValEditNGiriCambioEnter(s); };
+        e->OnExit = [this](QObject* s) { QorValEditNGiriCambioExit(s); };
+    }
+    ui->QorComboTipoEmul->OnChange = [this](QObject*) { QorComboTipoEmulChange(); };
+    ui->QorComboCommutatore->OnChange = [this](QObject*) { QorComboCommutatoreChange(); };
+    connect(ui->ButtonReset, &QPushButton::clicked, this, &TFormConfig::ButtonResetClick);
+    connect(ui->PageControl, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        if (m_popupMenu)
+            m_popupMenu->popup(ui->PageControl->mapToGlobal(p));
+    });
+
+    if (m_dataModule) {
+        m_dataModule->SetConfigWindow(this);
+        m_dataModule->SetConfigWindowTexts(this);
+    }
+
+    FitScreen();
+    // Every parameter holds its default until the unit or a file gives another.
+    if (m_dataModule)
+        m_dataModule->ResetAllToDefault();
+
+    // The economy option takes the place of the reference panel, which is never shown.
+    const int top = ui->PanelRifLambda->y();
+    ui->QorCheckBoxGuidaEco->move(ui->QorCheckBoxGuidaEco->x(), top);
+    ui->QorValEditIstMinTPS->move(ui->QorValEditIstMinTPS->x(), top + 50);
+    ui->PageControl->setTabVisible(ui->PageControl->indexOf(ui->TabSheet4), false);
+}
+
+TFormConfig::~TFormConfig()
+{
+    if (m_keyFilterInstalled)
+        qApp->removeEventFilter(this);
+    if (m_dataModule) {
+        m_dataModule->SetConfigWindow(nullptr);
+        m_dataModule->SetConfigWindowTexts(nullptr);
+    }
+}
+
+void TFormConfig::FitScreen()
+{
+    const QSize screen = ScreenSize();
+    const int sw = screen.width() > 0 ? screen.width() : kDesignScreenWidth;
+    const int sh = screen.height() > 0 ? screen.height() : 600;
+    resize(kDesignScreenWidth, kDesignHeight);
+    if (sw != kDesignScreenWidth) {
+        ScaleWidgets(this, sw, kDesignScreenWidth);
+        resize(kDesignScreenWidth * sw / kDesignScreenWidth, kDesignHeight * sw / kDesignScreenWidth);
+    }
+    ui->PanelRealTime->setFixedHeight(kLivePanelHeight * sw / kDesignScreenWidth);
+    ui->LMDStatusBarMain->setFixedHeight(kStatusBarHeight * sw / kDesignScreenWidth);
+    // Never larger than the screen: a height of 580/800 of the width would push the live panel
+    // and the status bar below the bottom of screens flatter than 4:3.
+    setMaximumSize(sw, sh);
+    setMinimumSize(qMin(sw, sw * 808 / kDesignScreenWidth), qMin(sh, sw * 580 / kDesignScreenWidth));
+    setWindowState(Qt::WindowMaximized);
+}
+
+int TFormConfig::ShowModal()
+{
+    SetRefresherEnabled(true);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    const int result = exec();
+    SetRefresherEnabled(false);
+    return result;
+}
+
+void TFormConfig::SetPopupMenuConfig(QMenu* Menu, std::function<void(QObject* Sender)> LanguageClick)
+{
+    m_popupMenu = Menu;
+    if (!Menu || !m_dataModule)
+        return;
+    TTranslator* t = m_dataModule->Translator();
+    for (int i = 0; i < t->MaxLanguages(); ++i) {
+        QAction* a = Menu->addAction(t->GetFirstString(i));
+        a->setObjectName(QStringLiteral("MenuLingua") + QString::number(i));
+        a->setProperty("Tag", i);
+        connect(a, &QAction::triggered, this, [a, LanguageClick] {
+            if (LanguageClick)
+                LanguageClick(a);
+        });
+    }
+}
+
+TLivePanel* TFormConfig::LivePanel() const
+{
+    return ui->PanelRealTime;
+}
+
+QString TFormConfig::StatusText() const
+{
+    return m_statusPanel0->text();
+}
+
+QString TFormConfig::PortText() const
+{
+    return m_statusPanel1->text();
+}
+
+QWidget* TFormConfig::Field(const QString& Name) const
+{
+    return findChild<QWidget*>(Name);
+}
+
+void TFormConfig::SetRefresherEnabled(bool Enabled)
+{
+    if (m_dataModule)
+        m_dataModule->DataRefresher()->SetEnabled(Enabled);
+}
+
+// --- the window side of the rules --------------------------------------------------------
+
+void TFormConfig::SetFieldEnabled(const QString& Name, bool Enabled)
+{
+    if (QWidget* w = Field(Name))
+        w->setEnabled(Enabled);
+}
+
+void TFormConfig::SetFieldVisible(const QString& Name, bool Visible)
+{
+    if (QWidget* w = Field(Name))
+        w->setVisible(Visible);
+}
+
+void TFormConfig::OptionVisibility()
+{
+    const bool fullThrottle = ui->QorCheckBoxAff->isChecked();
+    ui->QorValEditPosAff->setVisible(fullThrottle);
+    ui->QorValEditTPSAff->setVisible(fullThrottle);
+    const bool cutOff = ui->QorCheckBoxCutOff->isChecked();
+    ui->QorValEditGiriCutOff->setVisible(cutOff);
+    ui->QorValEditPosCutOff->setVisible(cutOff);
+    ui->QorValEditPosDef->setVisible(ui->QorCheckBoxDef->isChecked());
+}
+
+void TFormConfig::ChangeoverDisplay()
+{
+    if (!m_dataModule)
+        return;
+    const int kind = m_dataModule->Number(QStringLiteral("TIPO_CAMBIO"))->GetInt();
+    for (QWidget* w : {static_cast<QWidget*>(ui->QorValEditNGiriCambio), static_cast<QWidget*>(ui->QorValEditTempCambio),
+                       static_cast<QWidget*>(ui->QorValEditTempSovr)})
+        w->setEnabled(kind != 3);
+    // Gas starting (and kind 3) keeps the priming time in the changeover speed's byte.
+    const bool priming = kind == 2 || kind == 3;
+    ui->QORValueEditTempoDiCicchetto->setVisible(priming);
+    ui->QorValEditNGiriCambio->setVisible(!priming);
+}
+
+void TFormConfig::SetLamp(const QString& Name, int Percent)
+{
+    ui->PanelRealTime->SetLamp(Name, Percent);
+}
+
+void TFormConfig::SelectCommutator(int Index)
+{
+    ui->QorComboCommutatore->setCurrentIndex(Index >= 0 && Index < ui->QorComboCommutatore->count() ? Index : -1);
+}
+
+// --- language texts ----------------------------------------------------------------------
+
+void TFormConfig::SetText(TTextRole Role, const QString& Object, const QString& Text)
+{
+    QString accessible = Text;
+    accessible.remove(QLatin1Char('&'));
+    if (Role == TTextRole::Caption) {
+        setWindowTitle(Text);
+        setAccessibleName(accessible);
+        return;
+    }
+    QWidget* w = Field(Object);
+    if (!w)
+        return;
+    if (Role == TTextRole::CaptionLabel || Role == TTextRole::Items) {
+        if (TChildLabel* label = CaptionLabelOf(w))
+            label->SetCaption(Text);
+    } else if (const int page = ui->PageControl->indexOf(w); page >= 0) {
+        ui->PageControl->setTabText(page, Text);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        b->setText(Text);
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        l->setText(Text);
+    }
+    w->setAccessibleName(accessible);
+}
+
+void TFormConfig::SetItems(const QString& Object, const QStringList& Items)
+{
+    if (auto* c = findChild<QComboBox*>(Object)) {
+        c->clear();
+        c->addItems(Items);
+    }
+}
+
+// --- showing, keys, hint --------------------------------------------------------------------
+
+void TFormConfig::showEvent(QShowEvent* e)
+{
+    if (!e->spontaneous()) {
+        FormShow();
+        if (!m_keyFilterInstalled) {
+            qApp->installEventFilter(this);
+            m_keyFilterInstalled = true;
+        }
+    }
+    QDialog::showEvent(e);
+}
+
+void TFormConfig::hideEvent(QHideEvent* e)
+{
+    if (!e->spontaneous() && m_keyFilterInstalled) {
+        qApp->removeEventFilter(this);
+        m_keyFilterInstalled = false;
+    }
+    QDialog::hideEvent(e);
+}
+
+void TFormConfig::FormShow()
+{
+    ui->PageControl->setCurrentWidget(ui->TabSheet1);
+    OptionVisibility();
+    if (!m_dataModule)
+        return;
+    if (m_dataModule->LinkLoaded()) {
+        if (m_dataModule->LinkConnected()) {
+            ChangeoverDisplay();
+            ShowStatus(true);
+        } else {
+            m_dataModule->ClearLiveValues();
+            ShowStatus(false);
+        }
+    }
+    m_dataModule->TIPO_COMMUTATOREGetData(m_dataModule->Item(QStringLiteral("TIPO_COMMUTATORE")));
+}
+
+bool TFormConfig::eventFilter(QObject* Watched, QEvent* Event)
+{
+    // The window sees the keys before its controls.
+    if (Event->type() == QEvent::KeyPress && Watched->isWidgetType() &&
+        static_cast<QWidget*>(Watched)->window() == this && FormKeyDown(static_cast<QKeyEvent*>(Event)))
+        return true;
+    return QDialog::eventFilter(Watched, Event);
+}
+
+bool TFormConfig::FormKeyDown(QKeyEvent* e)
+{
+    const bool alt = e->modifiers() & Qt::AltModifier;
+    if (alt && (e->key() == Qt::Key_Q || e->key() == Qt::Key_F2)) {
+        close();
+        return true;
+    }
+    if (e->key() == Qt::Key_PageDown || e->key() == Qt::Key_PageUp) {
+        SelectNextVisibleTab(e->key() == Qt::Key_PageDown ? 1 : -1);
+        return true;
+    }
+    return false;
+}
+
+void TFormConfig::SelectNextVisibleTab(int Step)
+{
+    QTabWidget* pages = ui->PageControl;
+    const int count = pages->count();
+    int i = pages->currentIndex();
+    for (int tried = 0; tried < count; ++tried) {
+        i = (i + Step + count) % count;
+        if (pages->isTabVisible(i)) {
+            pages->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+void TFormConfig::QorValEditNGiriCambioEnter(QObject* Sender)
+{
+    auto* edit = qobject_cast<TValueEditEx*>(Sender);
+    if (!edit || !edit->Value())
+        return;
+    const TQorNumber* item = edit->Value();
+    const QString unit = item->MeasureUnit();
+    const QString tail = unit.isEmpty() ? QStringLiteral(")") : QStringLiteral(" ") + unit + QStringLiteral(")");
+    QLabel* hint = ui->LabelLimite;
+    if (hint->parentWidget() != edit->parentWidget())
+        hint->setParent(edit->parentWidget());
+    hint->setText(QStringLiteral("(") + FloatToStr(item->ValueMin()) + QStringLiteral(";") +
+                  FloatToStr(item->ValueMax()) + tail);
+    hint->adjustSize();
+    hint->move(edit->x() + edit->width() + kHintGap, edit->y() + (edit->height() - hint->height()) / 2);
+    hint->show();
+    hint->raise();
+}
+
+void TFormConfig::QorValEditNGiriCambioExit(QObject*)
+{
+    ui->LabelLimite->hide();
+}
+
+// --- commands ------------------------------------------------------------------------------
+
+void TFormConfig::ButtonResetClick()
+{
+    if (!m_dataModule)
+        return;
+    QMessageBox question(QMessageBox::Question, windowTitle(), m_dataModule->CachedText(ctEraseQuestion),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.setObjectName(QStringLiteral("MessageBoxErase"));
+    question.setDefaultButton(QMessageBox::No);
+    if (question.exec() != QMessageBox::Yes)
+        return;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    if (!m_dataModule->StopRefresher()) {
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    // The unit's order to erase its memory; it answers with its factory bytes.
+    m_dataModule->Number(QStringLiteral("CHECKUP"))->SetInt(8);
+    m_dataModule->Pause(1000);
+    m_dataModule->LoadAllFromUnit();
+    OptionVisibility();
+    ChangeoverDisplay();
+    SetRefresherEnabled(true);
+    QApplication::restoreOverrideCursor();
+}
+
+void TFormConfig::QorComboTipoEmulChange()
+{
+    if (ui->QorComboTipoEmul->currentIndex() != 2)
+        return;
+    // The square wave: its timing is set in its own dialog.
+    if (ui->QorComboTipoEmul->DroppedDown())
+        ui->QorComboTipoEmul->hidePopup();
+    TFormOndaCostruita wave(m_dataModule, this);
+    wave.exec();
+}
+
+void TFormConfig::QorComboCommutatoreChange()
+{
+    if (!m_dataModule)
+        return;
+    // The choice first: reading the parameter may run its display rule, which selects the
+    // list from the value being replaced.
+    const int position = ui->QorComboCommutatore->currentIndex();
+    TQorNumber* commutator = m_dataModule->Number(QStringLiteral("TIPO_COMMUTATORE"));
+    // Bits 0, 1, 2 and 7 hold the commutator kind.
+    int w = commutator->GetInt() & ~135;
+    if (position == 0)
+        w |= 5; // push-button only
+    else if (position == 1)
+        w |= 132; // with level gauge
+    commutator->SetInt(w);
+}
+
+// --- connection state ------------------------------------------------------------------------
+
+bool TFormConfig::event(QEvent* e)
+{
+    if (TMessage* m = TMessage::From(e); m && m->Msg == WM_CONNECTIONSTATE) {
+        WMConnectionState(static_cast<long>(m->LParam));
+        return true;
+    }
+    return QDialog::event(e);
+}
+
+void TFormConfig::ShowStatus(bool Connected)
+{
+    SetTextColour(m_statusPanel0, PanelColour(Connected));
+    if (!m_dataModule)
+        return;
+    const QString text = m_dataModule->CachedText(Connected ? ctConnected : ctNotConnected);
+    if (!text.isEmpty())
+        m_statusPanel0->setText(text);
+}
+
+void TFormConfig::WMConnectionState(long State)
+{
+    if (State == 0) {
+        SetRefresherEnabled(false);
+        ShowStatus(false);
+        m_statusPanel1->clear();
+        ui->ButtonReset->setEnabled(false);
+        if (m_dataModule)
+            m_dataModule->ClearLiveValues();
+        ui->LMDStatusBarMain->repaint();
+    } else if (State == 1) {
+        if (isVisible())
+            SetRefresherEnabled(true);
+        ShowStatus(true);
+        int port = 4;
+        if (m_dataModule && m_dataModule->LinkLoaded()) {
+            TQorConnection* c = m_dataModule->QorConnection();
+            TCriticalSectionLocker lock(c->Lock());
+            port = c->Link()->GetPort();
+        }
+        m_statusPanel1->setText(QStringLiteral("PORT: ") + TFormMain::PortName(port));
+        OptionVisibility();
+        ChangeoverDisplay();
+        if (m_dataModule) {
+            TQorNumber* positionDefault = m_dataModule->Number(QStringLiteral("POSIZIONE_DEFAULT"));
+            positionDefault->SetValueMax(m_dataModule->Number(QStringLiteral("MASSIMA_APERTURA_ATTUATORE"))->GetInt());
+            positionDefault->SetValueMin(m_dataModule->Number(QStringLiteral("MINIMA_APERTURA_ATTUATORE"))->GetInt());
+            // Their conversion depends on the ignition type just read.
+            for (const char* name : {"GiriPerCambio", "GiriCutOff", "GiriFuoriGiri"})
+                m_dataModule->Item(QLatin1String(name))->Load();
+        }
+        ui->ButtonReset->setEnabled(true);
+        ui->LMDStatusBarMain->repaint();
+    }
+    update();
+}
