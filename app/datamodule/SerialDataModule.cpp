@@ -136,9 +136,11 @@ bool TSerialDataModule::CreateComponents(const QList<TComponentDescription>& Des
 QObject* TSerialDataModule::CreateComponent(const TComponentDescription& d, QString& Error)
 {
     TComponent* c = nullptr;
-    if (d.ClassName == QLatin1String("TQorConnection"))
+    if (d.ClassName == QLatin1String("TQorConnection")) {
         c = m_connection = new TQorConnection(this);
-    else if (d.ClassName == QLatin1String("TDataRefresher"))
+        connect(m_connection, &TQorConnection::ConnectionChanged, this,
+                &TSerialDataModule::PostConnectionState, Qt::DirectConnection);
+    } else if (d.ClassName == QLatin1String("TDataRefresher"))
         c = m_refresher = new TDataRefresher(this);
     else if (d.ClassName == QLatin1String("TTranslator"))
         c = m_translator = new TTranslator(this);

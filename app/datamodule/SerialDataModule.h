@@ -10,6 +10,8 @@
 
 #include <QHash>
 #include <QList>
+#include <QMutex>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -82,6 +84,12 @@ public:
     void SetWaitFunction(std::function<void(int Milliseconds)> Wait);
     // How long StopRefresher waits for the refresher to stop.
     void SetStopTimeout(int Milliseconds) { m_stopTimeout = Milliseconds; }
+    // The windows told of the unit's connection: each gets WM_CONNECTIONSTATE (lParam 1
+    // connected, 0 not connected; wParam the port) for every change the link reports, posted
+    // from whichever thread noticed it. A window is dropped when destroyed; adding it twice
+    // adds it once.
+    void AddConnectionStateWindow(QObject* Window);
+    void RemoveConnectionStateWindow(QObject* Window);
 
     // --- operations ---------------------------------------------------------------------
     // 1 a link was already open; 0 connected, no library, or the final connect step failed;
@@ -133,6 +141,7 @@ private:
     QObject* CreateComponent(const TComponentDescription& d, QString& Error);
     bool ApplyProperty(QObject* c, const QString& Name, const QString& Value, QString& Error);
     bool BindEvent(TQorSerialData* Item, const QString& Event, const QString& Handler, QString& Error);
+    void PostConnectionState(int Port, int Change);
     bool LinkLoaded() const;
     bool LinkConnected() const;
     void OpenWaitDialog(const QString& Caption, const QString& Text);
@@ -161,6 +170,10 @@ private:
     std::function<void(int)> m_wait;
     int m_stopTimeout = 2000;
     bool m_busyCursor = false;
+
+    // Guards the list against the link's threads, which post while a window may be leaving.
+    QMutex m_stateWindowsLock;
+    QList<QPointer<QObject>> m_stateWindows;
 };
 
 // The program's one data module, created before any window and destroyed after them.

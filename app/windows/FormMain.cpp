@@ -53,6 +53,7 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
         t->SetDllName(folder + QStringLiteral("Dizionario\\QorLanguages.dll"));
         t->LoadLanguageLibrary();
         m_dataModule->SetMainWindowTexts(this);
+        m_dataModule->AddConnectionStateWindow(this);
     }
 
     // Without the branding library the window keeps the platform's icon.
@@ -68,8 +69,10 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
 
 TFormMain::~TFormMain()
 {
-    if (m_dataModule)
+    if (m_dataModule) {
+        m_dataModule->RemoveConnectionStateWindow(this);
         m_dataModule->SetMainWindowTexts(nullptr);
+    }
 }
 
 QString TFormMain::StatusText() const

@@ -38,3 +38,11 @@ SERQORDL_EXPORT bool _GetLinkStatistics(ISerialLink* Link, TLinkStatistics* Stat
     *Statistics = static_cast<SerQor::TSerialLink*>(Link)->Statistics();
     return true;
 }
+
+SERQORDL_EXPORT bool _SetConnectionCallback(ISerialLink* Link, TConnectionCallback Callback, void* Context)
+{
+    if (!Link)
+        return false;
+    static_cast<SerQor::TSerialLink*>(Link)->SetConnectionCallback(Callback, Context);
+    return true;
+}

@@ -41,7 +41,7 @@ int ToInt(std::uint16_t Raw, int Code)
 TSerialLink::~TSerialLink()
 {
     try {
-        EndConnection();
+        EndConnection(CC_DISCONNECTED);
     } catch (...) {
     }
 }
@@ -50,7 +50,6 @@ template <typename F> bool TSerialLink::Guarded(F&& Body)
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     try {
-        m_notifier.Flush();
         return Body();
     } catch (const std::bad_alloc&) {
         return Fail(SL_BAD_ARGUMENT);
@@ -65,25 +64,25 @@ bool TSerialLink::Fail(int Status)
     return false;
 }
 
-void TSerialLink::EndConnection()
+void TSerialLink::EndConnection(TConnectionChange Change)
 {
     const bool was = m_connected;
     m_connected = false;
     m_session.Close();
     if (was)
-        m_notifier.Notify(false, m_port);
+        m_notifier.Notify(Change, m_port);
 }
 
 void TSerialLink::AfterExchange()
 {
     if (m_session.Lost() && m_connected)
-        EndConnection();
+        EndConnection(CC_LOST);
 }
 
 bool TSerialLink::RequireConnected()
 {
     if (m_connected && m_session.CheckHangup()) {
-        EndConnection();
+        EndConnection(CC_LOST);
         return Fail(SL_NO_DEVICE);
     }
     return m_connected ? true : Fail(SL_NOT_CONNECTED);
@@ -100,6 +99,12 @@ bool TSerialLink::OpenPort()
     if (!m_session.Open(device, settings.Baud(m_alternateMode), settings.TurnaroundMs()))
         return Fail(SL_NO_DEVICE);
     return true;
+}
+
+void TSerialLink::SetConnectionCallback(TConnectionCallback Callback, void* Context)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_notifier.SetCallback(Callback, Context);
 }
 
 TLinkStatistics TSerialLink::Statistics()
@@ -143,7 +148,7 @@ bool TSerialLink::SetPort(int Port)
 bool TSerialLink::Release()
 {
     return Guarded([&] {
-        EndConnection();
+        EndConnection(CC_DISCONNECTED);
         m_initialized = false;
         m_status = SL_OK;
         return true;
@@ -154,9 +159,8 @@ bool TSerialLink::IsConnected()
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     try {
-        m_notifier.Flush();
         if (m_connected && m_session.CheckHangup())
-            EndConnection();
+            EndConnection(CC_LOST);
     } catch (...) {
     }
     return m_connected;
@@ -172,7 +176,7 @@ bool TSerialLink::Connect()
             return true;
         }
         if (m_connected)
-            EndConnection();
+            EndConnection(CC_LOST);
         if (!OpenPort())
             return false;
         m_session.ResetLoss();
@@ -181,7 +185,7 @@ bool TSerialLink::Connect()
         if (r.Status != SL_OK)
             return false;
         m_connected = true;
-        m_notifier.Notify(true, m_port);
+        m_notifier.Notify(CC_CONNECTED, m_port);
         return true;
     });
 }
@@ -191,7 +195,7 @@ bool TSerialLink::Disconnect()
     return Guarded([&] {
         if (m_connected && !m_session.CheckHangup())
             m_session.Exchange(CMD_CLOSE, {}, 0, CLOSE_ATTEMPTS);
-        EndConnection();
+        EndConnection(CC_DISCONNECTED);
         m_status = SL_OK;
         return true;
     });

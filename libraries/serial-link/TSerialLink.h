@@ -47,13 +47,14 @@ public:
     bool ReadMemory(int Code, int Address, void* Buffer) override;
 
     TLinkStatistics Statistics();
+    void SetConnectionCallback(TConnectionCallback Callback, void* Context);
 
 private:
     template <typename F> bool Guarded(F&& Body);
     bool Fail(int Status);
     bool OpenPort();
     bool SelectMode(bool Alternate);
-    void EndConnection();
+    void EndConnection(TConnectionChange Change);
     void AfterExchange();
     bool RequireConnected();
 
