@@ -89,10 +89,7 @@ bool TSerialDataModule::LinkLoaded() const
 
 bool TSerialDataModule::LinkConnected() const
 {
-    if (!LinkLoaded())
-        return false;
-    TCriticalSectionLocker lock(m_connection->Lock());
-    return m_connection->Link()->IsConnected();
+    return m_connection && m_connection->IsUnitConnected();
 }
 
 QString TSerialDataModule::Text(int Index) const
@@ -182,10 +179,7 @@ std::int8_t TSerialDataModule::ConnectUnit(int Port, int Flags)
 void TSerialDataModule::CloseLink(bool RefresherEnabled)
 {
     if (LinkLoaded()) {
-        {
-            TCriticalSectionLocker lock(m_connection->Lock());
-            m_connection->Link()->Disconnect();
-        }
+        m_connection->WithLink([](ISerialLink* Link) { return Link->Disconnect(); });
         m_connection->UnloadDll();
     }
     m_refresher->SetEnabled(RefresherEnabled);

@@ -439,8 +439,7 @@ bool TQorSerialData::LinkUsable() const
 
 bool TQorSerialData::LinkConnected() const
 {
-    TCriticalSectionLocker lock(FConnection->Lock());
-    return FConnection->Link()->IsConnected();
+    return FConnection->IsUnitConnected();
 }
 
 // --- read and write frames ------------------------------------------------------------------
@@ -511,10 +510,7 @@ bool TQorSerialData::WriteFrame(const std::function<bool(ISerialLink* Link)>& Wr
     }
     DoBeforeSetData();
     bool ok = false;
-    {
-        TCriticalSectionLocker lock(FConnection->Lock());
-        ok = Write(FConnection->Link());
-    }
+    ok = FConnection->WithLink(Write);
     if (ok) {
         Keep();
         FLoaded = LoadedAfter;
@@ -618,10 +614,11 @@ void TQorSerialData::DoError(bool Writing)
     if (!OnError)
         return;
     int code = -1;
-    if (LinkUsable()) {
-        TCriticalSectionLocker lock(FConnection->Lock());
-        code = FConnection->Link()->GetStatus();
-    }
+    if (LinkUsable())
+        FConnection->WithLink([&code](ISerialLink* Link) {
+            code = Link->GetStatus();
+            return true;
+        });
     OnError(this, code, Writing);
 }
 

@@ -86,12 +86,8 @@ bool TCliCommands::Connect(int Port)
 {
     TTranslator* t = m_dm.Translator();
     const std::int8_t r = m_dm.ConnectUnit(Port, 0);
-    TQorConnection* connection = m_dm.QorConnection();
-    if (connection->IsLoaded() && connection->Link()) {
-        TCriticalSectionLocker lock(connection->Lock());
-        if (connection->Link()->IsConnected())
-            return true;
-    }
+    if (m_dm.QorConnection()->IsUnitConnected())
+        return true;
     TMessageSink* sink = m_dm.MessageSink();
     if (!sink)
         return false;
@@ -137,11 +133,9 @@ bool TCliCommands::ReadLivePacket()
     TQorConnection* connection = m_dm.QorConnection();
     std::array<char, TQorPacketData::kPacketBufferSize> record{};
     int length = TQorPacketData::kPacketCapacity;
-    bool ok = false;
-    {
-        TCriticalSectionLocker lock(connection->Lock());
-        ok = connection->Link() && connection->Link()->ReadPacket(packets.first()->CodeWord(), record.data() + 4, &length);
-    }
+    const bool ok = connection->WithLink([&](ISerialLink* Link) {
+        return Link->ReadPacket(packets.first()->CodeWord(), record.data() + 4, &length);
+    });
     if (!ok || length < 0 || length > TQorPacketData::kPacketCapacity)
         return false;
     const std::int32_t count = length;
