@@ -5,6 +5,7 @@
 
 #include "ConfigFile.h"
 #include "DataRefresher.h"
+#include "LittleEndian.h"
 #include "MemIniData.h"
 #include "MessageSink.h"
 #include "QorConnection.h"
@@ -30,13 +31,7 @@ struct TTextBlock
     char* Data = nullptr;
     ~TTextBlock() { delete[] Data; }
     // The length prefix and the text.
-    qsizetype Size() const
-    {
-        std::uint32_t length = 0;
-        for (int i = 0; i < 4; ++i)
-            length |= std::uint32_t(static_cast<unsigned char>(Data[i])) << (8 * i);
-        return 4 + qsizetype(length);
-    }
+    qsizetype Size() const { return 4 + qsizetype(GetLE32(Data)); }
 };
 
 // A file that the save may replace: absent, or a plain file the user may write in a folder
