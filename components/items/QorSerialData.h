@@ -27,9 +27,18 @@ class TCustomIniFile;
 class ISerialLink;
 class TQorSerialData;
 
+// The items' enumerations, known to the meta-object system by their names (the catalogue
+// gives them by name).
+namespace QorItems {
+Q_NAMESPACE
 enum SerialDataType { sdNumber = 0, sdVector = 1, sdMatrix = 2, sdPacket = 3 };
+Q_ENUM_NS(SerialDataType)
 enum TransformationType { ttNone = 0, ttFormula = 1, ttTabled = 2, ttNonLinearTabled = 3, ttCustom = 4 };
+Q_ENUM_NS(TransformationType)
 enum TNumberType { ntSingle = 0, ntVectorElement = 1, ntMatrixElement = 2 };
+Q_ENUM_NS(TNumberType)
+} // namespace QorItems
+using namespace QorItems;
 
 // Returned instead of a value by a failed conversion (as int towards the unit, as double
 // towards the user).
