@@ -253,12 +253,12 @@ bool TSerialDataModule::SaveConfiguration(const QString& Path)
 {
     // The old file stays until the new one is complete; refuse at once one we may not replace.
     if (!CanReplace(Path)) {
-        ShowError(Text(97), Text(96));
+        ShowError(Text(tiFileError), Text(tiFileAccessDenied));
         return false;
     }
 
     SetBusyCursor(true);
-    OpenWaitDialog(Text(95), Text(93));
+    OpenWaitDialog(Text(tiDownloadingToUnit), Text(tiSavingData));
 
     // The plain text exists only in a file private to the user, removed when this ends.
     QTemporaryFile temp(QDir(QDir::tempPath()).filePath(QStringLiteral("_tc")) + QStringLiteral("XXXXXX"));
@@ -293,14 +293,14 @@ bool TSerialDataModule::SaveConfiguration(const QString& Path)
         && EncryptConfigFile(QFile::encodeName(temp.fileName()).constData(),
                              QFile::encodeName(Path).constData());
     if (!encrypted)
-        ShowError(Text(97), Text(98));
+        ShowError(Text(tiFileError), Text(tiProtectionError));
 
     CloseWaitDialog();
     temp.remove();
     SetBusyCursor(false);
 
     if (!ok)
-        ShowError(Text(97), QStringLiteral("It was impossible to save the following data::\n") + failed);
+        ShowError(Text(tiFileError), QStringLiteral("It was impossible to save the following data::\n") + failed);
     // A file that was not written is a failed save, whatever the items did.
     return ok && encrypted;
 }
@@ -309,14 +309,14 @@ bool TSerialDataModule::LoadConfiguration(const QString& Path)
 {
     TTextBlock text;
     if (!DecryptConfigFile(QFile::encodeName(Path).constData(), &text.Data)) {
-        ShowError(Text(97), Text(98));
+        ShowError(Text(tiFileError), Text(tiProtectionError));
         return false;
     }
 
     ResetAllToDefault();
 
     SetBusyCursor(true);
-    OpenWaitDialog(Text(94), Text(92));
+    OpenWaitDialog(Text(tiLoadingFromUnit), Text(tiLoadingData));
 
     bool ok = true;
     {
@@ -334,7 +334,7 @@ bool TSerialDataModule::LoadConfiguration(const QString& Path)
                 const bool read = item->ReadFromFile(&ini);
                 item->SetDisableLimits(disableLimits);
                 if (!read) {
-                    ShowError(Text(97), QStringLiteral("It's impossible to read ") + item->Name());
+                    ShowError(Text(tiFileError), QStringLiteral("It's impossible to read ") + item->Name());
                     ok = false;
                     break; // the next pass still runs
                 }

@@ -48,6 +48,18 @@ enum TCachedText {
 };
 int CachedTextIndex(TCachedText t);
 
+// Indexes of the language texts the data module and its tools take when they need them.
+enum TTextIndex : int {
+    tiProgramName = 2,         // caption of the connect faults
+    tiLoadingData = 92,        // "Data being loaded, please wait..."
+    tiSavingData = 93,         // "Data being saved, please wait..."
+    tiLoadingFromUnit = 94,
+    tiDownloadingToUnit = 95,
+    tiFileAccessDenied = 96,
+    tiFileError = 97,          // caption of the file faults
+    tiProtectionError = 98,
+};
+
 class TSerialDataModule : public TComponent
 {
     Q_OBJECT

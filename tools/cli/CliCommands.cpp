@@ -27,7 +27,7 @@ void Print(std::FILE* Out, const QString& Line)
 void TCliCommands::Error(const QString& Text)
 {
     if (TMessageSink* sink = m_dm.MessageSink())
-        sink->ShowError(m_dm.Translator()->GetString(97, 0), Text);
+        sink->ShowError(m_dm.Translator()->GetString(tiFileError, 0), Text);
 }
 
 void TCliCommands::WorkOffline()
@@ -41,7 +41,7 @@ int TCliCommands::Decrypt(const QString& File)
 {
     QByteArray text;
     if (!DecryptConfigText(File, text)) {
-        Error(m_dm.Translator()->GetString(98, 0));
+        Error(m_dm.Translator()->GetString(tiProtectionError, 0));
         return EXIT_FAILED;
     }
     std::fwrite(text.constData(), 1, size_t(text.size()), m_out);
@@ -52,7 +52,7 @@ int TCliCommands::Decrypt(const QString& File)
 int TCliCommands::Encrypt(const QString& Ini, const QString& File)
 {
     if (!EncryptConfigFile(QFile::encodeName(Ini).constData(), QFile::encodeName(File).constData())) {
-        Error(m_dm.Translator()->GetString(98, 0));
+        Error(m_dm.Translator()->GetString(tiProtectionError, 0));
         return EXIT_FAILED;
     }
     return EXIT_OK;
@@ -92,13 +92,13 @@ bool TCliCommands::Connect(int Port)
     if (!sink)
         return false;
     if (r == -2)
-        sink->ShowError(t->GetString(2, 0), m_dm.CachedText(ctIncompatible));
+        sink->ShowError(t->GetString(tiProgramName, 0), m_dm.CachedText(ctIncompatible));
     else if (r == -1)
-        sink->ShowError(t->GetString(2, 0), m_dm.CachedText(ctConnectFailed1) + QLatin1Char('\n')
+        sink->ShowError(t->GetString(tiProgramName, 0), m_dm.CachedText(ctConnectFailed1) + QLatin1Char('\n')
                                                 + m_dm.CachedText(ctConnectFailed2)
                                                 + QStringLiteral("\n(ERR.CODE: C01)"));
     else
-        sink->ShowError(t->GetString(2, 0), m_dm.CachedText(ctConnectFailed1) + QLatin1Char('\n')
+        sink->ShowError(t->GetString(tiProgramName, 0), m_dm.CachedText(ctConnectFailed1) + QLatin1Char('\n')
                                                 + m_dm.CachedText(ctConnectFailed2));
     return false;
 }
