@@ -1,5 +1,7 @@
 #include "LibraryResource.h"
 
+#include "LittleEndian.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -15,34 +17,6 @@ constexpr char Magic[8] = {'C', 'R', 'V', 'R', 'S', 'R', 'C', '1'};
 constexpr qint64 TrailerSize = 40;
 constexpr qint64 EntrySize = 32;
 
-quint16 Get16(const char* p)
-{
-    return quint16(quint8(p[0]) | (quint8(p[1]) << 8));
-}
-quint32 Get32(const char* p)
-{
-    return quint32(Get16(p)) | (quint32(Get16(p + 2)) << 16);
-}
-quint64 Get64(const char* p)
-{
-    return quint64(Get32(p)) | (quint64(Get32(p + 4)) << 32);
-}
-void Put16(QByteArray& b, quint16 v)
-{
-    b.append(char(v & 0xff));
-    b.append(char(v >> 8));
-}
-void Put32(QByteArray& b, quint32 v)
-{
-    Put16(b, quint16(v & 0xffff));
-    Put16(b, quint16(v >> 16));
-}
-void Put64(QByteArray& b, quint64 v)
-{
-    Put32(b, quint32(v & 0xffffffffu));
-    Put32(b, quint32(v >> 32));
-}
-
 // Reads little-endian fields from a byte range; every read past the end fails and sticks.
 class TByteReader
 {
@@ -54,7 +28,7 @@ public:
     {
         if (!Need(2))
             return 0;
-        quint16 v = Get16(m_b.constData() + m_pos);
+        quint16 v = GetLE16(m_b.constData() + m_pos);
         m_pos += 2;
         return v;
     }
@@ -62,7 +36,7 @@ public:
     {
         if (!Need(4))
             return 0;
-        quint32 v = Get32(m_b.constData() + m_pos);
+        quint32 v = GetLE32(m_b.constData() + m_pos);
         m_pos += 4;
         return v;
     }
@@ -73,7 +47,7 @@ public:
             return {};
         QString s(n, Qt::Uninitialized);
         for (quint16 i = 0; i < n; ++i)
-            s[i] = QChar(Get16(m_b.constData() + m_pos + 2 * i));
+            s[i] = QChar(GetLE16(m_b.constData() + m_pos + 2 * i));
         m_pos += qsizetype(n) * 2;
         return s;
     }
@@ -94,9 +68,9 @@ bool PutText16(QByteArray& b, const QString& s)
 {
     if (s.size() > MaxStringResourceLength)
         return false;
-    Put16(b, quint16(s.size()));
+    PutLE16(b, quint16(s.size()));
     for (QChar c : s)
-        Put16(b, c.unicode());
+        PutLE16(b, c.unicode());
     return true;
 }
 
@@ -180,11 +154,11 @@ TResourceArea ReadResourceArea(const QString& FileName, TResourceDirectory& Dire
         return TResourceArea::None;
 
     const char* t = trailer.constData();
-    const quint64 areaOffset = Get64(t + 8);
-    const quint64 dirOffset = Get64(t + 16);
-    const quint64 count = Get32(t + 24);
-    const quint64 poolSize = Get32(t + 28);
-    const quint32 crc = Get32(t + 32);
+    const quint64 areaOffset = GetLE64(t + 8);
+    const quint64 dirOffset = GetLE64(t + 16);
+    const quint64 count = GetLE32(t + 24);
+    const quint64 poolSize = GetLE32(t + 28);
+    const quint32 crc = GetLE32(t + 32);
     const quint64 trailerStart = quint64(fileSize - TrailerSize);
     // All fields are at most 64 + 32 bits wide, so these sums cannot overflow for real files.
     if (areaOffset > dirOffset || dirOffset > trailerStart
@@ -206,13 +180,13 @@ TResourceArea ReadResourceArea(const QString& FileName, TResourceDirectory& Dire
     for (quint64 i = 0; i < count; ++i) {
         const char* e = dir + i * EntrySize;
         TResourceEntry entry;
-        const quint64 dataOffset = Get32(e + 24);
-        const quint64 dataSize = Get32(e + 28);
+        const quint64 dataOffset = GetLE32(e + 24);
+        const quint64 dataSize = GetLE32(e + 28);
         if (dataOffset + dataSize > dataLimit
-            || !PoolName(pool, Get32(e + 8), Get16(e + 12), Get32(e + 0), entry.Type)
-            || !PoolName(pool, Get32(e + 16), Get16(e + 14), Get32(e + 4), entry.Name))
+            || !PoolName(pool, GetLE32(e + 8), GetLE16(e + 12), GetLE32(e + 0), entry.Type)
+            || !PoolName(pool, GetLE32(e + 16), GetLE16(e + 14), GetLE32(e + 4), entry.Name))
             return TResourceArea::Damaged;
-        entry.Language = Get16(e + 20);
+        entry.Language = GetLE16(e + 20);
         entry.Data = area.mid(qsizetype(dataOffset), qsizetype(dataSize));
         result.m_entries.append(entry);
     }
@@ -292,26 +266,26 @@ bool WriteResourceArea(const QString& FileName, const TResourceDirectory& Direct
                 return fail(QStringLiteral("bad resource name"));
             if (quint64(data.size()) + quint64(e.Data.size()) > 0xffffffffu)
                 return fail(QStringLiteral("resources too large"));
-            Put32(directory, e.Type.IsNumeric() ? e.Type.Id() : 0);
-            Put32(directory, e.Name.IsNumeric() ? e.Name.Id() : 0);
-            Put32(directory, typeOff);
-            Put16(directory, typeLen);
-            Put16(directory, nameLen);
-            Put32(directory, nameOff);
-            Put16(directory, e.Language);
-            Put16(directory, 0);
-            Put32(directory, quint32(data.size()));
-            Put32(directory, quint32(e.Data.size()));
+            PutLE32(directory, e.Type.IsNumeric() ? e.Type.Id() : 0);
+            PutLE32(directory, e.Name.IsNumeric() ? e.Name.Id() : 0);
+            PutLE32(directory, typeOff);
+            PutLE16(directory, typeLen);
+            PutLE16(directory, nameLen);
+            PutLE32(directory, nameOff);
+            PutLE16(directory, e.Language);
+            PutLE16(directory, 0);
+            PutLE32(directory, quint32(data.size()));
+            PutLE32(directory, quint32(e.Data.size()));
             data.append(e.Data);
         }
         QByteArray area = data + directory + pool;
         QByteArray trailer(Magic, sizeof Magic);
-        Put64(trailer, areaOffset);
-        Put64(trailer, areaOffset + quint64(data.size()));
-        Put32(trailer, quint32(Directory.Entries().size()));
-        Put32(trailer, quint32(pool.size()));
-        Put32(trailer, ResourceCrc32(area.constData(), area.size()));
-        Put32(trailer, 0);
+        PutLE64(trailer, areaOffset);
+        PutLE64(trailer, areaOffset + quint64(data.size()));
+        PutLE32(trailer, quint32(Directory.Entries().size()));
+        PutLE32(trailer, quint32(pool.size()));
+        PutLE32(trailer, ResourceCrc32(area.constData(), area.size()));
+        PutLE32(trailer, 0);
         file += area;
         file += trailer;
     }
@@ -399,21 +373,21 @@ QByteArray TVersionRecord::Encode() const
 {
     QByteArray b("CVER");
     for (quint16 v : FileVersion)
-        Put16(b, v);
+        PutLE16(b, v);
     for (quint16 v : ProductVersion)
-        Put16(b, v);
-    Put32(b, FileOS);
-    Put32(b, FileType);
+        PutLE16(b, v);
+    PutLE32(b, FileOS);
+    PutLE32(b, FileType);
     PutText16(b, StringTableKey);
-    Put32(b, quint32(Strings.size()));
+    PutLE32(b, quint32(Strings.size()));
     for (const auto& kv : Strings) {
         PutText16(b, kv.first);
         PutText16(b, kv.second);
     }
-    Put32(b, quint32(Translations.size()));
+    PutLE32(b, quint32(Translations.size()));
     for (const auto& t : Translations) {
-        Put16(b, t.first);
-        Put16(b, t.second);
+        PutLE16(b, t.first);
+        PutLE16(b, t.second);
     }
     return b;
 }

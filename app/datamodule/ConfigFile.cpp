@@ -1,5 +1,7 @@
 #include "ConfigFile.h"
 
+#include "LittleEndian.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
@@ -154,17 +156,9 @@ bool DecryptConfigFile(const char* Path, char** Buffer)
     QByteArray text;
     if (!DecryptConfigText(QString::fromLocal8Bit(Path), text))
         return false;
-    if (text.size() > 0x7FFFFFFF - 4)
-        return false;
-    const auto length = static_cast<std::uint32_t>(text.size());
-    char* block = new (std::nothrow) char[4 + length];
+    char* block = NewLengthPrefixedBlock(text, false);
     if (!block)
         return false;
-    block[0] = static_cast<char>(length & 0xFF);
-    block[1] = static_cast<char>((length >> 8) & 0xFF);
-    block[2] = static_cast<char>((length >> 16) & 0xFF);
-    block[3] = static_cast<char>((length >> 24) & 0xFF);
-    std::memcpy(block + 4, text.constData(), length);
     *Buffer = block;
     return true;
 }

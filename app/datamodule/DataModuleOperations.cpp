@@ -5,6 +5,7 @@
 
 #include "ConfigFile.h"
 #include "DataRefresher.h"
+#include "LittleEndian.h"
 #include "MemIniData.h"
 #include "MessageSink.h"
 #include "QorConnection.h"
@@ -33,13 +34,7 @@ struct TTextBlock
     char* Data = nullptr;
     ~TTextBlock() { delete[] Data; }
     // The length prefix and the text.
-    qsizetype Size() const
-    {
-        std::uint32_t length = 0;
-        for (int i = 0; i < 4; ++i)
-            length |= std::uint32_t(static_cast<unsigned char>(Data[i])) << (8 * i);
-        return 4 + qsizetype(length);
-    }
+    qsizetype Size() const { return 4 + qsizetype(GetLE32(Data)); }
 };
 
 // A file that the save may replace: absent, or a plain file the user may write in a folder
@@ -92,10 +87,7 @@ bool TSerialDataModule::LinkLoaded() const
 
 bool TSerialDataModule::LinkConnected() const
 {
-    if (!LinkLoaded())
-        return false;
-    TCriticalSectionLocker lock(m_connection->Lock());
-    return m_connection->Link()->IsConnected();
+    return m_connection && m_connection->IsUnitConnected();
 }
 
 QString TSerialDataModule::Text(int Index) const
@@ -190,10 +182,7 @@ void TSerialDataModule::CloseLink(bool RefresherEnabled)
 {
     if (LinkLoaded()) {
         m_connection->EndSession(); // closed on purpose: the unit is not lost
-        {
-            TCriticalSectionLocker lock(m_connection->Lock());
-            m_connection->Link()->Disconnect();
-        }
+        m_connection->WithLink([](ISerialLink* Link) { return Link->Disconnect(); });
         m_connection->UnloadDll();
     }
     m_refresher->SetEnabled(RefresherEnabled);
@@ -280,12 +269,12 @@ bool TSerialDataModule::SaveConfiguration(const QString& Path)
 {
     // The old file stays until the new one is complete; refuse at once one we may not replace.
     if (!CanReplace(Path)) {
-        ShowError(Text(97), Text(96));
+        ShowError(Text(tiFileError), Text(tiFileAccessDenied));
         return false;
     }
 
     SetBusyCursor(true);
-    OpenWaitDialog(Text(95), Text(93));
+    OpenWaitDialog(Text(tiDownloadingToUnit), Text(tiSavingData));
 
     // The plain text exists only in a file private to the user, removed when this ends.
     QTemporaryFile temp(QDir(QDir::tempPath()).filePath(QStringLiteral("_tc")) + QStringLiteral("XXXXXX"));
@@ -320,14 +309,14 @@ bool TSerialDataModule::SaveConfiguration(const QString& Path)
         && EncryptConfigFile(QFile::encodeName(temp.fileName()).constData(),
                              QFile::encodeName(Path).constData());
     if (!encrypted)
-        ShowError(Text(97), Text(98));
+        ShowError(Text(tiFileError), Text(tiProtectionError));
 
     CloseWaitDialog();
     temp.remove();
     SetBusyCursor(false);
 
     if (!ok)
-        ShowError(Text(97), QStringLiteral("It was impossible to save the following data::\n") + failed);
+        ShowError(Text(tiFileError), QStringLiteral("It was impossible to save the following data::\n") + failed);
     // A file that was not written is a failed save, whatever the items did.
     return ok && encrypted;
 }
@@ -336,14 +325,14 @@ bool TSerialDataModule::LoadConfiguration(const QString& Path)
 {
     TTextBlock text;
     if (!DecryptConfigFile(QFile::encodeName(Path).constData(), &text.Data)) {
-        ShowError(Text(97), Text(98));
+        ShowError(Text(tiFileError), Text(tiProtectionError));
         return false;
     }
 
     ResetAllToDefault();
 
     SetBusyCursor(true);
-    OpenWaitDialog(Text(94), Text(92));
+    OpenWaitDialog(Text(tiLoadingFromUnit), Text(tiLoadingData));
 
     const QScopedValueRollback<bool> loading(m_loadingFile, true);
     TReadBack readBack;
@@ -379,7 +368,7 @@ bool TSerialDataModule::LoadConfiguration(const QString& Path)
                     continue;
                 }
                 if (!read) {
-                    ShowError(Text(97), QStringLiteral("It's impossible to read ") + item->Name());
+                    ShowError(Text(tiFileError), QStringLiteral("It's impossible to read ") + item->Name());
                     ok = false;
                     break; // the next pass still runs
                 }

@@ -3,24 +3,13 @@
 #include "SerialDataModule.h"
 
 #include "ConfigWindowRules.h"
+#include "NumericConversions.h"
 #include "QorConnection.h"
 #include "QorNumber.h"
 #include "QorPacketData.h"
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-// Truncation toward zero that stays defined for values no byte can hold.
-int TruncToInt(double x)
-{
-    if (std::isnan(x))
-        return 0;
-    return static_cast<int>(std::trunc(std::clamp(x, -2147483648.0, 2147483647.0)));
-}
-
-} // namespace
 
 void TSerialDataModule::SetRpmCoefficient(int t)
 {

@@ -63,22 +63,6 @@ const QHash<QString, TToEcuHandler>& ToEcuHandlers()
     return h;
 }
 
-// Names of the enumerations the description uses.
-bool EnumValue(const QString& Name, int& Value)
-{
-    static const QHash<QString, int> values = {
-        {QStringLiteral("ttNone"), 0}, {QStringLiteral("ttFormula"), 1}, {QStringLiteral("ttTabled"), 2},
-        {QStringLiteral("ttNonLinearTabled"), 3}, {QStringLiteral("ttCustom"), 4},
-        {QStringLiteral("ntSingle"), 0}, {QStringLiteral("ntVectorElement"), 1},
-        {QStringLiteral("ntMatrixElement"), 2},
-    };
-    auto it = values.find(Name);
-    if (it == values.end())
-        return false;
-    Value = *it;
-    return true;
-}
-
 } // namespace
 
 TSerialDataModule::TSerialDataModule(QObject* Owner, const QString& Description) : TComponent(Owner)
@@ -136,9 +120,11 @@ bool TSerialDataModule::CreateComponents(const QList<TComponentDescription>& Des
 QObject* TSerialDataModule::CreateComponent(const TComponentDescription& d, QString& Error)
 {
     TComponent* c = nullptr;
-    if (d.ClassName == QLatin1String("TQorConnection"))
+    if (d.ClassName == QLatin1String("TQorConnection")) {
         c = m_connection = new TQorConnection(this);
-    else if (d.ClassName == QLatin1String("TDataRefresher"))
+        connect(m_connection, &TQorConnection::ConnectionChanged, this,
+                &TSerialDataModule::PostConnectionState, Qt::DirectConnection);
+    } else if (d.ClassName == QLatin1String("TDataRefresher"))
         c = m_refresher = new TDataRefresher(this);
     else if (d.ClassName == QLatin1String("TTranslator"))
         c = m_translator = new TTranslator(this);
@@ -170,40 +156,6 @@ bool TSerialDataModule::ApplyProperty(QObject* c, const QString& Name, const QSt
         }
         return BindEvent(item, Name, Value, Error);
     }
-    // References to components described earlier.
-    if (Name == QLatin1String("Connection") || Name == QLatin1String("DataRefresher")) {
-        QObject* target = m_byName.value(Value);
-        if (auto* item = qobject_cast<TQorNumber*>(c); item && Name == QLatin1String("Connection")) {
-            auto* conn = qobject_cast<TQorConnection*>(target);
-            if (!conn) {
-                Error = QStringLiteral("no connection named %1").arg(Value);
-                return false;
-            }
-            item->SetConnection(conn);
-            return true;
-        }
-        if (auto* refresher = qobject_cast<TDataRefresher*>(c); refresher && Name == QLatin1String("Connection")) {
-            auto* conn = qobject_cast<TQorConnection*>(target);
-            if (!conn) {
-                Error = QStringLiteral("no connection named %1").arg(Value);
-                return false;
-            }
-            refresher->SetConnection(conn);
-            return true;
-        }
-        if (auto* packet = qobject_cast<TQorPacketData*>(c); packet && Name == QLatin1String("DataRefresher")) {
-            auto* r = qobject_cast<TDataRefresher*>(target);
-            if (!r) {
-                Error = QStringLiteral("no refresher named %1").arg(Value);
-                return false;
-            }
-            packet->SetDataRefresher(r);
-            return true;
-        }
-        Error = QStringLiteral("%1 is not a reference of this component").arg(Name);
-        return false;
-    }
-
     const QMetaObject* mo = c->metaObject();
     const int index = mo->indexOfProperty(Name.toLatin1().constData());
     if (index < 0) {
@@ -211,35 +163,9 @@ bool TSerialDataModule::ApplyProperty(QObject* c, const QString& Name, const QSt
         return false;
     }
     const QMetaProperty p = mo->property(index);
-    const QMetaType type = p.metaType();
     QVariant v;
-    bool ok = true;
-    switch (type.id()) {
-    case QMetaType::QString:
-        v = Value;
-        break;
-    case QMetaType::Bool:
-        ok = Value == QLatin1String("true") || Value == QLatin1String("false");
-        v = Value == QLatin1String("true");
-        break;
-    case QMetaType::Int:
-        v = Value.toInt(&ok);
-        break;
-    case QMetaType::Double:
-        v = Value.toDouble(&ok); // the description always uses "."
-        break;
-    default:
-        if (type.flags() & QMetaType::IsEnumeration) {
-            int e = 0;
-            ok = EnumValue(Value, e) && type.sizeOf() == int(sizeof(int));
-            if (ok)
-                v = QVariant(type, &e);
-        } else {
-            ok = false;
-        }
-    }
-    if (!ok) {
-        Error = QStringLiteral("bad value \"%1\" for %2").arg(Value, Name);
+    if (!PropertyValue(p.metaType(), Value, v, Error)) {
+        Error = QStringLiteral("%1: %2").arg(Name, Error);
         return false;
     }
     if (!p.write(c, v)) {
@@ -255,6 +181,65 @@ bool TSerialDataModule::ApplyProperty(QObject* c, const QString& Name, const QSt
             return false;
         }
     }
+    return true;
+}
+
+bool TSerialDataModule::PropertyValue(QMetaType Type, const QString& Text, QVariant& Value, QString& Error) const
+{
+    bool ok = true;
+    switch (Type.id()) {
+    case QMetaType::QString:
+        Value = Text;
+        break;
+    case QMetaType::Bool:
+        ok = Text == QLatin1String("true") || Text == QLatin1String("false");
+        Value = Text == QLatin1String("true");
+        break;
+    case QMetaType::Int:
+        Value = Text.toInt(&ok);
+        break;
+    case QMetaType::Double:
+        Value = Text.toDouble(&ok); // the description always uses "."
+        break;
+    default:
+        if (Type.flags() & QMetaType::IsEnumeration)
+            return EnumerationValue(Type, Text, Value, Error);
+        if (Type.flags() & QMetaType::PointerToQObject)
+            return ComponentValue(Type, Text, Value, Error);
+        ok = false;
+    }
+    if (!ok)
+        Error = QStringLiteral("bad value \"%1\"").arg(Text);
+    return ok;
+}
+
+// A name of the property's own enumeration.
+bool TSerialDataModule::EnumerationValue(QMetaType Type, const QString& Text, QVariant& Value, QString& Error)
+{
+    const QMetaObject* scope = Type.metaObject();
+    const QByteArray typeName(Type.name());
+    const QMetaEnum e = scope ? scope->enumerator(scope->indexOfEnumerator(
+                                    typeName.mid(typeName.lastIndexOf(':') + 1).constData()))
+                              : QMetaEnum();
+    bool ok = false;
+    const int v = e.isValid() ? e.keyToValue(Text.toLatin1().constData(), &ok) : 0;
+    if (!ok || Type.sizeOf() != int(sizeof(int))) {
+        Error = QStringLiteral("\"%1\" is not a %2").arg(Text, QString::fromLatin1(typeName));
+        return false;
+    }
+    Value = QVariant(Type, &v);
+    return true;
+}
+
+// A component described earlier, of the property's class.
+bool TSerialDataModule::ComponentValue(QMetaType Type, const QString& Text, QVariant& Value, QString& Error) const
+{
+    QObject* target = m_byName.value(Text);
+    if (!target || !Type.metaObject() || !target->metaObject()->inherits(Type.metaObject())) {
+        Error = QStringLiteral("no %1 named %2").arg(QString::fromLatin1(Type.metaObject() ? Type.metaObject()->className() : Type.name()), Text);
+        return false;
+    }
+    Value = QVariant::fromValue(target);
     return true;
 }
 

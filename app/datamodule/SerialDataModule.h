@@ -10,8 +10,12 @@
 
 #include <QHash>
 #include <QList>
+#include <QMetaType>
+#include <QMutex>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -44,6 +48,18 @@ enum TCachedText {
     ctCachedTextCount
 };
 int CachedTextIndex(TCachedText t);
+
+// Indexes of the language texts the data module and its tools take when they need them.
+enum TTextIndex : int {
+    tiProgramName = 2,         // caption of the connect faults
+    tiLoadingData = 92,        // "Data being loaded, please wait..."
+    tiSavingData = 93,         // "Data being saved, please wait..."
+    tiLoadingFromUnit = 94,
+    tiDownloadingToUnit = 95,
+    tiFileAccessDenied = 96,
+    tiFileError = 97,          // caption of the file faults
+    tiProtectionError = 98,
+};
 
 class TSerialDataModule : public TComponent
 {
@@ -83,6 +99,12 @@ public:
     void SetWaitFunction(std::function<void(int Milliseconds)> Wait);
     // How long StopRefresher waits for the refresher to stop.
     void SetStopTimeout(int Milliseconds) { m_stopTimeout = Milliseconds; }
+    // The windows told of the unit's connection: each gets WM_CONNECTIONSTATE (lParam 1
+    // connected, 0 not connected; wParam the port) for every change the link reports, posted
+    // from whichever thread noticed it. A window is dropped when destroyed; adding it twice
+    // adds it once.
+    void AddConnectionStateWindow(QObject* Window);
+    void RemoveConnectionStateWindow(QObject* Window);
 
     // --- operations ---------------------------------------------------------------------
     // 1 a link was already open; 0 connected, no library, or the final connect step failed;
@@ -151,7 +173,13 @@ private:
     bool CreateComponents(const QList<TComponentDescription>& Description);
     QObject* CreateComponent(const TComponentDescription& d, QString& Error);
     bool ApplyProperty(QObject* c, const QString& Name, const QString& Value, QString& Error);
+    // The description's text as a value of Type: "true"/"false", numbers with ".", a name of
+    // the property's enumeration, or the name of a component described earlier.
+    bool PropertyValue(QMetaType Type, const QString& Text, QVariant& Value, QString& Error) const;
+    static bool EnumerationValue(QMetaType Type, const QString& Text, QVariant& Value, QString& Error);
+    bool ComponentValue(QMetaType Type, const QString& Text, QVariant& Value, QString& Error) const;
     bool BindEvent(TQorSerialData* Item, const QString& Event, const QString& Handler, QString& Error);
+    void PostConnectionState(int Port, int Change);
     void OpenWaitDialog(const QString& Caption, const QString& Text);
     void CloseWaitDialog();
     void SetBusyCursor(bool Busy);
@@ -186,6 +214,10 @@ private:
     QStringList m_unconvertibleItems;
     QString m_connectDetails;
     bool m_loadingFile = false;
+
+    // Guards the list against the link's threads, which post while a window may be leaving.
+    QMutex m_stateWindowsLock;
+    QList<QPointer<QObject>> m_stateWindows;
 };
 
 // The program's one data module, created before any window and destroyed after them.

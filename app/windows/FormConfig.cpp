@@ -98,6 +98,7 @@ TFormConfig::TFormConfig(TSerialDataModule* DataModule, QWidget* Parent)
     if (m_dataModule) {
         m_dataModule->SetConfigWindow(this);
         m_dataModule->SetConfigWindowTexts(this);
+        m_dataModule->AddConnectionStateWindow(this);
     }
 
     FitScreen();
@@ -119,6 +120,7 @@ TFormConfig::~TFormConfig()
     if (m_dataModule) {
         m_dataModule->SetConfigWindow(nullptr);
         m_dataModule->SetConfigWindowTexts(nullptr);
+        m_dataModule->RemoveConnectionStateWindow(this);
     }
 }
 

@@ -53,6 +53,7 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
         t->SetDllName(folder + QStringLiteral("Dizionario\\QorLanguages.dll"));
         t->LoadLanguageLibrary();
         m_dataModule->SetMainWindowTexts(this);
+        m_dataModule->AddConnectionStateWindow(this);
     }
 
     // Without the branding library the window keeps the platform's icon.
@@ -68,8 +69,10 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
 
 TFormMain::~TFormMain()
 {
-    if (m_dataModule)
+    if (m_dataModule) {
+        m_dataModule->RemoveConnectionStateWindow(this);
         m_dataModule->SetMainWindowTexts(nullptr);
+    }
 }
 
 QString TFormMain::StatusText() const
@@ -98,14 +101,8 @@ void TFormMain::ApplyStoredLanguage()
     m_dataModule->Translator()->SetLinguaCorrente(m_registry->GetIntData(QStringLiteral("Language")));
     m_dataModule->ApplyLanguage();
     TQorConnection* c = m_dataModule->QorConnection();
-    if (c && c->IsLoaded() && c->Link()) {
-        bool connected = false;
-        {
-            TCriticalSectionLocker lock(c->Lock());
-            connected = c->Link()->IsConnected();
-        }
-        ShowConnectionState(connected);
-    }
+    if (c && c->IsLoaded() && c->Link())
+        ShowConnectionState(c->IsUnitConnected());
 }
 
 void TFormMain::showEvent(QShowEvent* e)
@@ -144,10 +141,13 @@ QString TFormMain::PortName(int Port)
 int TFormMain::LinkPort() const
 {
     TQorConnection* c = m_dataModule ? m_dataModule->QorConnection() : nullptr;
-    if (!c || !c->IsLoaded() || !c->Link())
-        return 4;
-    TCriticalSectionLocker lock(c->Lock());
-    return c->Link()->GetPort();
+    int port = 4;
+    if (c)
+        c->WithLink([&port](ISerialLink* Link) {
+            port = Link->GetPort();
+            return true;
+        });
+    return port;
 }
 
 void TFormMain::ShowConnectionState(bool Connected)

@@ -1,6 +1,7 @@
 #pragma once
 // r = (A x + B) / (C x + D) and its inverse. A new one maps every value to itself.
 
+#include "FourCoefficients.h"
 #include "Transformation.h"
 
 class TLinearTransformation : public TBaseTransformation
@@ -19,21 +20,18 @@ public:
     int Transform(double Value, double* Result) override;
     int AntiTransform(double Value, double* Result) override;
 
-    double CoeffA() const { return FCoeffA; }
-    double CoeffB() const { return FCoeffB; }
-    double CoeffC() const { return FCoeffC; }
-    double CoeffD() const { return FCoeffD; }
-    void SetCoeffA(double v) { FCoeffA = v; }
-    void SetCoeffB(double v) { FCoeffB = v; }
-    void SetCoeffC(double v) { FCoeffC = v; }
-    void SetCoeffD(double v) { FCoeffD = v; }
+    double CoeffA() const { return FCoeffs.A; }
+    double CoeffB() const { return FCoeffs.B; }
+    double CoeffC() const { return FCoeffs.C; }
+    double CoeffD() const { return FCoeffs.D; }
+    void SetCoeffA(double v) { FCoeffs.A = v; }
+    void SetCoeffB(double v) { FCoeffs.B = v; }
+    void SetCoeffC(double v) { FCoeffs.C = v; }
+    void SetCoeffD(double v) { FCoeffs.D = v; }
 
-    QString Coeffs() const;
-    void SetCoeffs(const QString& Text);
+    QString Coeffs() const { return FCoeffs.Text(); }
+    void SetCoeffs(const QString& Text) { FCoeffs.SetText(Text); }
 
 private:
-    double FCoeffA = 1.0;
-    double FCoeffB = 0.0;
-    double FCoeffC = 0.0;
-    double FCoeffD = 1.0;
+    TFourCoefficients FCoeffs;
 };

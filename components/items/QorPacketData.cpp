@@ -156,20 +156,19 @@ bool TQorPacketData::Reload()
     TQorConnection* c = FDataRefresher->Connection();
     if (!c || !c->LoadDll())
         return false;
-    ISerialLink* link = c->Link();
-    if (!link)
-        return false;
 
     unsigned char buffer[kPacketBufferSize] = {};
     int length = kPacketCapacity;
     int status = 0;
-    {
-        TCriticalSectionLocker g(c->Lock());
+    const bool unitThere = c->WithLink([&](ISerialLink* link) {
         if (!link->IsConnected())
             return false;
         FLoaded = link->ReadPacket(FCodeWord, buffer + sizeof(std::int32_t), &length);
         status = link->GetStatus();
-    }
+        return true;
+    });
+    if (!unitThere)
+        return false;
     if (FLoaded) {
         // The count comes from the library: keep it within the bytes it was offered.
         const std::int32_t count = length < 0 ? 0 : (length > kPacketCapacity ? kPacketCapacity : length);
@@ -189,10 +188,11 @@ void TQorPacketData::DoError(bool Writing)
         return;
     int code = -1;
     TQorConnection* c = FDataRefresher ? FDataRefresher->Connection() : nullptr;
-    if (c && c->LoadDll() && c->Link()) {
-        TCriticalSectionLocker lock(c->Lock());
-        code = c->Link()->GetStatus();
-    }
+    if (c && c->LoadDll())
+        c->WithLink([&code](ISerialLink* Link) {
+            code = Link->GetStatus();
+            return true;
+        });
     OnError(this, code, Writing);
 }
 

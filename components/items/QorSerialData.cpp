@@ -70,51 +70,45 @@ int TQorSerialData::NormaliseRaw(int EcuValue) const
     return raw;
 }
 
-// Interpolation in the table from the ECU column to the user column. NaN when the segment has
-// no width (equal neighbouring ECU values), which the caller reports as not in the table.
-double TQorSerialData::TableToUser(double y) const
+namespace {
+
+// Interpolation in a table of Count rows (two or more) from the From column to the To column,
+// on the first segment whose end reaches v in the From column's direction (the last one
+// beyond it). NaN when that segment has no width (equal neighbouring values), which the
+// caller reports as not in the table.
+double Interpolate(const QVector<double>& From, const QVector<double>& To, int Count, double v)
 {
-    const QVector<double>& E = FEcuColumn;
-    const QVector<double>& U = FUserColumn;
-    const int n = FTableCount;
-    const bool rising = E[n - 1] > E[0];
-    int i = n - 1;
-    for (int k = 1; k < n; ++k) {
-        if (rising ? E[k] >= y : E[k] <= y) {
+    const bool rising = From[Count - 1] > From[0];
+    int i = Count - 1;
+    for (int k = 1; k < Count; ++k) {
+        if (rising ? From[k] >= v : From[k] <= v) {
             i = k;
             break;
         }
     }
-    const double width = E[i] - E[i - 1];
+    const double width = From[i] - From[i - 1];
     if (width == 0.0)
         return std::numeric_limits<double>::quiet_NaN();
-    return U[i] - (U[i] - U[i - 1]) * (E[i] - y) / width;
+    return To[i] - (To[i] - To[i - 1]) * (From[i] - v) / width;
+}
+
+} // namespace
+
+double TQorSerialData::TableToUser(double y) const
+{
+    return Interpolate(FEcuColumn, FUserColumn, FTableCount, y);
 }
 
 double TQorSerialData::UserToTable(double x) const
 {
-    const QVector<double>& E = FEcuColumn;
-    const QVector<double>& U = FUserColumn;
-    const int n = FTableCount;
-    const bool rising = U[n - 1] > U[0];
-    int i = n - 1;
-    for (int k = 1; k < n; ++k) {
-        if (rising ? U[k] >= x : U[k] <= x) {
-            i = k;
-            break;
-        }
-    }
-    const double width = U[i] - U[i - 1];
-    if (width == 0.0)
-        return std::numeric_limits<double>::quiet_NaN();
-    return E[i] - (E[i] - E[i - 1]) * (U[i] - x) / width;
+    return Interpolate(FUserColumn, FEcuColumn, FTableCount, x);
 }
 
 double TQorSerialData::ConvertValueToUser(int EcuValue)
 {
-    double A = FCoeffA, B = FCoeffB, C = FCoeffC, D = FCoeffD;
+    TFourCoefficients k = FCoeffs;
     if (FTransformation == ttFormula || FTransformation == ttNonLinearTabled)
-        GetFormulaCoefficients(&A, &B, &C, &D);
+        GetFormulaCoefficients(&k.A, &k.B, &k.C, &k.D);
 
     const int raw = NormaliseRaw(EcuValue);
     double user = 0.0;
@@ -122,13 +116,10 @@ double TQorSerialData::ConvertValueToUser(int EcuValue)
     case ttNone:
         user = raw;
         break;
-    case ttFormula: {
-        const double den = C * raw + D;
-        if (den == 0.0)
+    case ttFormula:
+        if (!k.Forward(raw, &user))
             return ERR_ZERO_DENOMINATOR;
-        user = (A * raw + B) / den;
         break;
-    }
     case ttTabled: {
         if (!FTablePresent)
             return ERR_NOT_IN_TABLE;
@@ -147,10 +138,10 @@ double TQorSerialData::ConvertValueToUser(int EcuValue)
         // Fewer than two rows make no segment to interpolate on.
         if (!FTablePresent || FTableCount < 2)
             return ERR_NOT_IN_TABLE;
-        const double den = C * raw + D;
-        if (den == 0.0)
+        double y = 0.0;
+        if (!k.Forward(raw, &y))
             return ERR_ZERO_DENOMINATOR;
-        user = TableToUser((A * raw + B) / den);
+        user = TableToUser(y);
         if (std::isnan(user))
             return ERR_NOT_IN_TABLE;
         break;
@@ -166,9 +157,9 @@ double TQorSerialData::ConvertValueToUser(int EcuValue)
 
 int TQorSerialData::ConvertValueToEcu(double UserValue, int* Current)
 {
-    double A = FCoeffA, B = FCoeffB, C = FCoeffC, D = FCoeffD;
+    TFourCoefficients k = FCoeffs;
     if (FTransformation == ttFormula || FTransformation == ttNonLinearTabled)
-        GetFormulaCoefficients(&A, &B, &C, &D);
+        GetFormulaCoefficients(&k.A, &k.B, &k.C, &k.D);
 
     double x = UserValue;
     if (!FDisableLimits && !(FValueMin == 0.0 && FValueMax == 0.0)) {
@@ -188,10 +179,9 @@ int TQorSerialData::ConvertValueToEcu(double UserValue, int* Current)
         raw = TruncToInt(x);
         break;
     case ttFormula: {
-        const double t = x * C - A;
-        if (t == 0.0)
+        double v = 0.0;
+        if (!k.Inverse(x, &v))
             return ERR_ZERO_DENOMINATOR;
-        const double v = (B - x * D) / t;
         if (!std::isfinite(v))
             return ERR_NOT_IN_TABLE;
         raw = RoundHalfAwayToInt(v);
@@ -218,10 +208,9 @@ int TQorSerialData::ConvertValueToEcu(double UserValue, int* Current)
         const double y = UserToTable(x);
         if (!std::isfinite(y))
             return ERR_NOT_IN_TABLE;
-        const double t = y * C - A;
-        if (t == 0.0)
+        double v = 0.0;
+        if (!k.Inverse(y, &v))
             return ERR_ZERO_DENOMINATOR;
-        const double v = (B - y * D) / t;
         if (!std::isfinite(v))
             return ERR_NOT_IN_TABLE;
         raw = RoundHalfAwayToInt(v);
@@ -263,7 +252,7 @@ double TQorSerialData::GetUserValueFromPacket(const char* p)
 void TQorSerialData::GetFormulaCoefficients(double* A, double* B, double* C, double* D)
 {
     double* out[4] = {A, B, C, D};
-    const double own[4] = {FCoeffA, FCoeffB, FCoeffC, FCoeffD};
+    const double own[4] = {FCoeffs.A, FCoeffs.B, FCoeffs.C, FCoeffs.D};
     for (int k = 0; k < 4; ++k) {
         double v = own[k];
         if (auto* number = qobject_cast<TQorNumber*>(FExtCoeffs[k])) {
@@ -323,23 +312,6 @@ void TQorSerialData::SetUserTableValue(int i, double v)
 }
 
 // --- streamed forms -------------------------------------------------------------------------
-
-QString TQorSerialData::Coeffs() const
-{
-    return JoinStreamedList({FormatStreamedFloat(FCoeffA), FormatStreamedFloat(FCoeffB),
-                             FormatStreamedFloat(FCoeffC), FormatStreamedFloat(FCoeffD)});
-}
-
-void TQorSerialData::SetCoeffs(const QString& Text)
-{
-    QList<double> v;
-    if (!ParseStreamedList(Text, v) || v.size() != 4)
-        return;
-    FCoeffA = v[0];
-    FCoeffB = v[1];
-    FCoeffC = v[2];
-    FCoeffD = v[3];
-}
 
 QString TQorSerialData::ConversionTableText() const
 {
@@ -439,8 +411,7 @@ bool TQorSerialData::LinkUsable() const
 
 bool TQorSerialData::LinkConnected() const
 {
-    TCriticalSectionLocker lock(FConnection->Lock());
-    return FConnection->Link()->IsConnected();
+    return FConnection->IsUnitConnected();
 }
 
 // --- read and write frames ------------------------------------------------------------------
@@ -521,10 +492,7 @@ bool TQorSerialData::WriteFrame(const std::function<bool(ISerialLink* Link)>& Wr
     }
     DoBeforeSetData();
     bool ok = false;
-    {
-        TCriticalSectionLocker lock(FConnection->Lock());
-        ok = Write(FConnection->Link());
-    }
+    ok = FConnection->WithLink(Write);
     if (ok) {
         Keep();
         FLoaded = LoadedAfter;
@@ -629,10 +597,11 @@ void TQorSerialData::DoError(bool Writing)
     if (!OnError)
         return;
     int code = -1;
-    if (LinkUsable()) {
-        TCriticalSectionLocker lock(FConnection->Lock());
-        code = FConnection->Link()->GetStatus();
-    }
+    if (LinkUsable())
+        FConnection->WithLink([&code](ISerialLink* Link) {
+            code = Link->GetStatus();
+            return true;
+        });
     OnError(this, code, Writing);
 }
 

@@ -7,6 +7,7 @@
 // part of the conversion (mask 224 with Coeffs (1 0 0 32) gives 0..7).
 
 #include "Component.h"
+#include "FourCoefficients.h"
 #include "Messages.h"
 #include "RefreshTarget.h"
 
@@ -26,9 +27,18 @@ class TCustomIniFile;
 class ISerialLink;
 class TQorSerialData;
 
+// The items' enumerations, known to the meta-object system by their names (the catalogue
+// gives them by name).
+namespace QorItems {
+Q_NAMESPACE
 enum SerialDataType { sdNumber = 0, sdVector = 1, sdMatrix = 2, sdPacket = 3 };
+Q_ENUM_NS(SerialDataType)
 enum TransformationType { ttNone = 0, ttFormula = 1, ttTabled = 2, ttNonLinearTabled = 3, ttCustom = 4 };
+Q_ENUM_NS(TransformationType)
 enum TNumberType { ntSingle = 0, ntVectorElement = 1, ntMatrixElement = 2 };
+Q_ENUM_NS(TNumberType)
+} // namespace QorItems
+using namespace QorItems;
 
 // Returned instead of a value by a failed conversion (as int towards the unit, as double
 // towards the user).
@@ -179,16 +189,16 @@ public:
     void SetTransformation(TransformationType Value) { FTransformation = Value; }
     QString MeasureUnit() const { return FMeasureUnit; }
     void SetMeasureUnit(const QString& Value) { FMeasureUnit = Value; }
-    double CoeffA() const { return FCoeffA; }
-    double CoeffB() const { return FCoeffB; }
-    double CoeffC() const { return FCoeffC; }
-    double CoeffD() const { return FCoeffD; }
-    void SetCoeffA(double v) { FCoeffA = v; }
-    void SetCoeffB(double v) { FCoeffB = v; }
-    void SetCoeffC(double v) { FCoeffC = v; }
-    void SetCoeffD(double v) { FCoeffD = v; }
-    QString Coeffs() const;
-    void SetCoeffs(const QString& Text);
+    double CoeffA() const { return FCoeffs.A; }
+    double CoeffB() const { return FCoeffs.B; }
+    double CoeffC() const { return FCoeffs.C; }
+    double CoeffD() const { return FCoeffs.D; }
+    void SetCoeffA(double v) { FCoeffs.A = v; }
+    void SetCoeffB(double v) { FCoeffs.B = v; }
+    void SetCoeffC(double v) { FCoeffs.C = v; }
+    void SetCoeffD(double v) { FCoeffs.D = v; }
+    QString Coeffs() const { return FCoeffs.Text(); }
+    void SetCoeffs(const QString& Text) { FCoeffs.SetText(Text); }
     QString ConversionTableText() const;
     void SetConversionTableText(const QString& Text);
     double Precision() const { return FPrecision; }
@@ -335,10 +345,7 @@ protected:
     int FCodeWord = 0;
     TransformationType FTransformation = ttNone;
     QString FMeasureUnit;
-    double FCoeffA = 1.0;
-    double FCoeffB = 0.0;
-    double FCoeffC = 0.0;
-    double FCoeffD = 1.0;
+    TFourCoefficients FCoeffs;
     double FPrecision = 0.0;
     double FValueMin = 0.0;
     double FValueMax = 0.0;

@@ -6,6 +6,8 @@
 //   _CreateClassInstance()          a new link object
 //   _DestroyClassInstance(link)     frees it
 //   _GetDLLVersion(data)            true, and fills the version record
+// and, optionally, _SetConnectionCallback (below), through which the program learns of
+// connection changes.
 //
 // Code word (first argument of every datum operation): bits 0-7 serial code,
 // 0x100 multi-value datum (vector/matrix row), 0x200 two-byte datum, 0x400 signed,
@@ -34,7 +36,7 @@ using TFileVersionData = FILE_VERSION_DATA;
 enum TSerialLinkStatus : int {
     SL_OK = 0,               // the exchange succeeded
     SL_TIMEOUT = 1,          // no answer within the deadline, after the retries; a few in a row
-                             // also end the connection (WM_CONNECTIONSTATE 0)
+                             // also end the connection (reported as CC_LOST)
     SL_BAD_CHECKSUM = 2,     // answers arrived but failed the CRC or their layout, after the retries
     SL_NOT_DEFINED = 4,      // the unit does not have this address or code (never retried)
     SL_REFUSED = 8,          // the unit refused the request (wrong width, busy erasing its memory)
@@ -93,6 +95,23 @@ using TGetDLLVersion = bool (*)(FILE_VERSION_DATA*);
 // Optional export of SerQorDL: the device the link's port maps to, copied with its NUL into
 // Buffer when Capacity is larger than its length; returns that length (-1 for a null link).
 using TGetPortDevice = int (*)(ISerialLink* Link, char* Buffer, int Capacity);
+}
+
+// Connection changes of one link, reported through the optional export
+//   _SetConnectionCallback(link, callback, context)
+// (true when the link exists; a null callback clears it). The callback runs on the thread of
+// the call that noticed the change, inside that call, with the link's own lock held: it must
+// return quickly and must not call the link. Once _SetConnectionCallback returns, the previous
+// callback is no longer running and will not be called again.
+enum TConnectionChange : int {
+    CC_DISCONNECTED = 0,   // Disconnect, Release or destruction of a connected link
+    CC_CONNECTED = 1,      // Connect succeeded
+    CC_LOST = 2,           // the unit went away (hang-up, or too many unanswered attempts)
+};
+
+extern "C" {
+using TConnectionCallback = void (*)(void* Context, int Port, int Change);
+using TSetConnectionCallback = bool (*)(ISerialLink* Link, TConnectionCallback Callback, void* Context);
 }
 
 // Code word bits.

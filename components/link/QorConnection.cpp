@@ -6,6 +6,7 @@ namespace {
 constexpr char CreateEntryName[] = "_CreateClassInstance";
 constexpr char DestroyEntryName[] = "_DestroyClassInstance";
 constexpr char VersionEntryName[] = "_GetDLLVersion";
+constexpr char CallbackEntryName[] = "_SetConnectionCallback";
 
 // The oldest library whose link the program knows how to drive.
 constexpr std::uint32_t MinMajor = 4, MinMinor = 9, MinRelease = 9;
@@ -47,6 +48,9 @@ bool TQorConnection::LoadDll()
             // A library that cannot make its link object is as good as absent.
             if (m_link) {
                 m_loaded = true;
+                m_callbackEntry = reinterpret_cast<TSetConnectionCallback>(m_module.Resolve(CallbackEntryName));
+                if (m_callbackEntry)
+                    m_callbackEntry(m_link, &TQorConnection::ReportConnection, this);
                 return true;
             }
         }
@@ -61,8 +65,21 @@ void TQorConnection::UnloadDll()
         return;
     TCriticalSectionLocker hold(m_lock);
     DoUnloadLink();
+    // Before the library goes: no report may reach this object once it is unloaded.
+    if (m_callbackEntry)
+        m_callbackEntry(m_link, nullptr, nullptr);
     m_destroyEntry(m_link);
     ForgetLibrary();
+}
+
+void TQorConnection::ReportConnection(void* Context, int Port, int Change)
+{
+    emit static_cast<TQorConnection*>(Context)->ConnectionChanged(Port, Change);
+}
+
+bool TQorConnection::IsUnitConnected() const
+{
+    return WithLink([](ISerialLink* Link) { return Link->IsConnected(); });
 }
 
 void TQorConnection::ForgetLibrary()
@@ -72,6 +89,7 @@ void TQorConnection::ForgetLibrary()
     m_createEntry = nullptr;
     m_destroyEntry = nullptr;
     m_versionEntry = nullptr;
+    m_callbackEntry = nullptr;
     m_module.Unload();
     m_loaded = false;
 }

@@ -2,6 +2,8 @@
 // The component through which every data item, the refresher and the data module reach the
 // unit: it loads the communication library on first use, checks its version, creates the
 // library's link object, and owns the lock that keeps link calls from overlapping.
+// When the library offers _SetConnectionCallback, the connection changes it reports come out
+// as ConnectionChanged.
 
 #include "Component.h"
 #include "CriticalSection.h"
@@ -52,6 +54,16 @@ public:
     // The device the link's port maps to, from the library's optional export; empty when the
     // library is not loaded or does not tell.
     QString PortDevice() const;
+    // Whether a unit is there: the library loaded, the link present and, asked under the
+    // lock, IsConnected(). Never loads the library.
+    bool IsUnitConnected() const;
+    // Runs Body(link) holding the lock and returns its result, when the library is loaded and
+    // the link present; false (Body not run) otherwise. Never loads the library.
+    template <typename F> bool WithLink(F&& Body) const
+    {
+        TCriticalSectionLocker hold(m_lock);
+        return m_loaded && m_link && Body(m_link);
+    }
 
     QString DllName() const { return m_dllName; }
     // Ignored while the library is loaded.
@@ -59,6 +71,12 @@ public:
 
     bool AutoLoadLibrary() const { return m_autoLoadLibrary; }
     void SetAutoLoadLibrary(bool Value) { m_autoLoadLibrary = Value; }
+
+signals:
+    // A change the library reported (TConnectionChange of ISerialLink.h) for the unit on Port.
+    // Emitted on the thread of the link call that noticed it, inside that call and with the
+    // lock held: connect with Qt::DirectConnection and only post from the slot.
+    void ConnectionChanged(int Port, int Change);
 
 protected:
     // For a subclass that names a different library at construction.
@@ -74,6 +92,7 @@ protected:
 
 private:
     void ForgetLibrary();
+    static void ReportConnection(void* Context, int Port, int Change);
 
     ISerialLink* m_link = nullptr;
     bool m_autoLoadLibrary = true;
@@ -83,6 +102,7 @@ private:
     TCreateClassInstance m_createEntry = nullptr;
     TDestroyClassInstance m_destroyEntry = nullptr;
     TGetDLLVersion m_versionEntry = nullptr;
+    TSetConnectionCallback m_callbackEntry = nullptr;
     TLibraryModule m_module;
     mutable TCriticalSection m_lock;
 };

@@ -289,16 +289,8 @@ void TRefreshThread::DoRefresh()
 {
     TCriticalSectionLocker g(m_lock);
     ++m_cycles;
-    if (!Enabled() || !m_connection || !m_connection->IsLoaded())
+    if (!Enabled() || !m_connection || !m_connection->IsUnitConnected())
         return;
-    {
-        ISerialLink* link = m_connection->Link();
-        if (!link)
-            return;
-        TCriticalSectionLocker c(m_connection->Lock());
-        if (!link->IsConnected())
-            return;
-    }
 
     const std::uint32_t now = Tick();
     ++m_cycleDepth;
@@ -334,26 +326,23 @@ bool TRefreshThread::ReadElement(REFRESH_ELEMENT* e)
 {
     // Fetched for every read: a delivery may have closed the link or dropped the connection.
     TQorConnection* c = m_connection;
-    if (!c || !c->IsLoaded())
+    if (!c)
         return false;
-    ISerialLink* link = c->Link();
-    if (!link)
-        return false;
-
     std::uint8_t* buf = e->Buffer.data();
-    TCriticalSectionLocker g(c->Lock());
-    if (e->IsPacket()) {
-        int length = e->Capacity;
-        const bool ok = link->ReadPacket(e->Code, buf + kPacketHeader, &length);
-        // The count comes from the library: keep it within what the buffer was offered.
-        length = std::clamp(length, 0, e->Capacity);
-        const std::int32_t stored = length;
-        std::memcpy(buf, &stored, sizeof stored);
-        return ok;
-    }
-    if (e->Index >= 0)
-        return link->ReadElement(e->Code, buf, e->Index);
-    return link->ReadData(e->Code, buf);
+    return c->WithLink([e, buf](ISerialLink* link) {
+        if (e->IsPacket()) {
+            int length = e->Capacity;
+            const bool ok = link->ReadPacket(e->Code, buf + kPacketHeader, &length);
+            // The count comes from the library: keep it within what the buffer was offered.
+            length = std::clamp(length, 0, e->Capacity);
+            const std::int32_t stored = length;
+            std::memcpy(buf, &stored, sizeof stored);
+            return ok;
+        }
+        if (e->Index >= 0)
+            return link->ReadElement(e->Code, buf, e->Index);
+        return link->ReadData(e->Code, buf);
+    });
 }
 
 void TRefreshThread::Deliver(QObject* Target, REFRESH_ELEMENT* e)

@@ -1,5 +1,6 @@
 #include "MemIniData.h"
 
+#include "LittleEndian.h"
 #include "TrimControl.h"
 
 #include <QSaveFile>
@@ -88,13 +89,8 @@ void TMemIniData::LoadValues()
         return;
     }
     const char* b = *m_block;
-    qint32 length = -1;
-    if (m_blockSize >= 4) {
-        quint32 raw = quint32(quint8(b[0])) | (quint32(quint8(b[1])) << 8) | (quint32(quint8(b[2])) << 16)
-                      | (quint32(quint8(b[3])) << 24);
-        length = qint32(raw);
-    }
-    if (length < 0 || qint64(length) > qint64(m_blockSize) - 4) {
+    const qint64 length = LengthPrefixOf(b, m_blockSize);
+    if (length < 0) {
         Clear(); // damaged block: nothing is read from it
         return;
     }
@@ -235,21 +231,14 @@ bool TMemIniData::UpdateFile()
     QByteArray text;
     for (const QString& line : lines)
         text += line.toLatin1() + "\r\n";
-    if (!m_block || text.size() > 0x7fffffff - 5)
+    if (!m_block)
+        return false;
+    char* block = NewLengthPrefixedBlock(text, true);
+    if (!block)
         return false;
     delete[] *m_block;
-    *m_block = nullptr;
-    const qsizetype length = text.size();
-    char* block = new char[size_t(length) + 5];
-    const quint32 l = quint32(length);
-    block[0] = char(l & 0xff);
-    block[1] = char((l >> 8) & 0xff);
-    block[2] = char((l >> 16) & 0xff);
-    block[3] = char(l >> 24);
-    std::memcpy(block + 4, text.constData(), size_t(length));
-    block[4 + length] = '\0';
     *m_block = block;
-    m_blockSize = length + 5;
+    m_blockSize = text.size() + 5;
     return true;
 }
 

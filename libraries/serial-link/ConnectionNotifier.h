@@ -1,24 +1,20 @@
 #pragma once
-// Tells the program's windows of the connection state by posting WM_CONNECTIONSTATE
-// (lParam 1 connected, 0 not connected; wParam the port number) to every top-level widget
-// whose objectName is "FormMain" or "FormConfig". It posts only when a QApplication exists
-// and only from the thread that owns it; a change noticed on another thread is kept and
-// posted by the next call made on that thread. Nothing else of the program is called.
+// Reports the connection changes of one link to the callback the program registered through
+// _SetConnectionCallback (ISerialLink.h). Called by the link with its lock held, so a change
+// and a new registration never overlap. Nothing else of the program is called.
+#include "ISerialLink.h"
+
 namespace SerQor {
 
 class TConnectionNotifier
 {
 public:
-    void Notify(bool Connected, int Port);
-    // Posts a change kept from another thread, if any (call at the start of every operation).
-    void Flush();
+    void SetCallback(TConnectionCallback Callback, void* Context);
+    void Notify(TConnectionChange Change, int Port) const;
 
 private:
-    bool Post(bool Connected, int Port);
-
-    bool m_pending = false;
-    bool m_pendingConnected = false;
-    int m_pendingPort = 0;
+    TConnectionCallback m_callback = nullptr;
+    void* m_context = nullptr;
 };
 
 } // namespace SerQor

@@ -54,3 +54,11 @@ SERQORDL_EXPORT int _GetPortDevice(ISerialLink* Link, char* Buffer, int Capacity
     }
     return length;
 }
+
+SERQORDL_EXPORT bool _SetConnectionCallback(ISerialLink* Link, TConnectionCallback Callback, void* Context)
+{
+    if (!Link)
+        return false;
+    static_cast<SerQor::TSerialLink*>(Link)->SetConnectionCallback(Callback, Context);
+    return true;
+}

@@ -42,7 +42,7 @@ int ToInt(std::uint16_t Raw, int Code)
 TSerialLink::~TSerialLink()
 {
     try {
-        EndConnection();
+        EndConnection(CC_DISCONNECTED);
     } catch (...) {
     }
 }
@@ -51,7 +51,6 @@ template <typename F> bool TSerialLink::Guarded(F&& Body)
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     try {
-        m_notifier.Flush();
         return Body();
     } catch (const std::bad_alloc&) {
         return Fail(SL_BAD_ARGUMENT);
@@ -66,25 +65,25 @@ bool TSerialLink::Fail(int Status)
     return false;
 }
 
-void TSerialLink::EndConnection()
+void TSerialLink::EndConnection(TConnectionChange Change)
 {
     const bool was = m_connected;
     m_connected = false;
     m_session.Close();
     if (was)
-        m_notifier.Notify(false, m_port);
+        m_notifier.Notify(Change, m_port);
 }
 
 void TSerialLink::AfterExchange()
 {
     if (m_session.Lost() && m_connected)
-        EndConnection();
+        EndConnection(CC_LOST);
 }
 
 bool TSerialLink::RequireConnected()
 {
     if (m_connected && m_session.CheckHangup()) {
-        EndConnection();
+        EndConnection(CC_LOST);
         return Fail(SL_NO_DEVICE);
     }
     return m_connected ? true : Fail(SL_NOT_CONNECTED);
@@ -111,6 +110,12 @@ std::string TSerialLink::PortDevice()
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     return TPortSettings::ForProcess().DeviceForPort(m_port);
+}
+
+void TSerialLink::SetConnectionCallback(TConnectionCallback Callback, void* Context)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_notifier.SetCallback(Callback, Context);
 }
 
 TLinkStatistics TSerialLink::Statistics()
@@ -154,7 +159,7 @@ bool TSerialLink::SetPort(int Port)
 bool TSerialLink::Release()
 {
     return Guarded([&] {
-        EndConnection();
+        EndConnection(CC_DISCONNECTED);
         m_initialized = false;
         m_status = SL_OK;
         return true;
@@ -165,9 +170,8 @@ bool TSerialLink::IsConnected()
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     try {
-        m_notifier.Flush();
         if (m_connected && m_session.CheckHangup())
-            EndConnection();
+            EndConnection(CC_LOST);
     } catch (...) {
     }
     return m_connected;
@@ -183,7 +187,7 @@ bool TSerialLink::Connect()
             return true;
         }
         if (m_connected)
-            EndConnection();
+            EndConnection(CC_LOST);
         if (!OpenPort())
             return false;
         m_session.ResetLoss();
@@ -192,7 +196,7 @@ bool TSerialLink::Connect()
         if (r.Status != SL_OK)
             return false;
         m_connected = true;
-        m_notifier.Notify(true, m_port);
+        m_notifier.Notify(CC_CONNECTED, m_port);
         return true;
     });
 }
@@ -202,7 +206,7 @@ bool TSerialLink::Disconnect()
     return Guarded([&] {
         if (m_connected && !m_session.CheckHangup())
             m_session.Exchange(CMD_CLOSE, {}, 0, CLOSE_ATTEMPTS);
-        EndConnection();
+        EndConnection(CC_DISCONNECTED);
         m_status = SL_OK;
         return true;
     });

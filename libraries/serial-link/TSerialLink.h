@@ -50,13 +50,14 @@ public:
     TLinkStatistics Statistics();
     // The device the link's port maps to now (empty when none).
     std::string PortDevice();
+    void SetConnectionCallback(TConnectionCallback Callback, void* Context);
 
 private:
     template <typename F> bool Guarded(F&& Body);
     bool Fail(int Status);
     bool OpenPort();
     bool SelectMode(bool Alternate);
-    void EndConnection();
+    void EndConnection(TConnectionChange Change);
     void AfterExchange();
     bool RequireConnected();
 

@@ -394,23 +394,47 @@ TEST(CatalogueDescriptionTest, FaultsOfADescriptionAreReported)
     EXPECT_EQ(d[0].Properties, props);
 }
 
-TEST(CatalogueDescriptionTest, TheDataModuleRefusesAFaultyCatalogue)
+TEST(CatalogueDescriptionTest, TheDataModuleRefusesAFaultyCatalogueNamingTheLine)
 {
-    const char* faulty[] = {
-        "TQorConnection QorConnection\nTQorWidget X\n",
-        "TQorConnection QorConnection\nTQorNumber X | Adress = 3\n",
-        "TQorConnection QorConnection\nTQorNumber X | DataMask = seven\n",
-        "TQorConnection QorConnection\nTQorNumber X | Transformation = ttLinear\n",
-        "TQorConnection QorConnection\nTQorNumber X | OnGetData = NoSuchHandler\n",
-        "TQorConnection QorConnection\nTQorNumber X | Connection = Nobody\n",
-        "TQorConnection QorConnection\nTQorNumber X | Coeffs = (1 2 3)\n",
-        "TQorConnection QorConnection\n", // no refresher, no translator
+    struct TCase { const char* Line; const char* Fault; };
+    const TCase cases[] = {
+        {"TQorWidget X", "unknown class"},
+        {"TQorNumber X | Adress = 3", "no property Adress"},
+        {"TQorNumber X | DataMask = seven", "bad value"},
+        {"TQorNumber X | Transformation = ttLinear", "ttLinear"},
+        {"TQorNumber X | Transformation = ntSingle", "ntSingle"},  // a name of another enumeration
+        {"TQorNumber X | Type = ttNone", "ttNone"},
+        {"TQorNumber X | OnGetData = NoSuchHandler", "NoSuchHandler"},
+        {"TQorNumber X | Connection = Nobody", "Nobody"},
+        {"TQorNumber X | Connection = DataRefresher", "DataRefresher"},  // not a connection
+        {"TQorPacketData X | DataRefresher = QorConnection", "QorConnection"},
+        {"TQorNumber X | Coeffs = (1 2 3)", "Coeffs"},
     };
-    for (const char* text : faulty) {
-        TSerialDataModule bad(nullptr, QString::fromLatin1(text));
-        EXPECT_FALSE(bad.IsValid()) << text;
-        EXPECT_FALSE(bad.Error().isEmpty());
+    for (const TCase& c : cases) {
+        const QString text = QStringLiteral("TQorConnection QorConnection\nTDataRefresher DataRefresher\n%1\n")
+                                 .arg(QLatin1String(c.Line));
+        TSerialDataModule bad(nullptr, text);
+        EXPECT_FALSE(bad.IsValid()) << c.Line;
+        EXPECT_TRUE(bad.Error().startsWith(QLatin1String("line 3 "))) << bad.Error().toStdString();
+        EXPECT_TRUE(bad.Error().contains(QLatin1String(c.Fault))) << bad.Error().toStdString();
     }
+    TSerialDataModule lacking(nullptr, QStringLiteral("TQorConnection QorConnection\n"));
+    EXPECT_FALSE(lacking.IsValid());
+    EXPECT_TRUE(lacking.Error().contains(QLatin1String("lacks"))) << lacking.Error().toStdString();
+}
+
+TEST(CatalogueDescriptionTest, EnumerationsAndReferencesAreAppliedByName)
+{
+    TSerialDataModule dm(nullptr, QStringLiteral(
+        "TQorConnection QorConnection\nTDataRefresher DataRefresher | Connection = QorConnection\n"
+        "TTranslator Translator\n"
+        "TQorNumber B | Connection = QorConnection | Transformation = ttTabled | Type = ntVectorElement\n"
+        "TQorNumber A | Transformation = ttFormula | ExtCoeffB = B\n"));
+    ASSERT_TRUE(dm.IsValid()) << dm.Error().toStdString();
+    EXPECT_EQ(dm.Number("B")->Transformation(), ttTabled);
+    EXPECT_EQ(dm.Number("B")->Type(), ntVectorElement);
+    EXPECT_EQ(dm.Number("B")->Connection(), dm.QorConnection());
+    EXPECT_EQ(dm.Number("A")->ExtCoeffB(), dm.Item("B"));
 }
 
 } // namespace

@@ -8,11 +8,15 @@
 #include "QorNumber.h"
 #include "QorPacketData.h"
 
+#include "Messages.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <array>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -380,6 +384,59 @@ TEST_F(DataModuleUnitTest, DestroyingTheModuleClosesTheLink)
     EXPECT_EQ(SerialDataModule, dm.get());
     EXPECT_EQ(dm->ConnectUnit(4, 0), 0);
     EXPECT_TRUE(Connected());
+}
+
+// A window that records the connection state messages posted to it: (port, state).
+class TStateWindow : public QObject
+{
+public:
+    std::vector<std::pair<WPARAM, LPARAM>> States;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (TMessage* m = TMessage::From(e); m && m->Msg == WM_CONNECTIONSTATE) {
+            States.emplace_back(m->WParam, m->LParam);
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+TEST_F(DataModuleUnitTest, ConnectionChangesArePostedToTheRegisteredWindows)
+{
+    using TStates = std::vector<std::pair<WPARAM, LPARAM>>;
+    TStateWindow main, config, other;
+    dm->AddConnectionStateWindow(&main);
+    dm->AddConnectionStateWindow(&main);  // once is enough
+    dm->AddConnectionStateWindow(&config);
+    auto* leaving = new TStateWindow;
+    dm->AddConnectionStateWindow(leaving);
+    delete leaving;  // dropped, never posted to
+
+    ASSERT_EQ(dm->ConnectUnit(4, 0), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main.States, (TStates{{4, 1}}));
+    EXPECT_EQ(config.States, (TStates{{4, 1}}));
+    EXPECT_TRUE(other.States.empty());
+
+    // The loss is noticed by a read on another thread; the window hears of it all the same.
+    dm->RemoveConnectionStateWindow(&config);
+    ASSERT_EQ(unit.Command("silent"), "ok silent");
+    std::thread reader([c = dm->QorConnection()] {
+        c->WithLink([](ISerialLink* Link) {
+            for (int i = 0; i < 5 && Link->IsConnected(); ++i) {
+                int value = 0;
+                Link->ReadMemory(0, 166, &value);
+            }
+            return true;
+        });
+    });
+    reader.join();
+    EXPECT_FALSE(dm->QorConnection()->IsUnitConnected());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main.States, (TStates{{4, 1}, {4, 0}}));
+    EXPECT_EQ(config.States, (TStates{{4, 1}}));
 }
 
 } // namespace

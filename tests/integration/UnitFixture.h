@@ -42,11 +42,7 @@ protected:
 
     bool Connected() const
     {
-        TQorConnection* c = dm->QorConnection();
-        if (!c->IsLoaded() || !c->Link())
-            return false;
-        TCriticalSectionLocker lock(c->Lock());
-        return c->Link()->IsConnected();
+        return dm->QorConnection()->IsUnitConnected();
     }
     void Connect()
     {

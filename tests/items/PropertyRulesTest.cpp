@@ -67,7 +67,7 @@ TEST_P(PropertyRuleTest, SetterRuleHolds)
     TQorNumber n(nullptr, 5);
     if (c.Before)
         c.Before(n);
-    n.setProperty(c.Property, c.Value);
+    ASSERT_TRUE(n.setProperty(c.Property, c.Value)) << c.Property;  // a published property
     c.Check(n);
 }
 
@@ -156,11 +156,11 @@ TEST(ItemLoading, LoadedPutsTheDefaultIntoMemoryAndTellsListeners)
     TRecordingListener l;
     n.AddNotificationList(&l);
     n.BeginLoading();
-    n.setProperty("DataMask", 224);
-    n.setProperty("Transformation", int(ttFormula));
-    n.setProperty("Coeffs", QStringLiteral("(1.0 0.0 0.0 32.0)"));
-    n.setProperty("ValueMax", 7.0);
-    n.setProperty("DefaultValue", 5.0);
+    ASSERT_TRUE(n.setProperty("DataMask", 224));
+    ASSERT_TRUE(n.setProperty("Transformation", int(ttFormula)));
+    ASSERT_TRUE(n.setProperty("Coeffs", QStringLiteral("(1.0 0.0 0.0 32.0)")));
+    ASSERT_TRUE(n.setProperty("ValueMax", 7.0));
+    ASSERT_TRUE(n.setProperty("DefaultValue", 5.0));
     EXPECT_EQ(n.RawValue(), 0);
     n.EndLoading();
     EXPECT_EQ(n.RawValue(), 0xA0);
@@ -273,8 +273,8 @@ TEST(ItemReferences, PublishedReferencesGoThroughTheSetters)
     EXPECT_EQ(n.ExtCoeffB(), &coefficient);
     EXPECT_TRUE(coefficient.IsInNotificationList(&n));
     // The setter's rules hold: the item itself and a live value are refused.
-    n.setProperty("ExtCoeffC", QVariant::fromValue<TQorSerialData*>(&n));
-    n.setProperty("ExtCoeffD", QVariant::fromValue<TQorSerialData*>(&live));
+    EXPECT_TRUE(n.setProperty("ExtCoeffC", QVariant::fromValue<TQorSerialData*>(&n)));
+    EXPECT_TRUE(n.setProperty("ExtCoeffD", QVariant::fromValue<TQorSerialData*>(&live)));
     EXPECT_EQ(n.ExtCoeffC(), nullptr);
     EXPECT_EQ(n.ExtCoeffD(), nullptr);
 

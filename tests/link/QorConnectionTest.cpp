@@ -20,6 +20,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -517,21 +519,111 @@ TEST_F(ConnectionTest, LockSerialisesLinkCallsOfTwoThreads)
     TQorConnection c;
     c.SetDllName("TestSerialLink.dll");
     ASSERT_TRUE(c.LoadDll());
-    // Two threads do read-modify-write on one address, each under the lock: no update is lost.
+    // Two threads do read-modify-write on one address, each through WithLink: no update is lost.
     constexpr int Rounds = 500;
     auto worker = [&] {
-        for (int i = 0; i < Rounds; ++i) {
-            TCriticalSectionLocker hold(c.Lock());
-            std::int32_t v = 0;
-            c.Link()->ReadMemory(0x1, 200, &v);
-            std::this_thread::yield();
-            c.Link()->WriteMemory(0x1, 200, v + 1);
-        }
+        for (int i = 0; i < Rounds; ++i)
+            c.WithLink([](ISerialLink* Link) {
+                std::int32_t v = 0;
+                Link->ReadMemory(0x1, 200, &v);
+                std::this_thread::yield();
+                return Link->WriteMemory(0x1, 200, v + 1);
+            });
     };
     std::thread a(worker), b(worker);
     a.join();
     b.join();
     EXPECT_EQ(TestLink_GetMemory(200), 2 * Rounds);
+}
+
+// ---- Is a unit there ------------------------------------------------------------------
+
+struct TUnitThereCase
+{
+    const char* Name;
+    bool Load;
+    bool Connected;
+    bool Expected;
+};
+
+std::ostream& operator<<(std::ostream& os, const TUnitThereCase& c) { return os << c.Name; }
+
+using UnitThereTest = ConnectionCaseTest<TUnitThereCase>;
+
+TEST_P(UnitThereTest, AsksTheLinkUnderTheLockAndNeverLoads)
+{
+    const TUnitThereCase& p = GetParam();
+    TQorConnection c;
+    c.SetDllName("TestSerialLink.dll");
+    if (p.Load) {
+        ASSERT_TRUE(c.LoadDll());
+    }
+    TestLink_SetConnected(p.Connected);
+    TestLink_ClearLog();
+    EXPECT_EQ(c.IsUnitConnected(), p.Expected);
+    EXPECT_EQ(c.IsLoaded(), p.Load);
+    EXPECT_STREQ(TestLink_Log(), p.Load ? "IsConnected\n" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Connection, UnitThereTest,
+    ::testing::Values(TUnitThereCase{"NotLoaded", false, true, false},
+                      TUnitThereCase{"Connected", true, true, true},
+                      TUnitThereCase{"NotConnected", true, false, false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ConnectionTest, WithLinkRunsOnlyOnALoadedLinkAndHoldsTheLock)
+{
+    TQorConnection c;
+    c.SetDllName("TestSerialLink.dll");
+    bool ran = false;
+    EXPECT_FALSE(c.WithLink([&](ISerialLink*) { return ran = true; }));
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(c.IsLoaded());
+
+    ASSERT_TRUE(c.LoadDll());
+    bool otherGotTheLock = true;
+    EXPECT_TRUE(c.WithLink([&](ISerialLink* Link) {
+        EXPECT_EQ(Link, c.Link());
+        std::thread([&] {
+            otherGotTheLock = c.Lock().TryAcquire();
+            if (otherGotTheLock)
+                c.Lock().Release();
+        }).join();
+        return true;
+    }));
+    EXPECT_FALSE(otherGotTheLock);
+    EXPECT_FALSE(c.WithLink([](ISerialLink*) { return false; }));  // the body's answer
+
+    c.UnloadDll();
+    ran = false;
+    EXPECT_FALSE(c.WithLink([&](ISerialLink*) { return ran = true; }));
+    EXPECT_FALSE(ran);
+}
+
+// ---- Connection changes ----------------------------------------------------------------
+
+TEST_F(ConnectionTest, ReportedChangesComeOutAndTheCallbackIsClearedBeforeTheLinkGoes)
+{
+    TVariantControl unit;
+    ASSERT_TRUE(unit.Load("TestSerialLink_Callback.dll"));
+    unit.Reset();
+    std::vector<std::pair<int, int>> changes;
+    {
+        TQorConnection c;
+        QObject::connect(&c, &TQorConnection::ConnectionChanged,
+                         [&](int Port, int Change) { changes.emplace_back(Port, Change); });
+        c.SetDllName("TestSerialLink_Callback.dll");
+        ASSERT_TRUE(c.LoadDll());
+        ASSERT_TRUE(c.WithLink([](ISerialLink* Link) { return Link->SetPort(4) && Link->Disconnect() && Link->Connect(); }));
+        EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{4, CC_DISCONNECTED}, {4, CC_CONNECTED}}));
+        c.UnloadDll();  // disconnects: reported, then the callback goes
+        EXPECT_EQ(changes.size(), 3u);
+    }
+    EXPECT_STREQ(unit.Log(), "_GetDLLVersion\n_CreateClassInstance\n_SetConnectionCallback set\n"
+                             "SetPort 4\nDisconnect\nConnect\n"
+                             "IsConnected\nDisconnect\n_SetConnectionCallback clear\n_DestroyClassInstance\n");
+    EXPECT_EQ(unit.InstanceCount(), 0);
 }
 
 } // namespace

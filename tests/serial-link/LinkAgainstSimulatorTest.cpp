@@ -1,15 +1,13 @@
 // The real SerQorDL against the simulated unit in its own process, over a pseudo-terminal.
 #include "LinkLibrary.h"
-#include "Messages.h"
 #include "SimulatorProcess.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +15,7 @@
 
 #include <array>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -45,29 +44,40 @@ TLinkLibrary& Library()
     return library;
 }
 
-// A top-level window that records the connection state messages it receives.
-class TStateRecorder : public QWidget
+// Records the connection changes the library reports through its callback, with the port
+// and the thread each came on.
+class TChangeRecorder
 {
 public:
-    explicit TStateRecorder(const char* Name) { setObjectName(QLatin1String(Name)); }
-    std::vector<LPARAM> States;
-
-protected:
-    bool event(QEvent* e) override
+    static void Report(void* Context, int Port, int Change)
     {
-        if (TMessage* m = TMessage::From(e); m && m->Msg == WM_CONNECTIONSTATE) {
-            States.push_back(m->LParam);
-            return true;
-        }
-        return QWidget::event(e);
+        auto* r = static_cast<TChangeRecorder*>(Context);
+        std::lock_guard<std::mutex> hold(r->m_lock);
+        r->m_changes.push_back(Change);
+        r->m_ports.push_back(Port);
+        r->m_threads.push_back(std::this_thread::get_id());
     }
-};
+    std::vector<int> Changes()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_changes;
+    }
+    std::vector<int> Ports()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_ports;
+    }
+    std::vector<std::thread::id> Threads()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_threads;
+    }
 
-void DeliverPostedMessages()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
+private:
+    std::mutex m_lock;
+    std::vector<int> m_changes, m_ports;
+    std::vector<std::thread::id> m_threads;
+};
 
 class LinkTest : public ::testing::Test
 {
@@ -77,6 +87,7 @@ protected:
         ASSERT_NE(Library().Create, nullptr);
         link = Library().Create();
         ASSERT_NE(link, nullptr);
+        ASSERT_TRUE(Library().SetCallback(link, &TChangeRecorder::Report, &changes));
     }
 
     void TearDown() override
@@ -113,6 +124,7 @@ protected:
 
     TSimulatorProcess sim;
     ISerialLink* link = nullptr;
+    TChangeRecorder changes;
 };
 
 } // namespace
@@ -128,28 +140,24 @@ TEST(SerQorDLExportsTest, VersionIsFiveZeroZero)
     EXPECT_FALSE(Library().Version(nullptr));
 }
 
-// The program unloads the library right after a failed connect; the state messages it posted
-// are delivered later. (Run alone, as ctest runs it, this library object is the only user.)
-TEST(SerQorDLUnloadTest, MessagesPostedBeforeTheLibraryIsUnloadedAreStillDelivered)
+TEST(SerQorDLExportsTest, TheCallbackNeedsALink)
 {
-    TStateRecorder main("FormMain");
-    TSimulatorProcess sim;
-    ASSERT_TRUE(sim.Start());
-    qputenv("SERQORDL_PORT4", sim.Device().toUtf8());
-    {
-        TLinkLibrary own;
-        QString error;
-        ASSERT_TRUE(own.Load(QFileInfo(TSimulatorProcess::Executable()).absolutePath(), error)) << error.toStdString();
-        ISerialLink* link = own.Create();
-        ASSERT_TRUE(link->Initialize(0));
-        ASSERT_TRUE(link->Configure(0));
-        ASSERT_TRUE(link->Connect());
-        ASSERT_TRUE(link->Disconnect());
-        own.Destroy(link);
-        own.Library.unload();
-    }
-    DeliverPostedMessages();
-    EXPECT_EQ(main.States, (std::vector<LPARAM>{1, 0}));
+    TChangeRecorder changes;
+    EXPECT_FALSE(Library().SetCallback(nullptr, &TChangeRecorder::Report, &changes));
+}
+
+// The program clears its callback before it unloads the library: from then on the library
+// calls nothing of it.
+TEST_F(LinkTest, AClearedCallbackIsNotCalledAgain)
+{
+    StartUnit();
+    ASSERT_TRUE(ConnectSequence());
+    ASSERT_TRUE(Library().SetCallback(link, nullptr, &changes));
+    ASSERT_TRUE(link->Disconnect());
+    ASSERT_TRUE(ConnectSequence());
+    Library().Destroy(link);
+    link = nullptr;
+    EXPECT_EQ(changes.Changes(), std::vector<int>{CC_CONNECTED});
 }
 
 TEST_F(LinkTest, IdentificationInEachForm)
@@ -386,17 +394,11 @@ TEST_F(LinkTest, ALateAnswerIsNeverTakenForTheNextOne)
     EXPECT_TRUE(link->IsConnected());
 }
 
-TEST_F(LinkTest, SilenceEndsTheConnectionAndTheWindowsAreTold)
+TEST_F(LinkTest, SilenceEndsTheConnectionAndTheProgramIsTold)
 {
-    TStateRecorder main("FormMain"), config("FormConfig"), other("FormOther");
-    auto* inner = new TStateRecorder("FormMain");  // not a top-level window
-    inner->setParent(&other);
     StartUnit();
     ASSERT_TRUE(ConnectSequence());
-    DeliverPostedMessages();
-    EXPECT_EQ(main.States, std::vector<LPARAM>{1});
-    EXPECT_EQ(config.States, std::vector<LPARAM>{1});
-    EXPECT_TRUE(other.States.empty());
+    EXPECT_EQ(changes.Changes(), std::vector<int>{CC_CONNECTED});
 
     ASSERT_EQ(sim.Command("silent"), "ok silent");
     EXPECT_FALSE(link->ReadMemory(0, 166, &std::array<int, 1>{}[0]));
@@ -405,46 +407,46 @@ TEST_F(LinkTest, SilenceEndsTheConnectionAndTheWindowsAreTold)
     int value = 0;
     EXPECT_FALSE(link->ReadMemory(0, 166, &value));
     EXPECT_EQ(link->GetStatus(), SL_NOT_CONNECTED);
-    DeliverPostedMessages();
-    EXPECT_EQ(main.States, (std::vector<LPARAM>{1, 0}));
-    EXPECT_EQ(config.States, (std::vector<LPARAM>{1, 0}));
+    EXPECT_EQ(changes.Changes(), (std::vector<int>{CC_CONNECTED, CC_LOST}));
 
     // The unit comes back: the program's connect sequence works again.
     ASSERT_EQ(sim.Command("back"), "ok back");
     ASSERT_TRUE(ConnectSequence());
     EXPECT_EQ(Read(166), 143);
     ASSERT_TRUE(link->Disconnect());
-    ASSERT_TRUE(link->Disconnect());
-    DeliverPostedMessages();
-    EXPECT_EQ(main.States, (std::vector<LPARAM>{1, 0, 1, 0}));
-    EXPECT_TRUE(other.States.empty());
-    EXPECT_TRUE(inner->States.empty());
+    ASSERT_TRUE(link->Disconnect());  // only changes are reported
+    EXPECT_EQ(changes.Changes(), (std::vector<int>{CC_CONNECTED, CC_LOST, CC_CONNECTED, CC_DISCONNECTED}));
+    EXPECT_EQ(changes.Ports(), (std::vector<int>{4, 4, 4, 4}));
 }
 
-TEST_F(LinkTest, ALossNoticedOnAnotherThreadIsPostedFromTheApplicationsThread)
+TEST_F(LinkTest, ALossNoticedOnAnotherThreadIsReportedOnThatThreadAtOnce)
 {
-    TStateRecorder main("FormMain");
     StartUnit();
     ASSERT_TRUE(ConnectSequence());
     ASSERT_EQ(sim.Command("silent"), "ok silent");
     int status = -1;
+    std::vector<int> seenInside;
+    std::thread::id workerId;
     std::thread worker([&] {
+        workerId = std::this_thread::get_id();
         int value = 0;
         link->ReadMemory(0, 166, &value);
+        seenInside = changes.Changes();  // before any other call
         status = link->GetStatus();
     });
     worker.join();
     EXPECT_EQ(status, SL_TIMEOUT);
-    DeliverPostedMessages();
-    EXPECT_EQ(main.States, std::vector<LPARAM>{1});  // nothing was posted from the worker
-    EXPECT_FALSE(link->IsConnected());                // the next call on this thread posts it
-    DeliverPostedMessages();
-    EXPECT_EQ(main.States, (std::vector<LPARAM>{1, 0}));
+    EXPECT_EQ(seenInside, (std::vector<int>{CC_CONNECTED, CC_LOST}));
+    const std::vector<std::thread::id> threads = changes.Threads();
+    ASSERT_EQ(threads.size(), 2u);
+    EXPECT_EQ(threads[0], std::this_thread::get_id());
+    EXPECT_EQ(threads[1], workerId);
+    EXPECT_FALSE(link->IsConnected());
+    EXPECT_EQ(changes.Changes().size(), 2u);
 }
 
 TEST_F(LinkTest, AUnitThatGoesAwayEndsTheConnectionAtOnce)
 {
-    TStateRecorder main("FormMain");
     StartUnit();
     ASSERT_TRUE(ConnectSequence());
     sim.Kill();
@@ -452,8 +454,7 @@ TEST_F(LinkTest, AUnitThatGoesAwayEndsTheConnectionAtOnce)
     EXPECT_FALSE(link->ReadMemory(0, 166, &value));
     EXPECT_EQ(link->GetStatus(), SL_NO_DEVICE);
     EXPECT_FALSE(link->IsConnected());
-    DeliverPostedMessages();
-    EXPECT_EQ(main.States, (std::vector<LPARAM>{1, 0}));
+    EXPECT_EQ(changes.Changes(), (std::vector<int>{CC_CONNECTED, CC_LOST}));
 
     // A new unit on a new device.
     StartUnit();
@@ -463,7 +464,6 @@ TEST_F(LinkTest, AUnitThatGoesAwayEndsTheConnectionAtOnce)
 
 TEST_F(LinkTest, CallsInTheWrongOrderFailWithAStatus)
 {
-    TStateRecorder main("FormMain");
     int value = 0;
     std::array<unsigned char, 6> record{};
     EXPECT_FALSE(link->IsConnected());
@@ -502,20 +502,18 @@ TEST_F(LinkTest, CallsInTheWrongOrderFailWithAStatus)
     EXPECT_EQ(link->GetPort(), 4);
     EXPECT_TRUE(link->IsConnected());
 
-    // Release while connected ends the connection, and tells the windows.
+    // Release while connected ends the connection, and tells the program.
     EXPECT_TRUE(link->Release());
     EXPECT_FALSE(link->IsConnected());
     EXPECT_FALSE(link->ReadMemory(0, 166, &value));
     EXPECT_EQ(link->GetStatus(), SL_NOT_CONNECTED);
-    DeliverPostedMessages();
-    EXPECT_EQ(main.States, (std::vector<LPARAM>{1, 0}));
+    EXPECT_EQ(changes.Changes(), (std::vector<int>{CC_CONNECTED, CC_DISCONNECTED}));
 
     // Destroyed while connected: the connection ends cleanly.
     ASSERT_TRUE(ConnectSequence());
     Library().Destroy(link);
     link = nullptr;
-    DeliverPostedMessages();
-    EXPECT_EQ(main.States, (std::vector<LPARAM>{1, 0, 1, 0}));
+    EXPECT_EQ(changes.Changes(), (std::vector<int>{CC_CONNECTED, CC_DISCONNECTED, CC_CONNECTED, CC_DISCONNECTED}));
 }
 
 TEST_F(LinkTest, PortsThatMapToNoDeviceMakeConnectFail)
@@ -595,11 +593,9 @@ TEST_F(LinkTest, TheControlFifoAndSignalsChangeTheRunningUnit)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     // Short answer allowance: the simulator does not pace here, so answers come at once.
     qputenv("SERQORDL_TURNAROUND_MS", "80");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

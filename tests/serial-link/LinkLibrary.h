@@ -13,6 +13,7 @@ struct TLinkLibrary
     TDestroyClassInstance Destroy = nullptr;
     TGetDLLVersion Version = nullptr;
     TGetLinkStatistics Statistics = nullptr;
+    TSetConnectionCallback SetCallback = nullptr;
 
     // Loads the library beside the simulator; false with the loader's message in Error.
     bool Load(const QString& Folder, QString& Error)
@@ -26,7 +27,8 @@ struct TLinkLibrary
         Destroy = reinterpret_cast<TDestroyClassInstance>(Library.resolve("_DestroyClassInstance"));
         Version = reinterpret_cast<TGetDLLVersion>(Library.resolve("_GetDLLVersion"));
         Statistics = reinterpret_cast<TGetLinkStatistics>(Library.resolve("_GetLinkStatistics"));
-        if (!Create || !Destroy || !Version || !Statistics) {
+        SetCallback = reinterpret_cast<TSetConnectionCallback>(Library.resolve("_SetConnectionCallback"));
+        if (!Create || !Destroy || !Version || !Statistics || !SetCallback) {
             Error = QStringLiteral("an export is missing");
             return false;
         }

@@ -2,6 +2,7 @@
 // only in the exports they offer and the version they report (compile definitions):
 //   TESTLINK_VERSION_MAJOR/_MINOR/_RELEASE/_BUILD  the version _GetDLLVersion reports
 //   TESTLINK_NO_CREATE, TESTLINK_NO_DESTROY, TESTLINK_NO_VERSION  leave that export out
+//   TESTLINK_CONNECTION_CALLBACK  adds _SetConnectionCallback, reporting Connect and Disconnect
 // What the unit does and how tests steer it is described in TestLinkControl.h.
 
 #include "TestLinkControl.h"
@@ -45,6 +46,7 @@ const std::set<std::string> OperationNames = {
     "ReadPacket", "WriteVector", "WriteData", "WriteElement", "WriteMatrixElement",
     "WriteVectorRow", "ReadIdentification", "Configure", "WriteMemory", "ReadMatrixElement",
     "ReadMemory", "_CreateClassInstance", "_DestroyClassInstance", "_GetDLLVersion",
+    "_SetConnectionCallback",
 };
 
 struct TInjection
@@ -247,6 +249,13 @@ public:
     TTestSerialLink() { Unit().Instances++; }
     ~TTestSerialLink() override { Unit().Instances--; }
 
+    // Called with the unit's mutex held, as the real library calls it with its lock held.
+    void SetConnectionCallback(TConnectionCallback Callback, void* Context)
+    {
+        m_callback = Callback;
+        m_context = Context;
+    }
+
     // Calls that report without being an exchange: they leave the status alone.
     int GetPort() override
     {
@@ -281,17 +290,20 @@ public:
     bool Release() override { return Step("Release", {}); }
     bool Connect() override
     {
-        return Exchange("Connect", {}, NoCode, NoAddress, false, [](TUnit& u) {
+        return Exchange("Connect", {}, NoCode, NoAddress, false, [this](TUnit& u) {
             u.Connected = true;
             u.Messages.push_back({MsgConnectionState, 0, 1});
+            Report(u, CC_CONNECTED);
             return SL_OK;
         });
     }
     bool Disconnect() override
     {
-        return Exchange("Disconnect", {}, NoCode, NoAddress, false, [](TUnit& u) {
-            if (u.Connected)
+        return Exchange("Disconnect", {}, NoCode, NoAddress, false, [this](TUnit& u) {
+            if (u.Connected) {
                 u.Messages.push_back({MsgConnectionState, 0, 0});
+                Report(u, CC_DISCONNECTED);
+            }
             u.Connected = false;
             return SL_OK;
         });
@@ -404,6 +416,16 @@ public:
                             return int(SL_OK);
                         });
     }
+
+private:
+    void Report(const TUnit& u, TConnectionChange Change) const
+    {
+        if (m_callback)
+            m_callback(m_context, u.Port, Change);
+    }
+
+    TConnectionCallback m_callback = nullptr;
+    void* m_context = nullptr;
 };
 
 } // namespace
@@ -432,6 +454,20 @@ TESTLINK_API void _DestroyClassInstance(ISerialLink* Link)
     TInjection inj;
     Enter(u, "_DestroyClassInstance", {}, &inj); // an injected answer changes nothing here
     delete static_cast<TTestSerialLink*>(Link);
+}
+#endif
+
+#ifdef TESTLINK_CONNECTION_CALLBACK
+TESTLINK_API bool _SetConnectionCallback(ISerialLink* Link, TConnectionCallback Callback, void* Context)
+{
+    auto& u = Unit();
+    TLock g(u.Mutex);
+    TInjection inj;
+    Enter(u, "_SetConnectionCallback", Callback ? "set" : "clear", &inj);
+    if (!Link)
+        return false;
+    static_cast<TTestSerialLink*>(Link)->SetConnectionCallback(Callback, Context);
+    return true;
 }
 #endif
 

@@ -27,7 +27,7 @@ void Print(std::FILE* Out, const QString& Line)
 void TCliCommands::Error(const QString& Text)
 {
     if (TMessageSink* sink = m_dm.MessageSink())
-        sink->ShowError(m_dm.Translator()->GetString(97, 0), Text);
+        sink->ShowError(m_dm.Translator()->GetString(tiFileError, 0), Text);
 }
 
 void TCliCommands::WorkOffline()
@@ -41,7 +41,7 @@ int TCliCommands::Decrypt(const QString& File)
 {
     QByteArray text;
     if (!DecryptConfigText(File, text)) {
-        Error(m_dm.Translator()->GetString(98, 0));
+        Error(m_dm.Translator()->GetString(tiProtectionError, 0));
         return EXIT_FAILED;
     }
     std::fwrite(text.constData(), 1, size_t(text.size()), m_out);
@@ -52,7 +52,7 @@ int TCliCommands::Decrypt(const QString& File)
 int TCliCommands::Encrypt(const QString& Ini, const QString& File)
 {
     if (!EncryptConfigFile(QFile::encodeName(Ini).constData(), QFile::encodeName(File).constData())) {
-        Error(m_dm.Translator()->GetString(98, 0));
+        Error(m_dm.Translator()->GetString(tiProtectionError, 0));
         return EXIT_FAILED;
     }
     return EXIT_OK;
@@ -85,12 +85,8 @@ int TCliCommands::Show(const QString& File)
 bool TCliCommands::Connect(int Port)
 {
     const std::int8_t r = m_dm.ConnectUnit(Port, 0);
-    TQorConnection* connection = m_dm.QorConnection();
-    if (connection->IsLoaded() && connection->Link()) {
-        TCriticalSectionLocker lock(connection->Lock());
-        if (connection->Link()->IsConnected())
-            return true;
-    }
+    if (m_dm.QorConnection()->IsUnitConnected())
+        return true;
     m_dm.ReportConnectFailure(r);
     return false;
 }
@@ -131,11 +127,9 @@ bool TCliCommands::ReadLivePacket()
     TQorConnection* connection = m_dm.QorConnection();
     std::array<char, TQorPacketData::kPacketBufferSize> record{};
     int length = TQorPacketData::kPacketCapacity;
-    bool ok = false;
-    {
-        TCriticalSectionLocker lock(connection->Lock());
-        ok = connection->Link() && connection->Link()->ReadPacket(packets.first()->CodeWord(), record.data() + 4, &length);
-    }
+    const bool ok = connection->WithLink([&](ISerialLink* Link) {
+        return Link->ReadPacket(packets.first()->CodeWord(), record.data() + 4, &length);
+    });
     if (!ok || length < 0 || length > TQorPacketData::kPacketCapacity)
         return false;
     const std::int32_t count = length;

@@ -1,17 +1,9 @@
 #include "PictureFiles.h"
 
+#include "LittleEndian.h"
+
 namespace {
 
-void Put16(QByteArray& b, quint16 v)
-{
-    b.append(char(v & 0xff));
-    b.append(char(v >> 8));
-}
-void Put32(QByteArray& b, quint32 v)
-{
-    Put16(b, quint16(v & 0xffff));
-    Put16(b, quint16(v >> 16));
-}
 void PutFourCC(QByteArray& b, const char* cc)
 {
     b.append(cc, 4);
@@ -24,17 +16,17 @@ int RowBytes(int width, int bpp)
 
 void BitmapInfoHeader(QByteArray& b, int width, int height, int bpp, quint32 imageSize, quint32 colours)
 {
-    Put32(b, 40);
-    Put32(b, quint32(width));
-    Put32(b, quint32(height));
-    Put16(b, 1);
-    Put16(b, quint16(bpp));
-    Put32(b, 0); // uncompressed
-    Put32(b, imageSize);
-    Put32(b, 2835); // 72 dpi
-    Put32(b, 2835);
-    Put32(b, colours);
-    Put32(b, colours);
+    PutLE32(b, 40);
+    PutLE32(b, quint32(width));
+    PutLE32(b, quint32(height));
+    PutLE16(b, 1);
+    PutLE16(b, quint16(bpp));
+    PutLE32(b, 0); // uncompressed
+    PutLE32(b, imageSize);
+    PutLE32(b, 2835); // 72 dpi
+    PutLE32(b, 2835);
+    PutLE32(b, colours);
+    PutLE32(b, colours);
 }
 
 QImage Indexed(const QImage& picture, int colours)
@@ -95,9 +87,9 @@ QByteArray BmpFile24(const QImage& Picture)
     const int row = RowBytes(img.width(), 24);
     const quint32 imageSize = quint32(row * img.height());
     QByteArray b("BM");
-    Put32(b, 14 + 40 + imageSize);
-    Put32(b, 0);
-    Put32(b, 14 + 40);
+    PutLE32(b, 14 + 40 + imageSize);
+    PutLE32(b, 0);
+    PutLE32(b, 14 + 40);
     BitmapInfoHeader(b, img.width(), img.height(), 24, imageSize, 0);
     for (int y = img.height() - 1; y >= 0; --y) {
         QByteArray line(row, 0);
@@ -126,17 +118,17 @@ QByteArray IcoFile(const QImage& Picture, int BitsPerPixel)
     image += andBits;
 
     QByteArray b;
-    Put16(b, 0);
-    Put16(b, 1); // icon
-    Put16(b, 1); // one image
+    PutLE16(b, 0);
+    PutLE16(b, 1); // icon
+    PutLE16(b, 1); // one image
     b.append(char(img.width() >= 256 ? 0 : img.width()));
     b.append(char(img.height() >= 256 ? 0 : img.height()));
     b.append(char(colours == 16 ? 16 : 0));
     b.append(char(0));
-    Put16(b, 1);
-    Put16(b, quint16(BitsPerPixel));
-    Put32(b, quint32(image.size()));
-    Put32(b, 6 + 16);
+    PutLE16(b, 1);
+    PutLE16(b, quint16(BitsPerPixel));
+    PutLE32(b, quint32(image.size()));
+    PutLE32(b, 6 + 16);
     return b + image;
 }
 
@@ -149,37 +141,37 @@ QByteArray AviFile16(const QList<QImage>& Frames, int FrameMilliseconds)
     const quint32 microseconds = quint32(FrameMilliseconds) * 1000u;
 
     QByteArray avih;
-    Put32(avih, microseconds);
-    Put32(avih, frameSize * 1000000u / (microseconds ? microseconds : 1)); // max bytes per second
-    Put32(avih, 0);
-    Put32(avih, 0x10); // has an index
-    Put32(avih, frameCount);
-    Put32(avih, 0);
-    Put32(avih, 1); // streams
-    Put32(avih, frameSize);
-    Put32(avih, quint32(width));
-    Put32(avih, quint32(height));
+    PutLE32(avih, microseconds);
+    PutLE32(avih, frameSize * 1000000u / (microseconds ? microseconds : 1)); // max bytes per second
+    PutLE32(avih, 0);
+    PutLE32(avih, 0x10); // has an index
+    PutLE32(avih, frameCount);
+    PutLE32(avih, 0);
+    PutLE32(avih, 1); // streams
+    PutLE32(avih, frameSize);
+    PutLE32(avih, quint32(width));
+    PutLE32(avih, quint32(height));
     for (int i = 0; i < 4; ++i)
-        Put32(avih, 0);
+        PutLE32(avih, 0);
 
     QByteArray strh;
     PutFourCC(strh, "vids");
     PutFourCC(strh, "DIB ");
-    Put32(strh, 0);      // flags
-    Put16(strh, 0);      // priority
-    Put16(strh, 0);      // language
-    Put32(strh, 0);      // initial frames
-    Put32(strh, microseconds); // scale / rate = seconds per frame
-    Put32(strh, 1000000u);
-    Put32(strh, 0);      // start
-    Put32(strh, frameCount);
-    Put32(strh, frameSize);
-    Put32(strh, 0xffffffffu); // quality: default
-    Put32(strh, 0);      // sample size
-    Put16(strh, 0);
-    Put16(strh, 0);
-    Put16(strh, quint16(width));
-    Put16(strh, quint16(height));
+    PutLE32(strh, 0);      // flags
+    PutLE16(strh, 0);      // priority
+    PutLE16(strh, 0);      // language
+    PutLE32(strh, 0);      // initial frames
+    PutLE32(strh, microseconds); // scale / rate = seconds per frame
+    PutLE32(strh, 1000000u);
+    PutLE32(strh, 0);      // start
+    PutLE32(strh, frameCount);
+    PutLE32(strh, frameSize);
+    PutLE32(strh, 0xffffffffu); // quality: default
+    PutLE32(strh, 0);      // sample size
+    PutLE16(strh, 0);
+    PutLE16(strh, 0);
+    PutLE16(strh, quint16(width));
+    PutLE16(strh, quint16(height));
 
     QByteArray strf;
     BitmapInfoHeader(strf, width, height, 4, frameSize, 16);
@@ -189,7 +181,7 @@ QByteArray AviFile16(const QList<QImage>& Frames, int FrameMilliseconds)
     auto chunk = [](const char* id, const QByteArray& data) {
         QByteArray c;
         PutFourCC(c, id);
-        Put32(c, quint32(data.size()));
+        PutLE32(c, quint32(data.size()));
         c += data;
         if (data.size() % 2)
             c.append(char(0));
@@ -197,7 +189,7 @@ QByteArray AviFile16(const QList<QImage>& Frames, int FrameMilliseconds)
     };
     auto list = [](const char* type, const QByteArray& content) {
         QByteArray c("LIST");
-        Put32(c, quint32(content.size() + 4));
+        PutLE32(c, quint32(content.size() + 4));
         PutFourCC(c, type);
         return c + content;
     };
@@ -206,9 +198,9 @@ QByteArray AviFile16(const QList<QImage>& Frames, int FrameMilliseconds)
     for (const QImage& frame : Frames) {
         const QByteArray bits = PaletteBits(Indexed(frame, 16), 4);
         PutFourCC(index, "00db");
-        Put32(index, 0x10); // key frame
-        Put32(index, quint32(movi.size() + 4)); // from the "movi" type word
-        Put32(index, quint32(bits.size()));
+        PutLE32(index, 0x10); // key frame
+        PutLE32(index, quint32(movi.size() + 4)); // from the "movi" type word
+        PutLE32(index, quint32(bits.size()));
         movi += chunk("00db", bits);
     }
 
@@ -217,6 +209,6 @@ QByteArray AviFile16(const QList<QImage>& Frames, int FrameMilliseconds)
     content += list("movi", movi);
     content += chunk("idx1", index);
     QByteArray riff("RIFF");
-    Put32(riff, quint32(content.size()));
+    PutLE32(riff, quint32(content.size()));
     return riff + content;
 }
