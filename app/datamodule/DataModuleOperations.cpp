@@ -16,7 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QtEndian>
 #include <QThread>
 
 namespace {
@@ -24,32 +24,33 @@ namespace {
 constexpr std::uint8_t kFamily = 36;
 constexpr std::uint8_t kVersion = 25;
 
-// Frees the decrypted text block however the load ends.
-struct TTextBlock
-{
-    char* Data = nullptr;
-    ~TTextBlock() { delete[] Data; }
-    // The length prefix and the text.
-    qsizetype Size() const
-    {
-        std::uint32_t length = 0;
-        for (int i = 0; i < 4; ++i)
-            length |= std::uint32_t(static_cast<unsigned char>(Data[i])) << (8 * i);
-        return 4 + qsizetype(length);
-    }
-};
-
 // A file that the save may replace: absent, or a plain file the user may write in a folder
-// the user may write (the new container is renamed over it).
-bool CanReplace(const QString& Path)
+// the user may write (the new container is renamed over it). Reason says why not.
+bool CanReplace(const QString& Path, QString& Reason)
 {
     const QFileInfo target(Path);
     if (!target.exists() && !target.isSymLink())
         return true;
-    if (target.isDir() || !target.isWritable())
+    if (target.isDir()) {
+        Reason = QStringLiteral("is a folder");
         return false;
+    }
+    if (!target.isWritable()) {
+        Reason = QStringLiteral("not writable");
+        return false;
+    }
     const QFileInfo folder(target.absolutePath());
-    return folder.isWritable();
+    if (!folder.isWritable()) {
+        Reason = QStringLiteral("the folder is not writable");
+        return false;
+    }
+    return true;
+}
+
+// The file and why, for the details of a message.
+QString FileDetails(const QString& Path, const QString& Reason)
+{
+    return QDir::toNativeSeparators(Path) + QStringLiteral(": ") + Reason;
 }
 
 // The INI text as the system's profile routines write it into an empty file: sections in the
@@ -260,67 +261,79 @@ void TSerialDataModule::RefreshAllControls()
             item->NotifyData(WM_DATACHANGED, 0, 0);
 }
 
+QByteArray TSerialDataModule::ConfigurationText(QString* Failed)
+{
+    // Gathered in memory: the text is the one the profile routines give.
+    char* block = nullptr;
+    TMemIniData ini(&block, 0);
+    const int n = int(m_components.size());
+    for (int i = 0; i < n; ++i) {
+        if (m_waitDialog)
+            m_waitDialog->SetProgress(i * 100 / n, true);
+        auto* item = qobject_cast<TQorSerialData*>(m_components[i]);
+        if (!item || qobject_cast<TQorPacketData*>(item))
+            continue;
+        if (!item->WriteToFile(&ini) && Failed)
+            *Failed += item->Name() + QLatin1Char('\n');
+    }
+    const QByteArray text = ProfileText(ini);
+    delete[] block;
+    return text;
+}
+
 bool TSerialDataModule::SaveConfiguration(const QString& Path)
 {
     // The old file stays until the new one is complete; refuse at once one we may not replace.
-    if (!CanReplace(Path)) {
-        ShowError(Text(97), Text(96));
+    QString reason;
+    if (!CanReplace(Path, reason)) {
+        ShowError(Text(97), Text(96), FileDetails(Path, reason));
         return false;
     }
 
     SetBusyCursor(true);
     OpenWaitDialog(Text(95), Text(93));
 
-    // The plain text exists only in a file private to the user, removed when this ends.
-    QTemporaryFile temp(QDir(QDir::tempPath()).filePath(QStringLiteral("_tc")) + QStringLiteral("XXXXXX"));
-    temp.setAutoRemove(true);
-    bool written = temp.open();
-
-    bool ok = true;
+    // The plain text stays in memory: only the container reaches the disk.
     QString failed;
-    if (written) {
-        // Gathered in memory and written once: the text is the one the profile routines give.
-        char* block = nullptr;
-        TMemIniData ini(&block, 0);
-        const int n = int(m_components.size());
-        for (int i = 0; i < n; ++i) {
-            if (m_waitDialog)
-                m_waitDialog->SetProgress(i * 100 / n, true);
-            auto* item = qobject_cast<TQorSerialData*>(m_components[i]);
-            if (!item || qobject_cast<TQorPacketData*>(item))
-                continue;
-            if (!item->WriteToFile(&ini)) {
-                failed += item->Name() + QLatin1Char('\n');
-                ok = false;
-            }
-        }
-        const QByteArray text = ProfileText(ini);
-        written = temp.write(text) == text.size() && temp.flush();
-        delete[] block;
-    }
-    temp.close();
-
-    const bool encrypted = written
-        && EncryptConfigFile(QFile::encodeName(temp.fileName()).constData(),
-                             QFile::encodeName(Path).constData());
-    if (!encrypted)
-        ShowError(Text(97), Text(98));
+    const QByteArray text = ConfigurationText(&failed);
+    const bool written = WriteConfigFile(Path, text, &reason);
+    if (!written)
+        ShowError(Text(97), Text(98), FileDetails(Path, reason));
 
     CloseWaitDialog();
-    temp.remove();
     SetBusyCursor(false);
 
-    if (!ok)
+    if (!failed.isEmpty())
         ShowError(Text(97), QStringLiteral("It was impossible to save the following data::\n") + failed);
     // A file that was not written is a failed save, whatever the items did.
-    return ok && encrypted;
+    return failed.isEmpty() && written;
 }
 
 bool TSerialDataModule::LoadConfiguration(const QString& Path)
 {
-    TTextBlock text;
-    if (!DecryptConfigFile(QFile::encodeName(Path).constData(), &text.Data)) {
-        ShowError(Text(97), Text(98));
+    QByteArray text;
+    QString reason;
+    if (!DecryptConfigText(Path, text, &reason)) {
+        ShowError(Text(97), Text(98), FileDetails(Path, reason));
+        return false;
+    }
+    return LoadConfigurationText(text, Path);
+}
+
+bool TSerialDataModule::LoadConfigurationText(const QByteArray& IniText, const QString& Path)
+{
+    // The in-memory form: the text's length, then the text.
+    QByteArray block(4, '\0');
+    qToLittleEndian<quint32>(quint32(IniText.size()), block.data());
+    block += IniText;
+    char* data = block.data();
+    TMemIniData ini(&data, block.size());
+
+    // Everything is checked before the first write: a refused file leaves the unit as it was.
+    QStringList refused, details;
+    if (!CheckConfiguration(ini, refused, details)) {
+        ShowError(Text(97), QStringLiteral("It's impossible to read ") + refused.join(QStringLiteral(", ")),
+                  QDir::toNativeSeparators(Path) + QLatin1Char('\n') + details.join(QLatin1Char('\n')));
         return false;
     }
 
@@ -330,25 +343,22 @@ bool TSerialDataModule::LoadConfiguration(const QString& Path)
     OpenWaitDialog(Text(94), Text(92));
 
     bool ok = true;
-    {
-        TMemIniData ini(&text.Data, text.Size());
-        const int n = int(m_components.size());
-        for (int group = 0; group < 2; ++group) {
-            for (int i = 0; i < n; ++i) {
-                if (m_waitDialog)
-                    m_waitDialog->SetProgress(i * 100 / n, true);
-                auto* item = qobject_cast<TQorSerialData*>(m_components[i]);
-                if (!item || item->ReadOnly() || item->DataGroup() != group)
-                    continue;
-                const bool disableLimits = item->DisableLimits();
-                item->SetDisableLimits(true);
-                const bool read = item->ReadFromFile(&ini);
-                item->SetDisableLimits(disableLimits);
-                if (!read) {
-                    ShowError(Text(97), QStringLiteral("It's impossible to read ") + item->Name());
-                    ok = false;
-                    break; // the next pass still runs
-                }
+    const int n = int(m_components.size());
+    for (int group = 0; group < 2; ++group) {
+        for (int i = 0; i < n; ++i) {
+            if (m_waitDialog)
+                m_waitDialog->SetProgress(i * 100 / n, true);
+            auto* item = qobject_cast<TQorSerialData*>(m_components[i]);
+            if (!item || item->ReadOnly() || item->DataGroup() != group || IsCommandItem(item))
+                continue;
+            const bool disableLimits = item->DisableLimits();
+            item->SetDisableLimits(true);
+            const bool read = item->ReadFromFile(&ini);
+            item->SetDisableLimits(disableLimits);
+            if (!read) {
+                ShowError(Text(97), QStringLiteral("It's impossible to read ") + item->Name());
+                ok = false;
+                break; // the next pass still runs
             }
         }
     }

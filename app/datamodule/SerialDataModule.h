@@ -11,12 +11,14 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 class TQorConnection;
+class TCustomIniFile;
 class TDataRefresher;
 class TTranslator;
 class TQorSerialData;
@@ -97,6 +99,14 @@ public:
     void RefreshAllControls();
     bool SaveConfiguration(const QString& Path);
     bool LoadConfiguration(const QString& Path);
+    // The INI text a save writes, built in memory; Failed gets the items that could not be
+    // written, one name and a line feed each.
+    QByteArray ConfigurationText(QString* Failed = nullptr);
+    // The load of a decrypted INI text (Path only names the file in messages): every value is
+    // checked before the first write, and a text with any refused value changes nothing.
+    bool LoadConfigurationText(const QByteArray& IniText, const QString& Path);
+    // Command items are never written from a file: CHECKUP (the erase order) and RIPROGRAMMAZIONE.
+    static bool IsCommandItem(const TQorSerialData* Item);
     void ApplyLanguage();
 
     // Identification record of the last connect, and its rule.
@@ -140,6 +150,9 @@ private:
     void SetBusyCursor(bool Busy);
     void ShowError(const QString& Caption, const QString& Text, const QString& Details = QString());
     void Pause(int Milliseconds);
+    // Every value the load would write, checked: the names of the refused items and, for each,
+    // the item, its key and why.
+    bool CheckConfiguration(TCustomIniFile& Ini, QStringList& Names, QStringList& Details);
     QString Text(int Index) const; // a text of the current language
 
     QList<QObject*> m_components;
