@@ -244,18 +244,31 @@ TEST_F(OfflineDataModuleTest, ForeignDecimalSeparatorFailsTheFirstFractionOfEach
         QLocale::setDefault(c.Writer);
         ASSERT_TRUE(dm->SaveConfiguration(Path("sep.qor")));
         QLocale::setDefault(c.Reader);
+        ASSERT_TRUE(N("TEMPO_SOVRAPPOSIZIONE")->SetDouble(0.8));
         EXPECT_FALSE(dm->LoadConfiguration(Path("sep.qor")));
-        // Pass 1 (the rpm values) holds only whole numbers and loads.
-        EXPECT_EQ(Messages(), QStringList{"File Error|It's impossible to read TEMPO_SOVRAPPOSIZIONE"});
+        // Every fraction is refused before anything is written; the rpm values of pass 1 hold
+        // only whole numbers and are not named.
+        ASSERT_EQ(sink.Messages.size(), 1u);
+        const QString text = sink.Messages[0].Text;
+        EXPECT_TRUE(text.startsWith("It's impossible to read TEMPO_SOVRAPPOSIZIONE, ")) << text.toStdString();
+        EXPECT_TRUE(text.contains("TPS_PER_AFFONDATA")) << text.toStdString();
+        EXPECT_FALSE(text.contains("Giri")) << text.toStdString();
+        EXPECT_TRUE(sink.Messages[0].Details.contains("TEMPO_SOVRAPPOSIZIONE [CONFIGURAZIONE] TEMPO DI SOVRAPPOSIZIONE: not a number"));
+        EXPECT_NEAR(N("TEMPO_SOVRAPPOSIZIONE")->GetDouble(), 0.8, 1e-9);
     }
 }
 
-TEST_F(OfflineDataModuleTest, EmptyTextFailsBothPasses)
+TEST_F(OfflineDataModuleTest, EmptyTextIsRefusedWhole)
 {
     WriteConfigFile(Path("empty.qor"), QByteArray());
+    ASSERT_TRUE(N("TIPO_ACCENSIONE")->SetInt(2));
     EXPECT_FALSE(dm->LoadConfiguration(Path("empty.qor")));
-    EXPECT_EQ(Messages(), (QStringList{"File Error|It's impossible to read TIPO_ACCENSIONE",
-                                       "File Error|It's impossible to read GiriPerCambio"}));
+    ASSERT_EQ(sink.Messages.size(), 1u);
+    EXPECT_TRUE(sink.Messages[0].Text.startsWith("It's impossible to read TIPO_ACCENSIONE, TIPO_SEGNALE_GIRI, "));
+    EXPECT_TRUE(sink.Messages[0].Text.endsWith("GiriFuoriGiri")) << sink.Messages[0].Text.toStdString();
+    EXPECT_TRUE(sink.Messages[0].Details.startsWith(QDir::toNativeSeparators(Path("empty.qor")) + "\n"));
+    EXPECT_EQ(N("TIPO_ACCENSIONE")->GetInt(), 2);
+    EXPECT_EQ(waitHost.Record.Opened, 0);
 }
 
 TEST_F(OfflineDataModuleTest, ResetPutsEveryDefaultBack)

@@ -157,10 +157,13 @@ TEST_F(DataModuleUnitTest, SavedConfigurationLoadsBackIntoTheUnit)
     EXPECT_EQ(waitHost.Record.BusyCursor, 0);
 }
 
-TEST_F(DataModuleUnitTest, MissingKeyEndsItsPassButNotTheNext)
+TEST_F(DataModuleUnitTest, FileWithAMissingKeyIsRefusedAndTheUnitKeepsWhatItHad)
 {
     Connect();
     ASSERT_TRUE(unit.Poke(216, 50));
+    std::vector<int> before;
+    for (int address = 161; address <= 226; ++address)
+        before.push_back(unit.Peek(address));
     WriteConfigFile(Path("gap.qor"),
                     "[CONFIGURAZIONE]\r\nTIPO ACCENSIONE=0\r\nTIPO SEGNALE GIRI=0\r\n"
                     "TEMPO DI SOVRAPPOSIZIONE=0.8\r\nGIRI CUTOFF=2000\r\nGIRI_SBANANATA=3000\r\n"
@@ -168,16 +171,13 @@ TEST_F(DataModuleUnitTest, MissingKeyEndsItsPassButNotTheNext)
     EXPECT_FALSE(dm->LoadConfiguration(Path("gap.qor")));
     ASSERT_EQ(sink.Messages.size(), 1u);
     EXPECT_EQ(sink.Messages[0].Caption, "File Error");
-    EXPECT_EQ(sink.Messages[0].Text, "It's impossible to read TIPO_CAMBIO");
-    // Items before the gap went to the unit, those after it kept their defaults.
-    EXPECT_EQ(unit.Peek(163) & 7, 0);
-    EXPECT_EQ(unit.Peek(216), 50);
-    EXPECT_EQ(N("TEMPO_SOVRAPPOSIZIONE")->RawValue(), 101);
-    // The rpm pass ran with the coefficient of the ignition type just written.
-    EXPECT_EQ(unit.Peek(204), 59);
-    EXPECT_EQ(unit.Peek(213), 39);
-    EXPECT_EQ(unit.Peek(225), 20);
-    EXPECT_EQ(waitHost.Record.Open, 0);
+    EXPECT_TRUE(sink.Messages[0].Text.startsWith("It's impossible to read TIPO_CAMBIO, TIPO_TPS, "));
+    EXPECT_FALSE(sink.Messages[0].Text.contains("TEMPO_SOVRAPPOSIZIONE"));
+    EXPECT_TRUE(sink.Messages[0].Details.contains("TIPO_CAMBIO [CONFIGURAZIONE] TIPO CAMBIO: missing"));
+    // Nothing reached the unit.
+    for (int address = 161; address <= 226; ++address)
+        EXPECT_EQ(unit.Peek(address), before[size_t(address - 161)]) << address;
+    EXPECT_EQ(waitHost.Record.Opened, 0);
     EXPECT_EQ(waitHost.Record.BusyCursor, 0);
 }
 
