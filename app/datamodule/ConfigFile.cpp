@@ -1,9 +1,10 @@
 #include "ConfigFile.h"
 
 #include "LittleEndian.h"
+#include "RegularFileReader.h"
+#include "SafeFileWriter.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 #include <nettle/arcfour.h>
@@ -105,48 +106,52 @@ QByteArray BuildConfigContainer(const TKeyBlock& Block, const QByteArray& Text)
     return file;
 }
 
+bool WriteConfigFile(const QString& Path, const QByteArray& Text, QString* Reason)
+{
+    return WriteFileReplacing(Path, BuildConfigContainer(NewKeyBlock(), Text), Reason);
+}
+
 bool EncryptConfigFile(const char* Source, const char* Target)
 {
     if (!Source || !Target)
         return false;
-    QFile source(QString::fromLocal8Bit(Source));
-    if (!source.exists() || !source.open(QIODevice::ReadOnly))
+    QByteArray text;
+    if (!ReadRegularFile(QFile::decodeName(Source), CONFIG_FILE_MAX_SIZE, text))
         return false;
-    const QByteArray text = source.readAll();
-    if (source.error() != QFileDevice::NoError)
-        return false;
-    source.close();
-
-    QSaveFile target(QString::fromLocal8Bit(Target));
-    if (!target.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray container = BuildConfigContainer(NewKeyBlock(), text);
-    if (target.write(container) != container.size()) {
-        target.cancelWriting();
-        return false;
-    }
-    return target.commit();
+    return WriteConfigFile(QFile::decodeName(Target), text);
 }
 
-bool DecryptConfigText(const QString& Path, QByteArray& Text)
+bool ReadConfigContainer(const QByteArray& File, QByteArray& Text, QString* Reason)
 {
-    QFile file(Path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    const auto refuse = [Reason] {
+        if (Reason)
+            *Reason = QStringLiteral("not a configuration file");
         return false;
-    const QByteArray head = file.read(CONFIG_FILE_TEXT_OFFSET);
-    if (head.size() < CONFIG_FILE_TEXT_OFFSET)
-        return false; // too short to hold the key block: nothing can be deciphered
-    // The header text is not compared: a foreign header only gives a garbled text.
+    };
+    if (File.size() < CONFIG_FILE_TEXT_OFFSET
+        || !File.startsWith(QByteArrayView(CONFIG_FILE_HEADER, CONFIG_FILE_HEADER_SIZE)))
+        return refuse();
     TKeyBlock block;
-    std::memcpy(block.data(), head.constData() + CONFIG_FILE_HEADER_SIZE, CONFIG_FILE_BLOCK_SIZE);
-    QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
+    std::memcpy(block.data(), File.constData() + CONFIG_FILE_HEADER_SIZE, CONFIG_FILE_BLOCK_SIZE);
+    QByteArray text = File.mid(CONFIG_FILE_TEXT_OFFSET);
     arcfour_ctx rc4;
     InitCipher(rc4, KeyMaterial(block));
     CipherChunks(rc4, text.data(), text.size());
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && u != '\t' && u != '\r' && u != '\n') || u == 0x7F)
+            return refuse();
+    }
     Text = std::move(text);
     return true;
+}
+
+bool DecryptConfigText(const QString& Path, QByteArray& Text, QString* Reason)
+{
+    QByteArray file;
+    if (!ReadRegularFile(Path, CONFIG_FILE_MAX_SIZE, file, Reason))
+        return false;
+    return ReadConfigContainer(file, Text, Reason);
 }
 
 bool DecryptConfigFile(const char* Path, char** Buffer)
@@ -154,7 +159,7 @@ bool DecryptConfigFile(const char* Path, char** Buffer)
     if (!Path || !Buffer)
         return false;
     QByteArray text;
-    if (!DecryptConfigText(QString::fromLocal8Bit(Path), text))
+    if (!DecryptConfigText(QFile::decodeName(Path), text))
         return false;
     char* block = NewLengthPrefixedBlock(text, false);
     if (!block)

@@ -9,6 +9,7 @@
 //   offset 166  RC4(MD5(key material), INI text), as long as the text
 
 #include <QByteArray>
+#include <QString>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,10 @@ constexpr int CONFIG_FILE_DATA_SIZE = 128;
 constexpr int CONFIG_FILE_BLOCK_SIZE = CONFIG_FILE_MASK_SIZE + CONFIG_FILE_DATA_SIZE; // 144
 constexpr int CONFIG_FILE_TEXT_OFFSET = CONFIG_FILE_HEADER_SIZE + CONFIG_FILE_BLOCK_SIZE; // 166
 constexpr int CONFIG_FILE_CHUNK = 255; // the text is ciphered in chunks of this size
+
+// No configuration file comes near this size (a real one holds about 2 KB); larger files are
+// refused before they are read.
+constexpr qint64 CONFIG_FILE_MAX_SIZE = 1024 * 1024;
 
 using TKeyBlock = std::array<std::uint8_t, CONFIG_FILE_BLOCK_SIZE>;
 
@@ -39,16 +44,27 @@ QByteArray CipherConfigText(const QByteArray& KeyMaterial, const QByteArray& Tex
 // The whole container for a text and a block.
 QByteArray BuildConfigContainer(const TKeyBlock& Block, const QByteArray& Text);
 
-// Writes the container Target from the plain INI file Source. Target is written to a new file
-// in its folder and replaces the old one only once it is complete, so a failure never destroys
-// an existing file. False when Source is missing or a file cannot be read or written.
+// The text inside the container bytes File. False, with Reason "not a configuration file", when
+// File is shorter than the header and key block, does not begin with the header text, or
+// deciphers to something that is no INI text (control characters other than tab, CR and LF:
+// what a wrong key or foreign data gives).
+bool ReadConfigContainer(const QByteArray& File, QByteArray& Text, QString* Reason = nullptr);
+
+// Writes the container for Text to Path with a new key block, built whole in memory (no plain
+// text reaches the disk) and put in place by WriteFileReplacing: a failure leaves an existing
+// file as it was. Reason says what failed.
+bool WriteConfigFile(const QString& Path, const QByteArray& Text, QString* Reason = nullptr);
+
+// Writes the container Target from the plain INI file Source (read as ReadRegularFile reads,
+// at most CONFIG_FILE_MAX_SIZE bytes). False when Source cannot be read or Target written.
 bool EncryptConfigFile(const char* Source, const char* Target);
 
 // Reads the container Path. On success *Buffer is a new char[] block (free with delete[]):
 // the text length L as a 32-bit little-endian integer, then the L bytes of the text.
-// False when Path is missing or unreadable, Buffer is null, or the file is shorter than the
-// header and key block (166 bytes).
+// False when Buffer is null or the read fails as DecryptConfigText fails.
 bool DecryptConfigFile(const char* Path, char** Buffer);
 
-// The same read into a byte array holding only the text.
-bool DecryptConfigText(const QString& Path, QByteArray& Text);
+// The same read into a byte array holding only the text. Only a regular file of at most
+// CONFIG_FILE_MAX_SIZE bytes is read; False with Reason (the system's reason, "not a regular
+// file ...", "larger than ...", "not a configuration file") otherwise.
+bool DecryptConfigText(const QString& Path, QByteArray& Text, QString* Reason = nullptr);

@@ -20,7 +20,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QScopedValueRollback>
-#include <QTemporaryFile>
 #include <QThread>
 
 namespace {
@@ -28,26 +27,33 @@ namespace {
 constexpr std::uint8_t kFamily = 36;
 constexpr std::uint8_t kVersion = 25;
 
-// Frees the decrypted text block however the load ends.
-struct TTextBlock
-{
-    char* Data = nullptr;
-    ~TTextBlock() { delete[] Data; }
-    // The length prefix and the text.
-    qsizetype Size() const { return 4 + qsizetype(GetLE32(Data)); }
-};
-
 // A file that the save may replace: absent, or a plain file the user may write in a folder
-// the user may write (the new container is renamed over it).
-bool CanReplace(const QString& Path)
+// the user may write (the new container is renamed over it). Reason says why not.
+bool CanReplace(const QString& Path, QString& Reason)
 {
     const QFileInfo target(Path);
     if (!target.exists() && !target.isSymLink())
         return true;
-    if (target.isDir() || !target.isWritable())
+    if (target.isDir()) {
+        Reason = QStringLiteral("is a folder");
         return false;
+    }
+    if (!target.isWritable()) {
+        Reason = QStringLiteral("not writable");
+        return false;
+    }
     const QFileInfo folder(target.absolutePath());
-    return folder.isWritable();
+    if (!folder.isWritable()) {
+        Reason = QStringLiteral("the folder is not writable");
+        return false;
+    }
+    return true;
+}
+
+// The file and why, for the details of a message.
+QString FileDetails(const QString& Path, const QString& Reason)
+{
+    return QDir::toNativeSeparators(Path) + QStringLiteral(": ") + Reason;
 }
 
 // The INI text as the system's profile routines write it into an empty file: sections in the
@@ -265,67 +271,79 @@ void TSerialDataModule::RefreshAllControls()
             item->NotifyData(WM_DATACHANGED, 0, 0);
 }
 
+QByteArray TSerialDataModule::ConfigurationText(QString* Failed)
+{
+    // Gathered in memory: the text is the one the profile routines give.
+    char* block = nullptr;
+    TMemIniData ini(&block, 0);
+    const int n = int(m_components.size());
+    for (int i = 0; i < n; ++i) {
+        if (m_waitDialog)
+            m_waitDialog->SetProgress(i * 100 / n, true);
+        auto* item = qobject_cast<TQorSerialData*>(m_components[i]);
+        if (!item || qobject_cast<TQorPacketData*>(item))
+            continue;
+        if (!item->WriteToFile(&ini) && Failed)
+            *Failed += item->Name() + QLatin1Char('\n');
+    }
+    const QByteArray text = ProfileText(ini);
+    delete[] block;
+    return text;
+}
+
 bool TSerialDataModule::SaveConfiguration(const QString& Path)
 {
     // The old file stays until the new one is complete; refuse at once one we may not replace.
-    if (!CanReplace(Path)) {
-        ShowError(Text(tiFileError), Text(tiFileAccessDenied));
+    QString reason;
+    if (!CanReplace(Path, reason)) {
+        ShowError(Text(tiFileError), Text(tiFileAccessDenied), FileDetails(Path, reason));
         return false;
     }
 
     SetBusyCursor(true);
     OpenWaitDialog(Text(tiDownloadingToUnit), Text(tiSavingData));
 
-    // The plain text exists only in a file private to the user, removed when this ends.
-    QTemporaryFile temp(QDir(QDir::tempPath()).filePath(QStringLiteral("_tc")) + QStringLiteral("XXXXXX"));
-    temp.setAutoRemove(true);
-    bool written = temp.open();
-
-    bool ok = true;
+    // The plain text stays in memory: only the container reaches the disk.
     QString failed;
-    if (written) {
-        // Gathered in memory and written once: the text is the one the profile routines give.
-        char* block = nullptr;
-        TMemIniData ini(&block, 0);
-        const int n = int(m_components.size());
-        for (int i = 0; i < n; ++i) {
-            if (m_waitDialog)
-                m_waitDialog->SetProgress(i * 100 / n, true);
-            auto* item = qobject_cast<TQorSerialData*>(m_components[i]);
-            if (!item || qobject_cast<TQorPacketData*>(item))
-                continue;
-            if (!item->WriteToFile(&ini)) {
-                failed += item->Name() + QLatin1Char('\n');
-                ok = false;
-            }
-        }
-        const QByteArray text = ProfileText(ini);
-        written = temp.write(text) == text.size() && temp.flush();
-        delete[] block;
-    }
-    temp.close();
-
-    const bool encrypted = written
-        && EncryptConfigFile(QFile::encodeName(temp.fileName()).constData(),
-                             QFile::encodeName(Path).constData());
-    if (!encrypted)
-        ShowError(Text(tiFileError), Text(tiProtectionError));
+    const QByteArray text = ConfigurationText(&failed);
+    const bool written = WriteConfigFile(Path, text, &reason);
+    if (!written)
+        ShowError(Text(tiFileError), Text(tiProtectionError), FileDetails(Path, reason));
 
     CloseWaitDialog();
-    temp.remove();
     SetBusyCursor(false);
 
-    if (!ok)
+    if (!failed.isEmpty())
         ShowError(Text(tiFileError), QStringLiteral("It was impossible to save the following data::\n") + failed);
     // A file that was not written is a failed save, whatever the items did.
-    return ok && encrypted;
+    return failed.isEmpty() && written;
 }
 
 bool TSerialDataModule::LoadConfiguration(const QString& Path)
 {
-    TTextBlock text;
-    if (!DecryptConfigFile(QFile::encodeName(Path).constData(), &text.Data)) {
-        ShowError(Text(tiFileError), Text(tiProtectionError));
+    QByteArray text;
+    QString reason;
+    if (!DecryptConfigText(Path, text, &reason)) {
+        ShowError(Text(tiFileError), Text(tiProtectionError), FileDetails(Path, reason));
+        return false;
+    }
+    return LoadConfigurationText(text, Path);
+}
+
+bool TSerialDataModule::LoadConfigurationText(const QByteArray& IniText, const QString& Path)
+{
+    // The in-memory form: the text's length, then the text.
+    QByteArray block;
+    PutLE32(block, quint32(IniText.size()));
+    block += IniText;
+    char* data = block.data();
+    TMemIniData ini(&data, block.size());
+
+    // Everything is checked before the first write: a refused file leaves the unit as it was.
+    QStringList refused, details;
+    if (!CheckConfiguration(ini, refused, details)) {
+        ShowError(Text(tiFileError), QStringLiteral("It's impossible to read ") + refused.join(QStringLiteral(", ")),
+                  QDir::toNativeSeparators(Path) + QLatin1Char('\n') + details.join(QLatin1Char('\n')));
         return false;
     }
 
@@ -338,40 +356,37 @@ bool TSerialDataModule::LoadConfiguration(const QString& Path)
     TReadBack readBack;
     QStringList notWritten;
     bool ok = true;
-    {
-        TMemIniData ini(&text.Data, text.Size());
-        const int n = int(m_components.size());
-        for (int group = 0; group < 2; ++group) {
-            for (int i = 0; i < n; ++i) {
-                if (m_waitDialog)
-                    m_waitDialog->SetProgress(i * 100 / n, true);
-                auto* item = qobject_cast<TQorSerialData*>(m_components[i]);
-                if (!item || item->ReadOnly() || item->DataGroup() != group)
-                    continue;
-                // The rpm pass converts with the coefficient of the first pass's ignition type:
-                // after a value of that pass failed to reach the unit, it is not known which
-                // type the unit has, and the rpm values are not sent.
-                if (group == 1 && !notWritten.isEmpty() && m_connection->SessionOpen()) {
-                    notWritten << item->Name();
-                    continue;
-                }
-                const bool disableLimits = item->DisableLimits();
-                item->SetDisableLimits(true);
-                const bool read = item->ReadFromFile(&ini);
-                item->SetDisableLimits(disableLimits);
-                if (read && m_connection->SessionOpen())
-                    readBack.Written(qobject_cast<TQorNumber*>(item));
-                if (!read && item->LinkFailed()) {
-                    // The file is fine; the unit did not get the value. The others still go.
-                    notWritten << item->Name();
-                    ok = false;
-                    continue;
-                }
-                if (!read) {
-                    ShowError(Text(tiFileError), QStringLiteral("It's impossible to read ") + item->Name());
-                    ok = false;
-                    break; // the next pass still runs
-                }
+    const int n = int(m_components.size());
+    for (int group = 0; group < 2; ++group) {
+        for (int i = 0; i < n; ++i) {
+            if (m_waitDialog)
+                m_waitDialog->SetProgress(i * 100 / n, true);
+            auto* item = qobject_cast<TQorSerialData*>(m_components[i]);
+            if (!item || item->ReadOnly() || item->DataGroup() != group || IsCommandItem(item))
+                continue;
+            // The rpm pass converts with the coefficient of the first pass's ignition type:
+            // after a value of that pass failed to reach the unit, it is not known which
+            // type the unit has, and the rpm values are not sent.
+            if (group == 1 && !notWritten.isEmpty() && m_connection->SessionOpen()) {
+                notWritten << item->Name();
+                continue;
+            }
+            const bool disableLimits = item->DisableLimits();
+            item->SetDisableLimits(true);
+            const bool read = item->ReadFromFile(&ini);
+            item->SetDisableLimits(disableLimits);
+            if (read && m_connection->SessionOpen())
+                readBack.Written(qobject_cast<TQorNumber*>(item));
+            if (!read && item->LinkFailed()) {
+                // The file is fine; the unit did not get the value. The others still go.
+                notWritten << item->Name();
+                ok = false;
+                continue;
+            }
+            if (!read) {
+                ShowError(Text(tiFileError), QStringLiteral("It's impossible to read ") + item->Name());
+                ok = false;
+                break; // the next pass still runs
             }
         }
     }

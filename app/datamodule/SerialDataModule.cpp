@@ -311,5 +311,8 @@ void TSerialDataModule::SetWaitFunction(std::function<void(int)> Wait)
 
 void TSerialDataModule::Pause(int Milliseconds)
 {
+    // The pauses give the unit time to take a change; without a unit there is nothing to wait for.
+    if (!LinkConnected())
+        return;
     m_wait(Milliseconds);
 }

@@ -22,6 +22,7 @@
 #include <memory>
 
 class TQorConnection;
+class TCustomIniFile;
 class TDataRefresher;
 class TTranslator;
 class TQorSerialData;
@@ -120,6 +121,14 @@ public:
     void RefreshAllControls();
     bool SaveConfiguration(const QString& Path);
     bool LoadConfiguration(const QString& Path);
+    // The INI text a save writes, built in memory; Failed gets the items that could not be
+    // written, one name and a line feed each.
+    QByteArray ConfigurationText(QString* Failed = nullptr);
+    // The load of a decrypted INI text (Path only names the file in messages): every value is
+    // checked before the first write, and a text with any refused value changes nothing.
+    bool LoadConfigurationText(const QByteArray& IniText, const QString& Path);
+    // Command items are never written from a file: CHECKUP (the erase order) and RIPROGRAMMAZIONE.
+    static bool IsCommandItem(const TQorSerialData* Item);
     void ApplyLanguage();
 
     // What the last read-all of ConnectUnit could not give: the parameters it could not read
@@ -184,6 +193,9 @@ private:
     void CloseWaitDialog();
     void SetBusyCursor(bool Busy);
     void ShowError(const QString& Caption, const QString& Text, const QString& Details = QString());
+    // Every value the load would write, checked: the names of the refused items and, for each,
+    // the item, its key and why.
+    bool CheckConfiguration(TCustomIniFile& Ini, QStringList& Names, QStringList& Details);
     QString Text(int Index) const; // a text of the current language
     // The messages about failures on the link.
     void ReportReadAll();

@@ -204,6 +204,40 @@ int BenchFiles(int Runs)
     return 0;
 }
 
+// The largest texts a file may hold (1 MiB): many sections, or one section of many keys, after
+// the real keys. Loading stays linear in the size: the time per KiB is about the same at a
+// quarter and at the whole size.
+int BenchLargeTexts()
+{
+    TSerialDataModule dm;
+    dm.CloseLink(false);
+    dm.QorConnection()->SetDllName(QString());
+    dm.ResetAllToDefault();
+    const QByteArray real = dm.ConfigurationText();
+    std::printf("Largest configuration texts (loaded offline)\n");
+    for (const char* shape : {"sections", "keys"}) {
+        for (const qsizetype size : {qsizetype(256 * 1024), qsizetype(1024 * 1024 - 200)}) {
+            QByteArray text = real;
+            for (int i = 0; text.size() < size; ++i)
+                text += shape[0] == 's' ? "[S" + QByteArray::number(i) + "]\r\nk=1\r\n"
+                                        : "K" + QByteArray::number(i) + "=1\r\n";
+            if (shape[0] == 'k')
+                text = real.left(real.indexOf("[COMANDI]")) + text.mid(real.size()) + real.mid(real.indexOf("[COMANDI]"));
+            QElapsedTimer clock;
+            clock.start();
+            const bool loaded = dm.LoadConfigurationText(text, QStringLiteral("large"));
+            const double ms = clock.nsecsElapsed() / 1e6;
+            if (!loaded) {
+                std::fprintf(stderr, "large text refused\n");
+                return 1;
+            }
+            std::printf("  %-8s %7lld bytes: %8.2f ms, %.4f ms per KiB\n", shape, static_cast<long long>(text.size()),
+                        ms, ms / (double(text.size()) / 1024.0));
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -214,5 +248,7 @@ int main(int argc, char** argv)
         return r;
     if (int r = BenchReadBack(runs))
         return r;
-    return BenchFiles(20);
+    if (int r = BenchFiles(20))
+        return r;
+    return BenchLargeTexts();
 }

@@ -488,6 +488,9 @@ bool TQorSerialData::WriteFrame(const std::function<bool(ISerialLink* Link)>& Wr
         }
         Keep();
         DoError(true);
+        // Kept as a write the unit took: the item's rules run, so that what depends on it
+        // (coefficients, other items) follows offline as it does with a unit.
+        DoSetData();
         return true;
     }
     DoBeforeSetData();

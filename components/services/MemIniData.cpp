@@ -224,6 +224,17 @@ void TMemIniData::DeleteKey(const QString& Section, const QString& Ident)
         s->Remove(i);
 }
 
+bool TMemIniData::SectionExists(const QString& Section)
+{
+    return FindSection(Section) != nullptr;
+}
+
+bool TMemIniData::ValueExists(const QString& Section, const QString& Ident)
+{
+    const TMemIniSection* s = FindSection(Section);
+    return s && s->IndexOfName(Ident) >= 0;
+}
+
 bool TMemIniData::UpdateFile()
 {
     QStringList lines;

@@ -69,6 +69,9 @@ public:
     void ReadSectionValues(const QString& Section, QStringList& Lines) override;
     void EraseSection(const QString& Section) override;
     void DeleteKey(const QString& Section, const QString& Ident) override;
+    // Through the hash tables: a lookup, not a listing of the section.
+    bool SectionExists(const QString& Section) override;
+    bool ValueExists(const QString& Section, const QString& Ident) override;
     // Writes the content into a new block (the old one is freed) and points the caller's
     // block pointer at it.
     bool UpdateFile() override;

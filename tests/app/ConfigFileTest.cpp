@@ -136,7 +136,7 @@ TEST_F(ConfigFileTest, ChunksOfTheTextFormOneKeyStream)
     for (int size : {255, 256, 511, 600}) {
         QByteArray text(size, 'x');
         for (int k = 0; k < size; ++k)
-            text[k] = static_cast<char>(k * 31);
+            text[k] = static_cast<char>(0x20 + (k * 31) % 95); // INI text: no control characters
         const QString plain = PathOf(QStringLiteral("p%1.ini").arg(size));
         const QString file = PathOf(QStringLiteral("p%1.qor").arg(size));
         WriteFile(plain, text);
@@ -157,21 +157,39 @@ TEST_F(ConfigFileTest, EmptyTextGivesTheBareContainer)
     EXPECT_TRUE(text.isEmpty());
 }
 
-TEST_F(ConfigFileTest, ReaderIgnoresTheHeaderAndRefusesShortFiles)
+TEST_F(ConfigFileTest, ReaderRefusesWhatIsNoConfigurationFile)
 {
-    QByteArray file = BuildConfigContainer(block, kText);
-    file.replace(0, 22, QByteArray(22, 'Z'));
-    WriteFile(PathOf("foreign.qor"), file);
+    const QByteArray good = BuildConfigContainer(block, kText);
+    QByteArray foreignHeader = good;
+    foreignHeader.replace(0, 22, QByteArray(22, 'Z'));
+    QByteArray garbled = good; // the header, but a block from another file: a garbled text
+    garbled[CONFIG_FILE_MASK_SIZE + 22 + 5] = char(garbled[CONFIG_FILE_MASK_SIZE + 22 + 5] ^ 1);
+    garbled[22] = char(0xFF);
+    const QByteArray plainIni = QByteArray(CONFIG_FILE_HEADER) + "\r\n" + QByteArray(200, 'A');
+    struct TCase { const char* Name; QByteArray File; };
+    const TCase cases[] = {
+        {"foreign header", foreignHeader},
+        {"plain INI text", QByteArray("[CONFIGURAZIONE]\r\nTIPO ACCENSIONE=4\r\n").repeated(8)},
+        {"header then plain text", plainIni},
+        {"wrong key", garbled},
+        {"short", good.left(165)},
+        {"empty", QByteArray()},
+    };
     QByteArray text;
-    ASSERT_TRUE(Decrypt(PathOf("foreign.qor"), text));
+    for (const TCase& c : cases) {
+        QString reason;
+        EXPECT_FALSE(ReadConfigContainer(c.File, text, &reason)) << c.Name;
+        EXPECT_EQ(reason, "not a configuration file") << c.Name;
+        WriteFile(PathOf("x.qor"), c.File);
+        EXPECT_FALSE(Decrypt(PathOf("x.qor"), text)) << c.Name;
+    }
+    ASSERT_TRUE(ReadConfigContainer(good, text));
     EXPECT_EQ(text, kText);
-
-    WriteFile(PathOf("short.qor"), file.left(165));
-    EXPECT_FALSE(Decrypt(PathOf("short.qor"), text));
-    WriteFile(PathOf("zero.qor"), QByteArray());
-    EXPECT_FALSE(Decrypt(PathOf("zero.qor"), text));
-    EXPECT_FALSE(Decrypt(PathOf("missing.qor"), text));
-    EXPECT_FALSE(DecryptConfigFile(Name(PathOf("foreign.qor")).constData(), nullptr));
+    QString reason;
+    EXPECT_FALSE(DecryptConfigText(PathOf("missing.qor"), text, &reason));
+    EXPECT_EQ(reason, "No such file or directory");
+    WriteFile(PathOf("good.qor"), good);
+    EXPECT_FALSE(DecryptConfigFile(Name(PathOf("good.qor")).constData(), nullptr));
 }
 
 TEST_F(ConfigFileTest, FailedWriteLeavesThePreviousFile)

@@ -10,6 +10,7 @@
 #include "QorConnection.h"
 #include "QorNumber.h"
 #include "QorPacketData.h"
+#include "SafeFileWriter.h"
 #include "Translator.h"
 
 #include <QDir>
@@ -18,6 +19,10 @@
 #include <QTemporaryDir>
 
 #include <QFileInfo>
+#include <csignal>
+#include <cmath>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -244,18 +249,31 @@ TEST_F(OfflineDataModuleTest, ForeignDecimalSeparatorFailsTheFirstFractionOfEach
         QLocale::setDefault(c.Writer);
         ASSERT_TRUE(dm->SaveConfiguration(Path("sep.qor")));
         QLocale::setDefault(c.Reader);
+        ASSERT_TRUE(N("TEMPO_SOVRAPPOSIZIONE")->SetDouble(0.8));
         EXPECT_FALSE(dm->LoadConfiguration(Path("sep.qor")));
-        // Pass 1 (the rpm values) holds only whole numbers and loads.
-        EXPECT_EQ(Messages(), QStringList{"File Error|It's impossible to read TEMPO_SOVRAPPOSIZIONE"});
+        // Every fraction is refused before anything is written; the rpm values of pass 1 hold
+        // only whole numbers and are not named.
+        ASSERT_EQ(sink.Messages.size(), 1u);
+        const QString text = sink.Messages[0].Text;
+        EXPECT_TRUE(text.startsWith("It's impossible to read TEMPO_SOVRAPPOSIZIONE, ")) << text.toStdString();
+        EXPECT_TRUE(text.contains("TPS_PER_AFFONDATA")) << text.toStdString();
+        EXPECT_FALSE(text.contains("Giri")) << text.toStdString();
+        EXPECT_TRUE(sink.Messages[0].Details.contains("TEMPO_SOVRAPPOSIZIONE [CONFIGURAZIONE] TEMPO DI SOVRAPPOSIZIONE: not a number"));
+        EXPECT_NEAR(N("TEMPO_SOVRAPPOSIZIONE")->GetDouble(), 0.8, 1e-9);
     }
 }
 
-TEST_F(OfflineDataModuleTest, EmptyTextFailsBothPasses)
+TEST_F(OfflineDataModuleTest, EmptyTextIsRefusedWhole)
 {
     WriteConfigFile(Path("empty.qor"), QByteArray());
+    ASSERT_TRUE(N("TIPO_ACCENSIONE")->SetInt(2));
     EXPECT_FALSE(dm->LoadConfiguration(Path("empty.qor")));
-    EXPECT_EQ(Messages(), (QStringList{"File Error|It's impossible to read TIPO_ACCENSIONE",
-                                       "File Error|It's impossible to read GiriPerCambio"}));
+    ASSERT_EQ(sink.Messages.size(), 1u);
+    EXPECT_TRUE(sink.Messages[0].Text.startsWith("It's impossible to read TIPO_ACCENSIONE, TIPO_SEGNALE_GIRI, "));
+    EXPECT_TRUE(sink.Messages[0].Text.endsWith("GiriFuoriGiri")) << sink.Messages[0].Text.toStdString();
+    EXPECT_TRUE(sink.Messages[0].Details.startsWith(QDir::toNativeSeparators(Path("empty.qor")) + "\n"));
+    EXPECT_EQ(N("TIPO_ACCENSIONE")->GetInt(), 2);
+    EXPECT_EQ(waitHost.Record.Opened, 0);
 }
 
 TEST_F(OfflineDataModuleTest, ResetPutsEveryDefaultBack)
@@ -403,6 +421,176 @@ TEST_F(OfflineDataModuleTest, ConnectWithoutLibraryReportsNothing)
     EXPECT_EQ(waitHost.Record.BusyChanges, 0);
     EXPECT_TRUE(sink.Messages.empty());
     EXPECT_TRUE(dm->StopRefresher());
+}
+
+} // namespace
+
+namespace {
+
+// The text with the value of Key set to Value (the key must be there).
+QByteArray WithValue(QByteArray Text, const QByteArray& Key, const QByteArray& Value)
+{
+    const qsizetype at = Text.indexOf("\r\n" + Key + '=');
+    EXPECT_GE(at, 0) << Key.constData();
+    const qsizetype start = at + 2 + Key.size() + 1;
+    const qsizetype end = Text.indexOf("\r\n", start);
+    return Text.replace(start, end - start, Value);
+}
+
+double RpmCoefficient(int IgnitionType)
+{
+    switch (IgnitionType) {
+    case 1: return 93600.0;
+    case 2: case 6: return 78000.0;
+    case 3: return 58500.0;
+    default: return 117000.0;
+    }
+}
+
+// Loading a file offline and saving it gives the file back, whatever the ignition type and
+// throttle sensor: the rules run on offline writes as on the unit's. The cases run one after
+// the other on one module, so each load starts from the coefficients the one before left.
+TEST_F(OfflineDataModuleTest, OfflineLoadThenSaveGivesTheFileBackForEveryIgnitionAndTpsKind)
+{
+    const QByteArray defaults = dm->ConfigurationText();
+    for (int kind : {0, 1, 2, 3, 4, 5}) {
+        for (int ignition = 0; ignition <= 6; ++ignition) {
+            SCOPED_TRACE(testing::Message() << "ignition " << ignition << ", TPS kind " << kind);
+            const double b = RpmCoefficient(ignition);
+            // Thresholds as a unit of that ignition type holds them: a period, shown to the hundred.
+            const auto rpm = [b](int raw) { return QByteArray::number(std::round(b / raw / 100.0) * 100.0, 'f', 0); };
+            QByteArray text = WithValue(defaults, "TIPO ACCENSIONE", QByteArray::number(ignition));
+            text = WithValue(text, "TIPO DI TPS", QByteArray::number(kind));
+            text = WithValue(text, "GIRI FUORI GIRI", rpm(13));
+            text = WithValue(text, "GIRI CUTOFF", rpm(60));
+            text = WithValue(text, "GIRI_SBANANATA", rpm(33));
+            text = WithValue(text, "RIFERIMENTO GIRI CAMBIO", rpm(45));
+            text = WithValue(text, "TPS PER AFFONDATA", "3.7");
+            text = WithValue(text, "TPS INIZIO FASCIA SBANANATA", "1.2");
+            WriteConfigFile(Path("car.qor"), text);
+
+            ASSERT_TRUE(dm->LoadConfiguration(Path("car.qor"))) << Messages().join('\n').toStdString();
+            EXPECT_EQ(dm->ConfigurationText(), text);
+            // The bytes the unit would get: periods of this ignition type, voltages by orientation.
+            EXPECT_EQ(N("GiriFuoriGiri")->RawValue(), int(std::round(b / rpm(13).toDouble())));
+            EXPECT_EQ(N("GiriCutOff")->RawValue(), int(std::round(b / rpm(60).toDouble())));
+            const bool inverted = kind == 1 || kind == 3;
+            EXPECT_EQ(N("TPS_PER_AFFONDATA")->RawValue(), inverted ? 66 : 189);
+            EXPECT_EQ(N("TPSSbananata")->RawValue(), inverted ? 194 : 61);
+        }
+    }
+    EXPECT_TRUE(pauses.empty()); // no unit: the rules do not wait
+}
+
+// Values the file holds that no item can take: the whole file is refused before anything is
+// written, naming them; a value outside the user limits that the byte can hold goes in.
+TEST_F(OfflineDataModuleTest, CraftedValuesRefuseTheWholeFile)
+{
+    const QByteArray defaults = dm->ConfigurationText();
+    struct TCase { const char* Key; const char* Value; const char* Item; const char* Reason; };
+    const TCase cases[] = {
+        {"TPS PER AFFONDATA", "1e308", "TPS_PER_AFFONDATA", "outside what the parameter can hold"},
+        {"POSIZIONE IN AFFONDATA", "4294967296", "POSIZIONE_IN_AFFONDATA", "outside what the parameter can hold"},
+        {"MASSIMA APERTURA ATTUATORE", "300", "MASSIMA_APERTURA_ATTUATORE", "outside what the parameter can hold"},
+        {"GIRI CUTOFF", "1e308", "GiriCutOff", "outside what the parameter can hold"},
+        {"GIRI CUTOFF", "100", "GiriCutOff", "outside what the parameter can hold"}, // 1170 periods
+        {"TIPO ACCENSIONE", "9", "TIPO_ACCENSIONE", "outside what the parameter can hold"},
+        {"RITARDO LETTURA SONDA", "-5", "RITARDO_LETTURA_SONDA", "outside what the parameter can hold"},
+        {"TEMPO DI SOVRAPPOSIZIONE", "nan", "TEMPO_SOVRAPPOSIZIONE", "not a number"},
+        {"TEMPO DI SOVRAPPOSIZIONE", "1e999", "TEMPO_SOVRAPPOSIZIONE", "not a number"},
+    };
+    ASSERT_TRUE(N("POSIZIONE_IN_AFFONDATA")->SetInt(120));
+    ASSERT_TRUE(N("TIPO_ACCENSIONE")->SetInt(2));
+    const QByteArray before = dm->ConfigurationText();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Key) + "=" + c.Value);
+        sink.Messages.clear();
+        // Two refused values: both named, in catalogue order.
+        QByteArray text = WithValue(defaults, c.Key, c.Value);
+        text = WithValue(text, "NUMERO DI VOLTE ALTO", "x");
+        WriteConfigFile(Path("crafted.qor"), text);
+        EXPECT_FALSE(dm->LoadConfiguration(Path("crafted.qor")));
+        ASSERT_EQ(sink.Messages.size(), 1u);
+        EXPECT_EQ(sink.Messages[0].Caption, "File Error");
+        const QString message = sink.Messages[0].Text;
+        EXPECT_TRUE(message.startsWith("It's impossible to read ")) << message.toStdString();
+        QStringList named = message.mid(24).split(QStringLiteral(", "));
+        named.sort();
+        QStringList expected{c.Item, "NUMERO_VOLTE_ALTO"};
+        expected.sort();
+        EXPECT_EQ(named, expected);
+        EXPECT_TRUE(sink.Messages[0].Details.contains(QStringLiteral(" %1: %2").arg(c.Key, c.Reason)))
+            << sink.Messages[0].Details.toStdString();
+        EXPECT_EQ(dm->ConfigurationText(), before);
+    }
+
+    // Above the user limit (240) but within the byte: taken as it is.
+    WriteConfigFile(Path("above.qor"), WithValue(defaults, "MASSIMA APERTURA ATTUATORE", "250"));
+    sink.Messages.clear();
+    ASSERT_TRUE(dm->LoadConfiguration(Path("above.qor")));
+    EXPECT_EQ(N("MASSIMA_APERTURA_ATTUATORE")->RawValue(), 250);
+}
+
+TEST_F(OfflineDataModuleTest, SpecialAndOversizedFilesAreRefusedBeforeReading)
+{
+    const QString fifo = Path("fifo.qor");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    {
+        QFile big(Path("big.qor"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(200 * 1024 * 1024)); // sparse: no disk used
+    }
+    struct TCase { QString Path; const char* Reason; };
+    const TCase cases[] = {
+        {fifo, "not a regular file (a FIFO)"},
+        {"/dev/zero", "not a regular file (a character device)"},
+        {dir.path(), "not a regular file (a folder)"},
+        {Path("big.qor"), "larger than 1048576 bytes (209715200 bytes)"},
+        {Path("missing.qor"), "No such file or directory"},
+    };
+    for (const TCase& c : cases) {
+        sink.Messages.clear();
+        EXPECT_FALSE(dm->LoadConfiguration(c.Path));
+        ASSERT_EQ(sink.Messages.size(), 1u);
+        EXPECT_EQ(sink.Messages[0].Text, "Protection Error !");
+        EXPECT_EQ(sink.Messages[0].Details, QDir::toNativeSeparators(c.Path) + ": " + c.Reason);
+    }
+}
+
+// A save stopped just before the new file replaces the old one: the old file is intact and no
+// plain configuration text is anywhere, neither beside it nor in the temporary folder.
+TEST_F(OfflineDataModuleTest, SaveKilledBeforeItsRenameLeavesNoPlainText)
+{
+    const QString target = Path("car.qor");
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the previous file");
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SetBeforeReplaceHook([](const QString&) { ::kill(::getpid(), SIGKILL); });
+        dm->SaveConfiguration(target);
+        ::_exit(0); // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "the previous file");
+    EXPECT_TRUE(QDir(tempDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 2); // the old file and the complete new container
+    for (const QString& name : left) {
+        QFile g(dir.filePath(name));
+        ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+        const QByteArray bytes = g.readAll();
+        EXPECT_FALSE(bytes.contains("CONFIGURAZIONE")) << name.toStdString();
+        EXPECT_FALSE(bytes.contains("TIPO ACCENSIONE")) << name.toStdString();
+    }
 }
 
 } // namespace

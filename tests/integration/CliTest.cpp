@@ -111,7 +111,7 @@ TEST_F(CliTest, DefaultsDecryptAndEncrypt)
     EXPECT_TRUE(d.Out.endsWith("[COMANDI]\r\nRIPROGRAMMAZIONE=0\r\n"));
 
     // Byte for byte, whatever the text holds.
-    const QByteArray ini("[CONFIGURAZIONE]\nTEMPERATURA PER CAMBIO=30\xB0\r\n\x01\x02");
+    const QByteArray ini("[CONFIGURAZIONE]\nTEMPERATURA PER CAMBIO=30\xB0\r\n\tx\ry");
     WriteFile(Path("in.ini"), ini);
     ASSERT_EQ(Run({"encrypt", Path("in.ini"), Path("e.qor")}).Exit, 0);
     EXPECT_EQ(Run({"decrypt", Path("e.qor")}).Out, ini);
@@ -123,6 +123,8 @@ TEST_F(CliTest, DefaultsDecryptAndEncrypt)
     const TRun garbage = Run({"decrypt", Path("in.ini")});
     EXPECT_EQ(garbage.Exit, 1);
     EXPECT_TRUE(garbage.Out.isEmpty());
+    EXPECT_TRUE(garbage.Err.contains("Protection Error !\n" + QFile::encodeName(Path("in.ini")) + ": not a configuration file"))
+        << garbage.Err.constData();
 }
 
 TEST_F(CliTest, ShowPrintsEveryParameter)
@@ -138,19 +140,21 @@ TEST_F(CliTest, ShowPrintsEveryParameter)
     EXPECT_TRUE(lines.contains("PosizioneASondaFredda\t0\t0"));
     EXPECT_EQ(lines.last(), "QorNumberVelIngrSbana\t20\t20");
 
-    // A failed load still prints, then fails.
+    // A refused file: the values named, nothing printed.
     WriteFile(Path("gap.ini"), "[CONFIGURAZIONE]\r\nTIPO ACCENSIONE=3\r\n");
     ASSERT_EQ(Run({"encrypt", Path("gap.ini"), Path("gap.qor")}).Exit, 0);
     const TRun gap = Run({"show", Path("gap.qor")});
     EXPECT_EQ(gap.Exit, 1);
-    EXPECT_TRUE(gap.Err.contains("It's impossible to read TIPO_SEGNALE_GIRI"));
-    EXPECT_TRUE(gap.Err.contains("It's impossible to read GiriPerCambio"));
-    EXPECT_EQ(gap.Out.trimmed().split('\n').size(), 62);
-    EXPECT_TRUE(gap.Out.startsWith("TIPO_ACCENSIONE\t3\t3\n"));
+    EXPECT_TRUE(gap.Err.contains("It's impossible to read TIPO_SEGNALE_GIRI, "));
+    EXPECT_TRUE(gap.Err.contains(", GiriPerCambio"));
+    EXPECT_TRUE(gap.Err.contains("GiriPerCambio [CONFIGURAZIONE] RIFERIMENTO GIRI CAMBIO: missing"));
+    EXPECT_TRUE(gap.Out.isEmpty());
 
     const TRun none = Run({"show", Path("missing.qor")});
     EXPECT_EQ(none.Exit, 1);
-    EXPECT_TRUE(none.Err.contains("File Error: Protection Error !"));
+    EXPECT_TRUE(none.Err.contains("File Error: Protection Error !\n" + QFile::encodeName(Path("missing.qor"))
+                                  + ": No such file or directory"))
+        << none.Err.constData();
     EXPECT_TRUE(none.Out.isEmpty());
 }
 

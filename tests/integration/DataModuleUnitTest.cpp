@@ -5,6 +5,7 @@
 
 #include "ConfigFile.h"
 #include "DataRefresher.h"
+#include "QorConnection.h"
 #include "QorNumber.h"
 #include "QorPacketData.h"
 
@@ -164,10 +165,13 @@ TEST_F(DataModuleUnitTest, SavedConfigurationLoadsBackIntoTheUnit)
     EXPECT_EQ(waitHost.Record.BusyCursor, 0);
 }
 
-TEST_F(DataModuleUnitTest, MissingKeyEndsItsPassButNotTheNext)
+TEST_F(DataModuleUnitTest, FileWithAMissingKeyIsRefusedAndTheUnitKeepsWhatItHad)
 {
     Connect();
     ASSERT_TRUE(unit.Poke(216, 50));
+    std::vector<int> before;
+    for (int address = 161; address <= 226; ++address)
+        before.push_back(unit.Peek(address));
     WriteConfigFile(Path("gap.qor"),
                     "[CONFIGURAZIONE]\r\nTIPO ACCENSIONE=0\r\nTIPO SEGNALE GIRI=0\r\n"
                     "TEMPO DI SOVRAPPOSIZIONE=0.8\r\nGIRI CUTOFF=2000\r\nGIRI_SBANANATA=3000\r\n"
@@ -175,16 +179,13 @@ TEST_F(DataModuleUnitTest, MissingKeyEndsItsPassButNotTheNext)
     EXPECT_FALSE(dm->LoadConfiguration(Path("gap.qor")));
     ASSERT_EQ(sink.Messages.size(), 1u);
     EXPECT_EQ(sink.Messages[0].Caption, "File Error");
-    EXPECT_EQ(sink.Messages[0].Text, "It's impossible to read TIPO_CAMBIO");
-    // Items before the gap went to the unit, those after it kept their defaults.
-    EXPECT_EQ(unit.Peek(163) & 7, 0);
-    EXPECT_EQ(unit.Peek(216), 50);
-    EXPECT_EQ(N("TEMPO_SOVRAPPOSIZIONE")->RawValue(), 101);
-    // The rpm pass ran with the coefficient of the ignition type just written.
-    EXPECT_EQ(unit.Peek(204), 59);
-    EXPECT_EQ(unit.Peek(213), 39);
-    EXPECT_EQ(unit.Peek(225), 20);
-    EXPECT_EQ(waitHost.Record.Open, 0);
+    EXPECT_TRUE(sink.Messages[0].Text.startsWith("It's impossible to read TIPO_CAMBIO, TIPO_TPS, "));
+    EXPECT_FALSE(sink.Messages[0].Text.contains("TEMPO_SOVRAPPOSIZIONE"));
+    EXPECT_TRUE(sink.Messages[0].Details.contains("TIPO_CAMBIO [CONFIGURAZIONE] TIPO CAMBIO: missing"));
+    // Nothing reached the unit.
+    for (int address = 161; address <= 226; ++address)
+        EXPECT_EQ(unit.Peek(address), before[size_t(address - 161)]) << address;
+    EXPECT_EQ(waitHost.Record.Opened, 0);
     EXPECT_EQ(waitHost.Record.BusyCursor, 0);
 }
 
@@ -437,6 +438,83 @@ TEST_F(DataModuleUnitTest, ConnectionChangesArePostedToTheRegisteredWindows)
     QCoreApplication::processEvents();
     EXPECT_EQ(main.States, (TStates{{4, 1}, {4, 0}}));
     EXPECT_EQ(config.States, (TStates{{4, 1}}));
+}
+
+} // namespace
+
+namespace {
+
+QByteArray WithValue(QByteArray Text, const QByteArray& Key, const QByteArray& Value)
+{
+    const qsizetype at = Text.indexOf("\r\n" + Key + '=');
+    EXPECT_GE(at, 0) << Key.constData();
+    const qsizetype start = at + 2 + Key.size() + 1;
+    return Text.replace(start, Text.indexOf("\r\n", start) - start, Value);
+}
+
+std::vector<int> UnitImage(TSimulatedUnit& Unit)
+{
+    std::vector<int> image;
+    for (int address = 161; address <= 226; ++address)
+        image.push_back(Unit.Peek(address));
+    return image;
+}
+
+// A file with a value no item can hold changes nothing in the unit; the command items are
+// never written from a file, whatever it holds for them.
+TEST_F(DataModuleUnitTest, RefusedFileLeavesTheUnitAndCommandsAreNeverLoaded)
+{
+    Connect();
+    const QByteArray text = dm->ConfigurationText();
+    const std::vector<int> before = UnitImage(unit);
+    for (const auto& [key, value] : {std::pair<const char*, const char*>{"TPS PER AFFONDATA", "1e308"},
+                                     {"POSIZIONE IN AFFONDATA", "4294967296"},
+                                     {"GIRI FUORI GIRI", "abc"}}) {
+        sink.Messages.clear();
+        WriteConfigFile(Path("bad.qor"), WithValue(WithValue(text, "TEMPO DI SOVRAPPOSIZIONE", "0.8"), key, value));
+        EXPECT_FALSE(dm->LoadConfiguration(Path("bad.qor"))) << key;
+        ASSERT_EQ(sink.Messages.size(), 1u);
+        EXPECT_TRUE(sink.Messages[0].Details.contains(QLatin1String(key))) << sink.Messages[0].Details.toStdString();
+        EXPECT_EQ(UnitImage(unit), before) << key;
+    }
+
+    sink.Messages.clear();
+    WriteConfigFile(Path("erase.qor"),
+                    WithValue(WithValue(WithValue(text, "CHECKUP", "8"), "RIPROGRAMMAZIONE", "1"),
+                              "TEMPO DI SOVRAPPOSIZIONE", "0.8"));
+    ASSERT_TRUE(dm->LoadConfiguration(Path("erase.qor"))) << (sink.Messages.empty() ? "" : sink.Messages[0].Text.toStdString());
+    EXPECT_EQ(unit.Peek(216), 201); // the file went in
+    EXPECT_EQ(unit.Peek(161), before[0]); // no erase order
+}
+
+// What an offline load gives equals what the same file loaded into the unit gives.
+TEST_F(DataModuleUnitTest, OfflineLoadShowsWhatALoadIntoTheUnitShows)
+{
+    Connect();
+    QByteArray text = dm->ConfigurationText();
+    text = WithValue(text, "TIPO ACCENSIONE", "2");
+    text = WithValue(text, "TIPO DI TPS", "3");
+    text = WithValue(text, "GIRI FUORI GIRI", "6000");
+    text = WithValue(text, "TPS PER AFFONDATA", "3.7");
+    WriteConfigFile(Path("car.qor"), text);
+    ASSERT_TRUE(dm->LoadConfiguration(Path("car.qor")));
+
+    TSerialDataModule offline;
+    offline.CloseLink(false);
+    offline.QorConnection()->SetDllName(QString());
+    offline.SetWaitFunction([](int) {});
+    offline.ResetAllToDefault();
+    ASSERT_TRUE(offline.LoadConfiguration(Path("car.qor")));
+    for (QObject* c : dm->Components())
+        if (auto* n = qobject_cast<TQorNumber*>(c); n && !TSerialDataModule::IsCommandItem(n)) {
+            TQorNumber* other = offline.Number(n->Name());
+            ASSERT_NE(other, nullptr);
+            // Raw values of bit fields may differ in the bits of their neighbours (merged from the
+            // unit's byte): the values shown are the same.
+            EXPECT_EQ(other->GetDouble(), n->GetDouble()) << n->Name().toStdString();
+        }
+    EXPECT_EQ(offline.Number("GiriFuoriGiri")->GetInt(), 6000);
+    EXPECT_EQ(offline.ConfigurationText(), dm->ConfigurationText());
 }
 
 } // namespace

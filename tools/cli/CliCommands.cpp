@@ -6,6 +6,7 @@
 #include "QorConnection.h"
 #include "QorNumber.h"
 #include "QorPacketData.h"
+#include "RegularFileReader.h"
 #include "SerialDataModule.h"
 #include "Translator.h"
 
@@ -24,10 +25,10 @@ void Print(std::FILE* Out, const QString& Line)
 
 } // namespace
 
-void TCliCommands::Error(const QString& Text)
+void TCliCommands::Error(const QString& Text, const QString& Details)
 {
     if (TMessageSink* sink = m_dm.MessageSink())
-        sink->ShowError(m_dm.Translator()->GetString(tiFileError, 0), Text);
+        sink->ShowError(m_dm.Translator()->GetString(tiFileError, 0), Text, Details);
 }
 
 void TCliCommands::WorkOffline()
@@ -40,8 +41,9 @@ void TCliCommands::WorkOffline()
 int TCliCommands::Decrypt(const QString& File)
 {
     QByteArray text;
-    if (!DecryptConfigText(File, text)) {
-        Error(m_dm.Translator()->GetString(tiProtectionError, 0));
+    QString reason;
+    if (!DecryptConfigText(File, text, &reason)) {
+        Error(m_dm.Translator()->GetString(tiProtectionError, 0), File + QStringLiteral(": ") + reason);
         return EXIT_FAILED;
     }
     std::fwrite(text.constData(), 1, size_t(text.size()), m_out);
@@ -51,8 +53,14 @@ int TCliCommands::Decrypt(const QString& File)
 
 int TCliCommands::Encrypt(const QString& Ini, const QString& File)
 {
-    if (!EncryptConfigFile(QFile::encodeName(Ini).constData(), QFile::encodeName(File).constData())) {
-        Error(m_dm.Translator()->GetString(tiProtectionError, 0));
+    QByteArray text;
+    QString reason;
+    if (!ReadRegularFile(Ini, CONFIG_FILE_MAX_SIZE, text, &reason)) {
+        Error(m_dm.Translator()->GetString(tiProtectionError, 0), Ini + QStringLiteral(": ") + reason);
+        return EXIT_FAILED;
+    }
+    if (!WriteConfigFile(File, text, &reason)) {
+        Error(m_dm.Translator()->GetString(tiProtectionError, 0), File + QStringLiteral(": ") + reason);
         return EXIT_FAILED;
     }
     return EXIT_OK;
@@ -69,17 +77,15 @@ int TCliCommands::Show(const QString& File)
 {
     WorkOffline();
     m_dm.ResetAllToDefault();
-    QByteArray text;
-    const bool readable = DecryptConfigText(File, text);
-    const bool ok = m_dm.LoadConfiguration(File);
-    if (!readable)
-        return EXIT_FAILED; // nothing of the file to show
+    // A refused file changes nothing: there is nothing of it to show.
+    if (!m_dm.LoadConfiguration(File))
+        return EXIT_FAILED;
     for (QObject* c : m_dm.Components())
         if (auto* number = qobject_cast<TQorNumber*>(c))
             Print(m_out, number->Name() + QLatin1Char('\t') + FloatToStr(number->GetDouble())
                              + QLatin1Char('\t') + QString::number(number->RawValue()));
     std::fflush(m_out);
-    return ok ? EXIT_OK : EXIT_FAILED;
+    return EXIT_OK;
 }
 
 bool TCliCommands::Connect(int Port)

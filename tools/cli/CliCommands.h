@@ -31,7 +31,7 @@ private:
     void WorkOffline();
     bool Connect(int Port);
     bool ReadLivePacket();
-    void Error(const QString& Text);
+    void Error(const QString& Text, const QString& Details = QString());
 
     TSerialDataModule& m_dm;
     std::FILE* m_out;

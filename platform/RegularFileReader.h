@@ -1,0 +1,12 @@
+#pragma once
+// Reads a whole file that the program takes as input, refusing at once, before any byte is
+// read, what cannot be such a file: anything but a regular file (after following symbolic
+// links: a folder, a FIFO, a device such as /dev/zero, a socket) and files larger than a limit.
+// Opening never blocks (a FIFO without a writer is refused, not waited for).
+
+#include <QByteArray>
+#include <QString>
+
+// False with Reason (when given) in the system's words where it has them: "No such file or
+// directory", "Permission denied", "not a regular file (a FIFO)", "larger than 1048576 bytes".
+bool ReadRegularFile(const QString& Path, qint64 MaxSize, QByteArray& Data, QString* Reason = nullptr);
