@@ -1,52 +1,107 @@
 #include "FormMain.h"
+#include "ui_FormMain.h"
 
-#include "Messages.h"
+#include "AboutBox.h"
+#include "DataRefresher.h"
+#include "DesignScale.h"
+#include "ISerialLink.h"
+#include "MessageSink.h"
+#include "ProgramVersion.h"
 #include "QorConnection.h"
 #include "QorRegistryData.h"
+#include "RefreshThread.h"
 #include "ResourcePictures.h"
 #include "SerialDataModule.h"
 #include "Translator.h"
-#include "LibraryResource.h"
-#include "ISerialLink.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCloseEvent>
-#include <QShowEvent>
+#include <QDialog>
 #include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPixmap>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QStatusBar>
+#include <QToolButton>
 
 namespace {
+
 constexpr int kApplicationIcon = 10002;
+constexpr int kFirstLanguageGlyph = 10020;
+constexpr int kLanguageButtonWidth = 60;
+constexpr int kLanguageButtonHeight = 44;
+constexpr int kConnectPort = 4;
+
+// The system colour of the desktop background, which the menu entries and the language
+// column take.
+const QColor kDesktopBackground(0x3A, 0x6E, 0xA5);
+const QColor kSelectedEntry(Qt::yellow);
+
+const QString kSettingsKey = QStringLiteral("software\\qor srl\\ZTD305");
+const QString kLanguageValue = QStringLiteral("Language");
+const QString kConnectFailedCode = QStringLiteral("\n(ERR.CODE: C01)");
+
+void SetTextColour(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    w->setPalette(p);
 }
 
-TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder, QWidget* Parent)
-    : QMainWindow(Parent), m_dataModule(DataModule), m_programFolder(ProgramFolder)
+QString WithoutFirstAmpersand(QString Text)
 {
-    setObjectName(QStringLiteral("FormMain"));
-    resize(800, 576);
+    const int at = Text.indexOf(QLatin1Char('&'));
+    if (at >= 0)
+        Text.remove(at, 1);
+    return Text;
+}
 
-    m_statusPanel0 = new QLabel(QStringLiteral("Centralina non connessa"), this);
+} // namespace
+
+TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder, QWidget* Parent)
+    : QMainWindow(Parent), ui(std::make_unique<Ui::FormMain>()), m_dataModule(DataModule),
+      m_programFolder(ProgramFolder)
+{
+    ui->setupUi(this);
+    m_entries = {ui->LabelConfVettura, ui->LabelDownLoadFile, ui->LabelLoadFile, ui->LabelUscita};
+    m_entryActions = {ui->ActionConfVett, ui->ActionSalvaFile, ui->ActionCaricaFile, ui->ActionEsci};
+    // The entry actions have no menu item; their shortcuts belong to the window.
+    addActions({ui->ActionConfVett, ui->ActionSalvaFile, ui->ActionCaricaFile, ui->ActionEsci,
+                ui->ActionConnect, ui->ActionDisconnect, ui->ActionAbout});
+
+    m_statusPanel0 = new QLabel(QStringLiteral("Centralina non connessa"), ui->LMDStatusBarMain);
     m_statusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    m_statusPanel0->setMinimumWidth(500);
-    m_statusPanel0->setStyleSheet(QStringLiteral("color: red; font: bold 16px Arial;"));
-    m_statusPanel1 = new QLabel(this);
+    m_statusPanel0->setAccessibleName(m_statusPanel0->text());
+    m_statusPanel0->setFixedWidth(500);
+    m_statusPanel1 = new QLabel(ui->LMDStatusBarMain);
     m_statusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
-    m_statusPanel1->setStyleSheet(QStringLiteral("color: green; font: bold 16px Arial;"));
-    statusBar()->setObjectName(QStringLiteral("LMDStatusBarMain"));
-    statusBar()->setFixedHeight(30);
-    statusBar()->addWidget(m_statusPanel0);
-    statusBar()->addWidget(m_statusPanel1, 1);
+    m_statusPanel1->setAccessibleName(QStringLiteral("Port"));
+    ui->LMDStatusBarMain->addWidget(m_statusPanel0);
+    ui->LMDStatusBarMain->addWidget(m_statusPanel1, 1);
+    SetDesignLook();
 
-    // The installer's language is kept in the settings.
+    // 1. Designed for an 800-pixel-wide screen.
+    ScaleDesign(this, DesignScaleFactor(this));
+    // 2. Full screen, without moving, sizing or restoring.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowState(Qt::WindowMaximized);
+
+    // 3. The installer's language is kept in the settings.
     m_registry = new TQorRegistryData(this);
     m_registry->setObjectName(QStringLiteral("QorRegistryData"));
-    m_registry->SetKeyName(QStringLiteral("software\\qor srl\\ZTD305"));
-    m_registry->SetIntegerDataList({QStringLiteral("Language=0")});
+    m_registry->SetKeyName(kSettingsKey);
+    m_registry->SetIntegerDataList({kLanguageValue + QStringLiteral("=0")});
     m_registry->LoadData();
 
+    // 4. The language library, through the translator.
     const QString folder = QDir(m_programFolder).absolutePath() + QLatin1Char('/');
     if (m_dataModule) {
         TTranslator* t = m_dataModule->Translator();
@@ -55,24 +110,544 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
         m_dataModule->SetMainWindowTexts(this);
         m_dataModule->AddConnectionStateWindow(this);
     }
+    // 5. The branding library: icon and file filter.
+    LoadBranding(folder);
+    ChooseFileFolder();
+    // 6, 7. One button per language.
+    CreateLanguageButtons();
+    CreatePopupMenu();
 
-    // Without the branding library the window keeps the platform's icon.
-    if (m_branding.Load(folder + QStringLiteral("ConfigQor.dll"))) {
-        const QImage icon = LoadIconResource(TResourceDirectory::ReadModule(m_branding), kApplicationIcon);
+    // 8. The entries, entry 0 selected.
+    for (int i = 0; i < EntryCount; ++i) {
+        m_entries[i]->setProperty("Tag", i);
+        ShowEntry(i, false);
+    }
+    m_selected = 0;
+    ShowEntry(0, true);
+
+    connect(ui->ActionConfVett, &QAction::triggered, this, &TFormMain::ActionConfVettExecute);
+    connect(ui->ActionSalvaFile, &QAction::triggered, this, &TFormMain::ActionSalvaFileExecute);
+    connect(ui->ActionCaricaFile, &QAction::triggered, this, &TFormMain::ActionCaricaFileExecute);
+    connect(ui->ActionEsci, &QAction::triggered, this, &TFormMain::ActionEsciExecute);
+    connect(ui->ActionConnect, &QAction::triggered, this, &TFormMain::ActionConnectExecute);
+    connect(ui->ActionDisconnect, &QAction::triggered, this, &TFormMain::ActionDisconnectExecute);
+    connect(ui->ActionAbout, &QAction::triggered, this, &TFormMain::ActionAboutExecute);
+
+    // The window sees the keys before its controls (and the entries' mouse, and its page's size).
+    qApp->installEventFilter(this);
+}
+
+TFormMain::~TFormMain()
+{
+    qApp->removeEventFilter(this);
+    if (m_dataModule) {
+        m_dataModule->RemoveConnectionStateWindow(this);
+        m_dataModule->SetMainWindowTexts(nullptr);
+    }
+}
+
+// ---- construction ---------------------------------------------------------------------
+
+void TFormMain::SetDesignLook()
+{
+    // Window colour: the system's button face.
+    ui->PanelMenu->setAutoFillBackground(true);
+    QPalette p = ui->PanelMenu->palette();
+    p.setColor(QPalette::Window, p.color(QPalette::Button));
+    ui->PanelMenu->setPalette(p);
+
+    ui->PanelMenu->setFont(DesignFont("Tahoma", 32, true));
+    ui->LabelMenu->setFont(DesignFont("Bookman Old Style", 27, true, true));
+    SetTextColour(ui->LabelMenu, Qt::red);
+    ui->LabelMenu->setMouseTracking(false);
+
+    const QFont statusFont = DesignFont("Arial", 16, true);
+    m_statusPanel0->setFont(statusFont);
+    m_statusPanel1->setFont(statusFont);
+    SetTextColour(m_statusPanel0, Qt::red);
+    SetTextColour(m_statusPanel1, QColor(0, 128, 0));
+}
+
+void TFormMain::LoadBranding(const QString& Folder)
+{
+    m_fileExtension = QStringLiteral("tcn");
+    if (m_branding.Load(Folder + QStringLiteral("ConfigQor.dll"))) {
+        m_brandingResources = TResourceDirectory::ReadModule(m_branding);
+        m_fileExtension = QStringLiteral("qor");
+        const QImage icon = LoadIconResource(m_brandingResources, kApplicationIcon);
         if (!icon.isNull()) {
             const QIcon i(QPixmap::fromImage(icon));
             setWindowIcon(i);
             QApplication::setWindowIcon(i);
         }
     }
+    m_fileFilter = QStringLiteral("File: (*.%1)").arg(m_fileExtension);
 }
 
-TFormMain::~TFormMain()
+void TFormMain::ChooseFileFolder()
 {
-    if (m_dataModule) {
-        m_dataModule->RemoveConnectionStateWindow(this);
-        m_dataModule->SetMainWindowTexts(nullptr);
+    // Relative to the folder the program was started in.
+    const QDir configurations(QDir::current().filePath(QStringLiteral("Configurazioni")));
+    m_fileFolder = configurations.exists() ? configurations.absolutePath() : QDir::homePath();
+}
+
+void TFormMain::CreateLanguageButtons()
+{
+    const int languages = m_dataModule ? m_dataModule->Translator()->MaxLanguages() : 1;
+    const int gap = ScreenWidth(this) * 20 / DesignScreenWidth;
+    QWidget* box = ui->ScrollLingueContents;
+    const int boxWidth = ui->ScrollLingue->width();
+    auto* group = new QButtonGroup(this);
+    group->setObjectName(QStringLiteral("LanguageButtonGroup"));
+    group->setExclusive(true);
+    if (BrandingLoaded()) {
+        QPalette p = ui->ScrollLingue->palette();
+        p.setColor(QPalette::Window, kDesktopBackground);
+        ui->ScrollLingue->setPalette(p);
+        ui->ScrollLingue->viewport()->setPalette(p);
+        ui->ScrollLingue->viewport()->setAutoFillBackground(true);
+        box->setPalette(p);
+        box->setAutoFillBackground(true);
     }
+    int bottom = 0;
+    for (int i = 0; i < languages; ++i) {
+        auto* b = new QToolButton(box);
+        b->setObjectName(QStringLiteral("ButtonLingua%1").arg(i));
+        b->setProperty("Tag", i);
+        b->setGeometry((boxWidth - kLanguageButtonWidth) / 2, (gap + kLanguageButtonHeight) * i + gap,
+                       kLanguageButtonWidth, kLanguageButtonHeight);
+        b->setCheckable(true);
+        b->setAutoRaise(true);
+        b->setCursor(Qt::PointingHandCursor);
+        // The keys stay with the window's menu page.
+        b->setFocusPolicy(Qt::NoFocus);
+        const QString hint = m_dataModule ? WithoutFirstAmpersand(m_dataModule->Translator()->GetFirstString(i))
+                                          : QString();
+        b->setToolTip(hint);
+        b->setAccessibleName(hint.isEmpty() ? QStringLiteral("Language %1").arg(i + 1) : hint);
+        if (BrandingLoaded()) {
+            // A glyph that cannot be had leaves the button without one.
+            const QImage glyph = LoadBitmapResource(m_brandingResources, kFirstLanguageGlyph + i);
+            if (!glyph.isNull()) {
+                b->setIcon(QIcon(QPixmap::fromImage(glyph)));
+                b->setIconSize(glyph.size().boundedTo(QSize(kLanguageButtonWidth - 4, kLanguageButtonHeight - 4)));
+            }
+        }
+        group->addButton(b, i);
+        connect(b, &QToolButton::clicked, this, [this, i] { ToolButtonLingueClick(i); });
+        m_languageButtons << b;
+        bottom = b->geometry().bottom() + 1;
+    }
+    // The column has no frame: its height is what it shows.
+    const int shown = ui->ScrollLingue->height();
+    box->resize(boxWidth, qMax(bottom + gap, shown));
+    // With a scroll bar the buttons move left to leave it room.
+    if (bottom + gap > shown)
+        for (QToolButton* b : m_languageButtons)
+            b->move((boxWidth - kLanguageButtonWidth) / 3, b->y());
+}
+
+void TFormMain::CreatePopupMenu()
+{
+    m_popupMenuConfig = new QMenu(this);
+    m_popupMenuConfig->setObjectName(QStringLiteral("PopupMenuConfig"));
+    m_popupMenuConfig->setAccessibleName(QStringLiteral("Connection and language"));
+    m_popupMenuConfig->addAction(ui->ActionConnect);
+    m_popupMenuConfig->addAction(ui->ActionDisconnect);
+    m_popupMenuConfig->addSeparator();
+    const int languages = LanguageButtonCount();
+    for (int i = 0; i < languages; ++i) {
+        QAction* a = m_popupMenuConfig->addAction(m_dataModule ? m_dataModule->Translator()->GetFirstString(i)
+                                                               : QString());
+        a->setObjectName(QStringLiteral("MenuLingua%1").arg(i));
+        a->setProperty("Tag", i);
+        connect(a, &QAction::triggered, this, [this, i] { ToolButtonLingueClick(i); });
+    }
+    ui->PanelMenu->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui->PanelMenu, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_popupMenuConfig->popup(ui->PanelMenu->mapToGlobal(at)); });
+}
+
+QToolButton* TFormMain::LanguageButton(int Language) const
+{
+    return Language >= 0 && Language < m_languageButtons.size() ? m_languageButtons[Language] : nullptr;
+}
+
+// ---- showing and language ---------------------------------------------------------------
+
+void TFormMain::showEvent(QShowEvent* e)
+{
+    if (!e->spontaneous())
+        ApplyStoredLanguage();
+    QMainWindow::showEvent(e);
+}
+
+void TFormMain::ApplyStoredLanguage()
+{
+    if (!m_dataModule)
+        return;
+    TTranslator* t = m_dataModule->Translator();
+    t->SetLinguaCorrente(m_registry->GetIntData(kLanguageValue));
+    m_dataModule->ApplyLanguage();
+    if (QToolButton* b = LanguageButton(t->LinguaCorrente()))
+        b->setChecked(true);
+    if (LinkLoaded())
+        SetConnectionText(LinkConnected());
+    CentreMenu();
+}
+
+void TFormMain::ToolButtonLingueClick(int Tag)
+{
+    // Reaches the settings store when the window is destroyed.
+    m_registry->SetIntData(kLanguageValue, Tag);
+    ApplyStoredLanguage();
+    const bool connected = LinkConnected();
+    SetConnectionText(connected);
+    if (m_configWindow)
+        if (auto* panel = m_configWindow->findChild<QLabel*>(QStringLiteral("StatusPanel0")))
+            SetLabelText(panel, m_dataModule ? m_dataModule->CachedText(connected ? ctConnected : ctNotConnected)
+                                             : QString());
+}
+
+void TFormMain::SetLabelText(QLabel* Label, const QString& Text)
+{
+    Label->setText(Text);
+    Label->setAccessibleName(WithoutFirstAmpersand(Text));
+}
+
+void TFormMain::SetText(TTextRole Role, const QString& Object, const QString& Text)
+{
+    if (Role == TTextRole::Caption && Object.isEmpty()) {
+        setWindowTitle(Text);
+        return;
+    }
+    if (auto* label = findChild<QLabel*>(Object)) {
+        SetLabelText(label, Text);
+    } else if (auto* menu = findChild<QMenu*>(Object)) {
+        menu->setTitle(Text);
+        menu->setAccessibleName(WithoutFirstAmpersand(Text));
+    } else if (auto* action = findChild<QAction*>(Object)) {
+        action->setText(Text);
+    }
+}
+
+void TFormMain::SetItems(const QString&, const QStringList&) {}
+
+void TFormMain::CentreMenu()
+{
+    // Centred in the screen less the language column; the halves drop their remainder.
+    const int screen = ScreenWidth(this);
+    const int column = ui->ScrollLingue->width();
+    ui->LabelMenu->adjustSize();
+    ui->LabelMenu->move((screen - (ui->LabelMenu->width() + column)) / 2, ui->LabelMenu->y());
+    int widest = 0;
+    for (QLabel* e : m_entries) {
+        e->adjustSize();
+        widest = qMax(widest, e->width());
+    }
+    for (QLabel* e : m_entries)
+        e->move((screen - (widest + column)) / 2, e->y());
+}
+
+void TFormMain::PlacePanelLingue()
+{
+    const QWidget* client = ui->PanelMenu;
+    QWidget* panel = ui->PanelLingue;
+    panel->setGeometry(client->width() - panel->width(), 0, panel->width(), client->height());
+    ui->ScrollLingue->setGeometry(0, 0, panel->width(), panel->height());
+}
+
+// ---- menu entries and keys ----------------------------------------------------------------
+
+void TFormMain::ShowEntry(int Position, bool Selected)
+{
+    QLabel* e = m_entries[Position];
+    QFont f = e->font();
+    f.setUnderline(Selected);
+    e->setFont(f);
+    SetTextColour(e, Selected ? kSelectedEntry : kDesktopBackground);
+}
+
+void TFormMain::SelectEntry(int Position)
+{
+    if (Position == m_selected)
+        return;
+    ShowEntry(m_selected, false);
+    m_selected = Position;
+    ShowEntry(m_selected, true);
+}
+
+bool TFormMain::FormKeyDown(QKeyEvent* Key)
+{
+    const Qt::KeyboardModifiers mods = Key->modifiers() & ~Qt::KeypadModifier;
+    switch (Key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (mods != Qt::NoModifier)
+            return false;
+        m_entryActions[m_selected]->trigger();
+        return true;
+    case Qt::Key_Down: {
+        if (mods != Qt::NoModifier)
+            return false;
+        int next = 0;
+        for (int i = m_selected + 1; i < EntryCount; ++i)
+            if (m_entries[i]->isVisibleTo(this)) {
+                next = i;
+                break;
+            }
+        SelectEntry(next);
+        return true;
+    }
+    case Qt::Key_Up: {
+        if (mods != Qt::NoModifier)
+            return false;
+        int from = m_selected == 0 ? EntryCount : m_selected;
+        for (int i = from - 1; i >= 0; --i)
+            if (m_entries[i]->isVisibleTo(this)) {
+                SelectEntry(i);
+                break;
+            }
+        return true;
+    }
+    case Qt::Key_Q:
+    case Qt::Key_F2:
+        if (mods != Qt::AltModifier)
+            return false;
+        close();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TFormMain::eventFilter(QObject* Watched, QEvent* e)
+{
+    if (Watched == ui->PanelMenu && e->type() == QEvent::Resize) {
+        PlacePanelLingue();
+        return false;
+    }
+    if (e->type() == QEvent::KeyPress) {
+        auto* w = qobject_cast<QWidget*>(Watched);
+        if (w && w->window() == this && FormKeyDown(static_cast<QKeyEvent*>(e)))
+            return true;
+        return false;
+    }
+    if (auto* label = qobject_cast<QLabel*>(Watched)) {
+        const QVariant tag = label->property("Tag");
+        if (!tag.isValid() || tag.toInt() < 0 || tag.toInt() >= EntryCount || m_entries[tag.toInt()] != label)
+            return false;
+        if (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter) {
+            SelectEntry(tag.toInt());
+        } else if (e->type() == QEvent::MouseButtonRelease) {
+            auto* m = static_cast<QMouseEvent*>(e);
+            if (m->button() == Qt::LeftButton && label->rect().contains(m->position().toPoint()))
+                m_entryActions[tag.toInt()]->trigger();
+        }
+    }
+    return false;
+}
+
+// ---- actions ------------------------------------------------------------------------
+
+void TFormMain::ActionConfVettExecute()
+{
+    if (!m_configWindow || !m_dataModule)
+        return;
+    TDataRefresher* refresher = m_dataModule->DataRefresher();
+    refresher->SetEnabled(true);
+    if (auto* dialog = qobject_cast<QDialog*>(m_configWindow.data())) {
+        dialog->exec();
+    } else {
+        QWidget* w = m_configWindow;
+        QEventLoop loop;
+        struct THideWatch : QObject
+        {
+            QEventLoop* Loop;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::Hide)
+                    Loop->quit();
+                return false;
+            }
+        } watch;
+        watch.Loop = &loop;
+        w->installEventFilter(&watch);
+        connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
+        w->setWindowModality(Qt::ApplicationModal);
+        w->show();
+        loop.exec();
+        if (m_configWindow)
+            m_configWindow->removeEventFilter(&watch);
+    }
+    refresher->SetEnabled(false);
+}
+
+QFileDialog* TFormMain::MakeFileDialog(const char* Name, bool Save)
+{
+    auto* d = new QFileDialog(this);
+    d->setObjectName(QLatin1String(Name));
+    d->setAccessibleName(Save ? QStringLiteral("Save configuration") : QStringLiteral("Load configuration"));
+    // Qt's own dialog, the same on every desktop.
+    d->setOption(QFileDialog::DontUseNativeDialog);
+    d->setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d->setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    d->setNameFilter(m_fileFilter);
+    // A name typed without extension gets the one of the filter shown, so that the file
+    // shows in the load dialog.
+    d->setDefaultSuffix(m_fileExtension);
+    d->setDirectory(m_fileFolder);
+    return d;
+}
+
+QFileDialog* TFormMain::SaveDialogFile()
+{
+    if (!m_saveDialog)
+        m_saveDialog = MakeFileDialog("SaveDialogFile", true);
+    return m_saveDialog;
+}
+
+QFileDialog* TFormMain::OpenDialogFile()
+{
+    if (!m_openDialog)
+        m_openDialog = MakeFileDialog("OpenDialogFile", false);
+    return m_openDialog;
+}
+
+void TFormMain::ActionSalvaFileExecute()
+{
+    QFileDialog* d = SaveDialogFile();
+    if (d->exec() != QDialog::Accepted || d->selectedFiles().isEmpty())
+        return;
+    SaveConfigurationFile(d->selectedFiles().constFirst());
+}
+
+void TFormMain::ActionCaricaFileExecute()
+{
+    QFileDialog* d = OpenDialogFile();
+    if (d->exec() != QDialog::Accepted || d->selectedFiles().isEmpty())
+        return;
+    LoadConfigurationFile(d->selectedFiles().constFirst());
+}
+
+bool TFormMain::SaveConfigurationFile(const QString& Path)
+{
+    return RunFileOperation([this, &Path] { return m_dataModule->SaveConfiguration(Path); });
+}
+
+bool TFormMain::LoadConfigurationFile(const QString& Path)
+{
+    return RunFileOperation([this, &Path] { return m_dataModule->LoadConfiguration(Path); });
+}
+
+bool TFormMain::RunFileOperation(const std::function<bool()>& Operation)
+{
+    if (!m_dataModule || m_operationRunning)
+        return false;
+    // A close asked for meanwhile waits until the file is complete.
+    m_operationRunning = true;
+    TDataRefresher* refresher = m_dataModule->DataRefresher();
+    // What was asked of it: a thread that is just waking up still counts as enabled.
+    const bool wasEnabled = refresher->Thread() && refresher->Thread()->Enabled();
+    bool ok = false;
+    if (m_dataModule->StopRefresher()) {
+        ok = Operation();
+        refresher->SetEnabled(wasEnabled);
+    }
+    m_operationRunning = false;
+    if (m_closePending) {
+        m_closePending = false;
+        close();
+    }
+    return ok;
+}
+
+void TFormMain::ActionEsciExecute()
+{
+    close();
+}
+
+void TFormMain::ShowError(const QString& Text, const QString& Details)
+{
+    if (m_dataModule && m_dataModule->MessageSink())
+        m_dataModule->MessageSink()->ShowError(windowTitle(), Text, Details);
+}
+
+void TFormMain::ActionConnectExecute()
+{
+    if (!m_dataModule)
+        return;
+    const int r = m_dataModule->ConnectUnit(kConnectPort, 0);
+    const QString failed = m_dataModule->CachedText(ctConnectFailed1) + QLatin1Char('\n') +
+                           m_dataModule->CachedText(ctConnectFailed2);
+    if (r == -2) {
+        ShowError(m_dataModule->CachedText(ctIncompatible));
+    } else if (r == -1) {
+        ShowError(failed + kConnectFailedCode);
+    } else if (r == 0) {
+        // Without a usable communication library nothing was tried: say which file and why.
+        const TQorConnection* c = m_dataModule->QorConnection();
+        if (!c->IsLoaded() && !c->LoadError().isEmpty())
+            ShowError(failed, PlatformLibraryFileName(c->DllName()) + QStringLiteral(": ") + c->LoadError());
+    }
+}
+
+void TFormMain::ActionDisconnectExecute()
+{
+    if (!LinkConnected())
+        return;
+    // The library stays loaded.
+    m_dataModule->QorConnection()->WithLink([](ISerialLink* Link) {
+        Link->Disconnect();
+        return true;
+    });
+}
+
+std::unique_ptr<TAboutBox> TFormMain::CreateAboutBox()
+{
+    auto box = std::make_unique<TAboutBox>(this, m_brandingResources);
+    box->setWindowTitle(windowTitle());
+    box->SetProductName(windowTitle());
+    box->SetVersionText(QStringLiteral("Version: ") + QStringLiteral(" ") + ProgramFileVersion());
+    return box;
+}
+
+void TFormMain::ActionAboutExecute()
+{
+    CreateAboutBox()->exec();
+}
+
+// ---- connection state ---------------------------------------------------------------------
+
+bool TFormMain::event(QEvent* e)
+{
+    if (TMessage* m = TMessage::From(e); m && m->Msg == WM_CONNECTIONSTATE) {
+        WMConnectionState(m->LParam);
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+void TFormMain::WMConnectionState(LPARAM State)
+{
+    if (State == 1 || State == 0) {
+        const bool connected = State == 1;
+        ui->ActionConnect->setEnabled(!connected);
+        ui->ActionDisconnect->setEnabled(connected);
+        SetTextColour(m_statusPanel0, connected ? QColor(0, 128, 0) : QColor(Qt::red));
+        SetConnectionText(connected);
+        SetLabelText(m_statusPanel1, connected ? QStringLiteral("PORT: ") + PortName(LinkPort()) : QString());
+        if (!connected)
+            m_statusPanel1->setAccessibleName(QStringLiteral("Port"));
+        ui->LMDStatusBarMain->repaint();
+    }
+    update();
+}
+
+void TFormMain::SetConnectionText(bool Connected)
+{
+    if (m_dataModule)
+        SetLabelText(m_statusPanel0, m_dataModule->CachedText(Connected ? ctConnected : ctNotConnected));
 }
 
 QString TFormMain::StatusText() const
@@ -85,63 +660,28 @@ QString TFormMain::PortText() const
     return m_statusPanel1->text();
 }
 
-void TFormMain::SetText(TTextRole Role, const QString& Object, const QString& Text)
-{
-    if (Role == TTextRole::Caption && Object.isEmpty())
-        setWindowTitle(Text);
-    // The menu page's labels, menus and actions come with the window's full design.
-}
-
-void TFormMain::SetItems(const QString&, const QStringList&) {}
-
-void TFormMain::ApplyStoredLanguage()
-{
-    if (!m_dataModule)
-        return;
-    m_dataModule->Translator()->SetLinguaCorrente(m_registry->GetIntData(QStringLiteral("Language")));
-    m_dataModule->ApplyLanguage();
-    TQorConnection* c = m_dataModule->QorConnection();
-    if (c && c->IsLoaded() && c->Link())
-        ShowConnectionState(c->IsUnitConnected());
-}
-
-void TFormMain::showEvent(QShowEvent* e)
-{
-    ApplyStoredLanguage();
-    QMainWindow::showEvent(e);
-}
-
-void TFormMain::closeEvent(QCloseEvent* e)
-{
-    QMainWindow::closeEvent(e);
-    if (e->isAccepted())
-        m_branding.Unload();
-}
-
-bool TFormMain::event(QEvent* e)
-{
-    if (TMessage* m = TMessage::From(e); m && m->Msg == WM_CONNECTIONSTATE) {
-        if (m->LParam == 1 || m->LParam == 0) {
-            const bool connected = m->LParam == 1;
-            ShowConnectionState(connected);
-            m_statusPanel1->setText(connected ? QStringLiteral("PORT: ") + PortName(LinkPort()) : QString());
-            statusBar()->repaint();
-        }
-        return true;
-    }
-    return QMainWindow::event(e);
-}
-
 QString TFormMain::PortName(int Port)
 {
-    static const char* const names[] = {"COM1", "COM2", "COM3", "COM4"};
-    return Port >= 0 && Port < 4 ? QString::fromLatin1(names[Port]) : QStringLiteral("USB");
+    static const char* const names[] = {"COM1", "COM2", "COM3", "COM4", "USB"};
+    return QString::fromLatin1(Port >= 0 && Port < 4 ? names[Port] : names[4]);
+}
+
+bool TFormMain::LinkLoaded() const
+{
+    const TQorConnection* c = m_dataModule ? m_dataModule->QorConnection() : nullptr;
+    return c && c->IsLoaded() && c->Link();
+}
+
+bool TFormMain::LinkConnected() const
+{
+    const TQorConnection* c = m_dataModule ? m_dataModule->QorConnection() : nullptr;
+    return c && c->IsUnitConnected();
 }
 
 int TFormMain::LinkPort() const
 {
-    TQorConnection* c = m_dataModule ? m_dataModule->QorConnection() : nullptr;
-    int port = 4;
+    const TQorConnection* c = m_dataModule ? m_dataModule->QorConnection() : nullptr;
+    int port = kConnectPort;
     if (c)
         c->WithLink([&port](ISerialLink* Link) {
             port = Link->GetPort();
@@ -150,13 +690,19 @@ int TFormMain::LinkPort() const
     return port;
 }
 
-void TFormMain::ShowConnectionState(bool Connected)
+// ---- closing ---------------------------------------------------------------------------
+
+void TFormMain::closeEvent(QCloseEvent* e)
 {
-    m_statusPanel0->setStyleSheet(Connected ? QStringLiteral("color: green; font: bold 16px Arial;")
-                                            : QStringLiteral("color: red; font: bold 16px Arial;"));
-    if (!m_dataModule)
+    // A running save or load finishes first; the window closes right after it.
+    if (m_operationRunning) {
+        m_closePending = true;
+        e->ignore();
         return;
-    const QString text = m_dataModule->CachedText(Connected ? ctConnected : ctNotConnected);
-    if (!text.isEmpty())
-        m_statusPanel0->setText(text);
+    }
+    QMainWindow::closeEvent(e);
+    if (e->isAccepted()) {
+        m_brandingResources = TResourceDirectory();
+        m_branding.Unload();
+    }
 }

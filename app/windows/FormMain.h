@@ -1,17 +1,30 @@
 #pragma once
-// The main window. For now it holds what the program needs at start-up: the installer's
-// language from the settings, the language library through the translator, the branding
-// library with the application icon, the window caption in the current language and the
-// connection state in its status bar. The menu page, the language buttons and the actions
-// come with the window's full design.
+// The main window: a full-screen menu page with four entries (vehicle configuration, save,
+// load, exit) driven by mouse or arrow keys, a column of language buttons, a status bar with
+// the connection state and the port, and a menu bar (file, connection, help). It loads the
+// language library (through the translator) and the branding library, keeps the installer's
+// language in the settings and starts every data module operation the installer asks for.
 
 #include "LanguageTarget.h"
 #include "LibraryLoader.h"
+#include "LibraryResource.h"
+#include "Messages.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace Ui { class FormMain; }
+class QAction;
+class QFileDialog;
 class QLabel;
+class QMenu;
+class QToolButton;
+class TAboutBox;
 class TQorRegistryData;
 class TSerialDataModule;
 
@@ -19,6 +32,8 @@ class TFormMain : public QMainWindow, public TLanguageTarget
 {
     Q_OBJECT
 public:
+    static constexpr int EntryCount = 4;
+
     // ProgramFolder: where the libraries are looked for (the program's folder).
     explicit TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder = ::ProgramFolder(),
                        QWidget* Parent = nullptr);
@@ -31,26 +46,102 @@ public:
     static QString PortName(int Port);
     TQorRegistryData* QorRegistryData() const { return m_registry; }
 
+    // The configuration window that ActionConfVett shows modally (a QDialog is executed, any
+    // other widget is shown application-modal until it hides), with the refresher enabled
+    // while it is open. On a language change its status label "StatusPanel0" gets the
+    // connection text too.
+    void SetConfigWindow(QWidget* Window) { m_configWindow = Window; }
+    // Connect, disconnect, a separator and one entry "MenuLingua<i>" per language; shared with
+    // the configuration window.
+    QMenu* PopupMenuConfig() const { return m_popupMenuConfig; }
+
+    int SelectedEntry() const { return m_selected; }
+    QLabel* Entry(int Position) const { return m_entries[Position]; }
+    QAction* EntryAction(int Position) const { return m_entryActions[Position]; }
+    QToolButton* LanguageButton(int Language) const;
+    int LanguageButtonCount() const { return int(m_languageButtons.size()); }
+
+    // The file dialogs, made on first use: filter "File: (*.qor)" with the branding library,
+    // "File: (*.tcn)" without; a name typed without extension gets the filter's.
+    QFileDialog* SaveDialogFile();
+    QFileDialog* OpenDialogFile();
+    // The filter's extension without the dot ("qor" or "tcn").
+    QString FileExtension() const { return m_fileExtension; }
+    // The folder the dialogs open in: "Configurazioni" below the folder the program was
+    // started in, or the user's home folder when there is none.
+    QString FileFolder() const { return m_fileFolder; }
+
+    // Save and load of a chosen file: the refresher is stopped around the operation and put
+    // back as it was. The load path is this one function, to extend with steps before it.
+    bool SaveConfigurationFile(const QString& Path);
+    bool LoadConfigurationFile(const QString& Path);
+
+    // The about box with its texts filled, not shown.
+    std::unique_ptr<TAboutBox> CreateAboutBox();
+
     // Language texts from the data module's language operation.
     void SetText(TTextRole Role, const QString& Object, const QString& Text) override;
     void SetItems(const QString& Object, const QStringList& Items) override;
 
-    // Takes the stored language and applies it (also after every language change).
+    // Takes the stored language and applies it (at showing and after every language change).
     void ApplyStoredLanguage();
+
+public slots:
+    void ToolButtonLingueClick(int Tag);
+    void ActionConfVettExecute();
+    void ActionSalvaFileExecute();
+    void ActionCaricaFileExecute();
+    void ActionEsciExecute();
+    void ActionConnectExecute();
+    void ActionDisconnectExecute();
+    void ActionAboutExecute();
 
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* Watched, QEvent* e) override;
 
 private:
-    void ShowConnectionState(bool Connected);
+    void SetDesignLook();
+    void LoadBranding(const QString& Folder);
+    void CreateLanguageButtons();
+    void CreatePopupMenu();
+    void ChooseFileFolder();
+    void PlacePanelLingue();
+    void CentreMenu();
+    void SelectEntry(int Position);
+    void ShowEntry(int Position, bool Selected);
+    bool FormKeyDown(QKeyEvent* Key);
+    void WMConnectionState(LPARAM State);
+    void SetConnectionText(bool Connected);
+    bool LinkLoaded() const;
+    bool LinkConnected() const;
     int LinkPort() const;
+    void ShowError(const QString& Text, const QString& Details = QString());
+    QFileDialog* MakeFileDialog(const char* Name, bool Save);
+    bool RunFileOperation(const std::function<bool()>& Operation);
+    static void SetLabelText(QLabel* Label, const QString& Text);
 
+    std::unique_ptr<Ui::FormMain> ui;
     TSerialDataModule* m_dataModule;
     QString m_programFolder;
     TQorRegistryData* m_registry;
     TLibraryModule m_branding;
+    TResourceDirectory m_brandingResources;
     QLabel* m_statusPanel0;
     QLabel* m_statusPanel1;
+    std::array<QLabel*, EntryCount> m_entries{};
+    std::array<QAction*, EntryCount> m_entryActions{};
+    int m_selected = 0;
+    QList<QToolButton*> m_languageButtons;
+    QMenu* m_popupMenuConfig = nullptr;
+    QString m_fileFilter;
+    QString m_fileExtension;
+    QString m_fileFolder;
+    QFileDialog* m_saveDialog = nullptr;
+    QFileDialog* m_openDialog = nullptr;
+    QPointer<QWidget> m_configWindow;
+    bool m_operationRunning = false;
+    bool m_closePending = false;
 };

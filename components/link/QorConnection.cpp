@@ -39,11 +39,22 @@ bool TQorConnection::LoadDll()
     if (m_loaded)
         return true;
 
+    m_loadError.clear();
     if (m_module.Load(m_dllName)) {
         m_createEntry = reinterpret_cast<TCreateClassInstance>(m_module.Resolve(CreateEntryName));
         m_destroyEntry = reinterpret_cast<TDestroyClassInstance>(m_module.Resolve(DestroyEntryName));
         m_versionEntry = reinterpret_cast<TGetDLLVersion>(m_module.Resolve(VersionEntryName));
-        if (m_createEntry && m_destroyEntry && m_versionEntry && ControllaVersioneDll()) {
+        if (!m_createEntry || !m_destroyEntry || !m_versionEntry) {
+            const char* missing = !m_createEntry ? CreateEntryName : !m_destroyEntry ? DestroyEntryName : VersionEntryName;
+            m_loadError = QStringLiteral("the library has no export %1").arg(QLatin1String(missing));
+        } else if (!ControllaVersioneDll()) {
+            FILE_VERSION_DATA v;
+            m_loadError = ReadLibraryVersion(&v)
+                              ? QStringLiteral("library version %1.%2.%3 is older than %4.%5.%6")
+                                    .arg(v.Major).arg(v.Minor).arg(v.Release)
+                                    .arg(MinMajor).arg(MinMinor).arg(MinRelease)
+                              : QStringLiteral("the library reports no version");
+        } else {
             m_link = m_createEntry();
             // A library that cannot make its link object is as good as absent.
             if (m_link) {
@@ -53,7 +64,10 @@ bool TQorConnection::LoadDll()
                     m_callbackEntry(m_link, &TQorConnection::ReportConnection, this);
                 return true;
             }
+            m_loadError = QStringLiteral("the library gave no link object");
         }
+    } else {
+        m_loadError = m_module.ErrorString();
     }
     ForgetLibrary();
     return false;

@@ -27,6 +27,9 @@ public:
     // library, a missing export, a refused version or a library that gives no link object
     // leaves nothing behind (library freed, no link) and is tried again on the next call.
     bool LoadDll();
+    // Why the last LoadDll failed: the loader's reason, a missing export, a refused version
+    // or no link object. Empty after a success.
+    QString LoadError() const { return m_loadError; }
     // Releases the link (see DoUnloadLink), destroys it through the library and frees the
     // library, all under the lock. Nothing while not loaded.
     void UnloadDll();
@@ -97,6 +100,7 @@ private:
     ISerialLink* m_link = nullptr;
     bool m_autoLoadLibrary = true;
     QString m_dllName;
+    QString m_loadError;
     bool m_loaded = false;
     bool m_session = false;
     TCreateClassInstance m_createEntry = nullptr;

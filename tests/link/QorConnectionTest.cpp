@@ -90,6 +90,7 @@ struct TRefusedCase
 {
     const char* DllName;
     const char* Why;
+    const char* Reason; // what LoadError() contains
 };
 std::ostream& operator<<(std::ostream& o, const TRefusedCase& c) { return o << c.Why; }
 
@@ -102,6 +103,7 @@ TEST_P(RefusedLibraryTest, LeavesNoTrace)
         TQorConnection c;
         c.SetDllName(name);
         EXPECT_FALSE(c.LoadDll()) << GetParam().Why;
+        EXPECT_TRUE(c.LoadError().contains(QLatin1String(GetParam().Reason))) << qPrintable(c.LoadError());
         EXPECT_FALSE(c.IsLoaded());
         EXPECT_EQ(c.Link(), nullptr);
         FILE_VERSION_DATA v{};
@@ -115,13 +117,16 @@ TEST_P(RefusedLibraryTest, LeavesNoTrace)
 
 INSTANTIATE_TEST_SUITE_P(
     Connection, RefusedLibraryTest,
-    ::testing::Values(TRefusedCase{"NoSuchLibrary.dll", "missing file"},
-                      TRefusedCase{"", "empty name"},
-                      TRefusedCase{"TestSerialLink_NoVersion.dll", "no _GetDLLVersion"},
-                      TRefusedCase{"TestSerialLink_NoCreate.dll", "no _CreateClassInstance"},
-                      TRefusedCase{"TestSerialLink_NoDestroy.dll", "no _DestroyClassInstance"},
-                      TRefusedCase{"TestSerialLink_v4_9_8.dll", "version 4.9.8"},
-                      TRefusedCase{"TestSerialLink_v3_99_99.dll", "version 3.99.99"}));
+    ::testing::Values(TRefusedCase{"NoSuchLibrary.dll", "missing file", "libNoSuchLibrary.so"},
+                      TRefusedCase{"", "empty name", "empty library name"},
+                      TRefusedCase{"TestSerialLink_NoVersion.dll", "no _GetDLLVersion", "no export _GetDLLVersion"},
+                      TRefusedCase{"TestSerialLink_NoCreate.dll", "no _CreateClassInstance",
+                                   "no export _CreateClassInstance"},
+                      TRefusedCase{"TestSerialLink_NoDestroy.dll", "no _DestroyClassInstance",
+                                   "no export _DestroyClassInstance"},
+                      TRefusedCase{"TestSerialLink_v4_9_8.dll", "version 4.9.8", "version 4.9.8 is older than 4.9.9"},
+                      TRefusedCase{"TestSerialLink_v3_99_99.dll", "version 3.99.99",
+                                   "version 3.99.99 is older than 4.9.9"}));
 
 // The version rule, through real libraries, for both connection kinds.
 struct TVersionCase
@@ -207,11 +212,13 @@ TEST_F(ConnectionTest, VersionExportThatFailsRefusesTheLibrary)
     TQorConnection c;
     c.SetDllName("TestSerialLink.dll");
     EXPECT_FALSE(c.LoadDll());
+    EXPECT_EQ(c.LoadError(), QStringLiteral("the library reports no version"));
     EXPECT_EQ(c.Link(), nullptr);
     EXPECT_EQ(TestLink_CallCount("_CreateClassInstance"), 0);
 
     TestLink_SetVersionResult(1);
     EXPECT_TRUE(c.LoadDll());
+    EXPECT_TRUE(c.LoadError().isEmpty());
 }
 
 TEST_F(ConnectionTest, LibraryThatGivesNoLinkCountsAsAbsent)
@@ -220,6 +227,7 @@ TEST_F(ConnectionTest, LibraryThatGivesNoLinkCountsAsAbsent)
     TQorConnection c;
     c.SetDllName("TestSerialLink.dll");
     EXPECT_FALSE(c.LoadDll());
+    EXPECT_EQ(c.LoadError(), QStringLiteral("the library gave no link object"));
     EXPECT_FALSE(c.IsLoaded());
     EXPECT_EQ(c.Link(), nullptr);
     // Nothing to destroy, and nothing destroyed.

@@ -1,0 +1,59 @@
+#include "AboutBox.h"
+#include "ui_AboutBox.h"
+
+#include "DesignScale.h"
+#include "LibraryResource.h"
+#include "ResourcePictures.h"
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+
+namespace {
+constexpr int kAboutPicture = 10005;
+}
+
+TAboutBox::TAboutBox(QWidget* Owner, const TResourceDirectory& Branding)
+    : QDialog(Owner), ui(std::make_unique<Ui::AboutBox>())
+{
+    ui->setupUi(this);
+    connect(ui->OKButton, &QPushButton::clicked, this, &QDialog::accept);
+
+    const QImage picture = LoadBitmapResource(Branding, kAboutPicture);
+    if (!picture.isNull())
+        ui->AboutImage->setPixmap(QPixmap::fromImage(picture));
+
+    ScaleDesign(this, DesignScaleFactor(Owner ? Owner : this));
+    // Centred on the screen.
+    if (const QScreen* screen = Owner && Owner->screen() ? Owner->screen() : QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+}
+
+TAboutBox::~TAboutBox() = default;
+
+void TAboutBox::SetProductName(const QString& Text)
+{
+    ui->ProductName->setText(Text);
+    ui->ProductName->setAccessibleName(Text);
+}
+
+void TAboutBox::SetVersionText(const QString& Text)
+{
+    ui->Version->setText(Text);
+    ui->Version->setAccessibleName(Text);
+}
+
+QString TAboutBox::ProductName() const
+{
+    return ui->ProductName->text();
+}
+
+QString TAboutBox::VersionText() const
+{
+    return ui->Version->text();
+}
+
+bool TAboutBox::HasPicture() const
+{
+    return !ui->AboutImage->pixmap().isNull();
+}
