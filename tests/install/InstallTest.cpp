@@ -150,6 +150,16 @@ TEST_F(InstallTest, InstalledBrandingLibraryKeepsItsPictures)
     EXPECT_EQ(version->Value(QStringLiteral("FileVersion")), QStringLiteral(CORVINA_VERSION_TEXT));
 }
 
+TEST_F(InstallTest, InstalledProgramKeepsItsVersionRecord)
+{
+    const QString file = QDir(ProgramDir()).filePath(QStringLiteral("Corvina"));
+    ExpectSameResources(QDir(ProgramFolder()).filePath(QStringLiteral("Corvina")), file);
+    const auto version =
+        TVersionRecord::Decode(TResourceDirectory::ReadFile(file).Find(RT_VERSION, 1).value_or(QByteArray()));
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->Value(QStringLiteral("FileVersion")), QStringLiteral(CORVINA_VERSION_TEXT));
+}
+
 TEST_F(InstallTest, InstalledCommunicationLibraryLoadsWithItsExports)
 {
     TLibraryModule module;
