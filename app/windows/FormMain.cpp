@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QStatusBar>
@@ -92,6 +93,8 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
     // 2. Full screen, without moving, sizing or restoring.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 
     // 3. The installer's language is kept in the settings.
@@ -240,7 +243,7 @@ void TFormMain::CreateLanguageButtons()
     }
     // The column has no frame: its height is what it shows.
     const int shown = ui->ScrollLingue->height();
-    box->resize(boxWidth, qMax(bottom + gap, shown));
+    box->resize(boxWidth, bottom + gap);
     // With a scroll bar the buttons move left to leave it room.
     if (bottom + gap > shown)
         for (QToolButton* b : m_languageButtons)
@@ -437,7 +440,7 @@ bool TFormMain::eventFilter(QObject* Watched, QEvent* e)
         const QVariant tag = label->property("Tag");
         if (!tag.isValid() || tag.toInt() < 0 || tag.toInt() >= EntryCount || m_entries[tag.toInt()] != label)
             return false;
-        if (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter) {
+        if (e->type() == QEvent::MouseMove) {
             SelectEntry(tag.toInt());
         } else if (e->type() == QEvent::MouseButtonRelease) {
             auto* m = static_cast<QMouseEvent*>(e);

@@ -1,0 +1,97 @@
+// corvina-screenshot: starts the data module and the main window as the program does, in the
+// given language, optionally connects through the window's connect action (the communication
+// library's port 4, e.g. SERQORDL_PORT4 pointing at corvina-unit-sim), and writes a PNG of the
+// window.
+//   corvina-screenshot [--language N] [--connect] OUTPUT.png
+// The language goes into a settings folder of its own; the user's settings are not touched.
+
+#include "FormAttesa.h"
+#include "FormMain.h"
+#include "MessageSink.h"
+#include "QorRegistryData.h"
+#include "SerialDataModule.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPixmap>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+class TStandardErrorSink : public TMessageSink
+{
+public:
+    void ShowError(const QString& Caption, const QString& Text, const QString& Details) override
+    {
+        std::fprintf(stderr, "%s: %s %s\n", qPrintable(Caption), qPrintable(Text), qPrintable(Details));
+    }
+};
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: corvina-screenshot [--language N] [--connect] OUTPUT.png\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    int language = 0;
+    bool connect = false;
+    QString output;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--language") && i + 1 < args.size()) {
+            bool ok = false;
+            language = args[++i].toInt(&ok);
+            if (!ok)
+                return Usage();
+        } else if (args[i] == QLatin1String("--connect")) {
+            connect = true;
+        } else if (output.isEmpty() && !args[i].startsWith(QLatin1String("--"))) {
+            output = args[i];
+        } else {
+            return Usage();
+        }
+    }
+    if (output.isEmpty())
+        return Usage();
+
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    {
+        TQorRegistryData r;
+        r.SetKeyName(QStringLiteral("software\\qor srl\\ZTD305"));
+        r.SetIntegerDataList({QStringLiteral("Language=%1").arg(language)});
+        r.SaveData();
+    }
+
+    TStandardErrorSink messages;
+    TWidgetWaitHost waitHost;
+    TSerialDataModule dataModule;
+    dataModule.SetMessageSink(&messages);
+    dataModule.SetWaitHost(&waitHost);
+    TFormMain window(&dataModule);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        std::fprintf(stderr, "the window was not exposed; the picture may be empty\n");
+    if (connect) {
+        window.findChild<QAction*>(QStringLiteral("ActionConnect"))->trigger();
+        if (!QTest::qWaitFor([&] { return !window.PortText().isEmpty(); }, 3000)) {
+            std::fprintf(stderr, "no connection to the unit\n");
+            return 1;
+        }
+    }
+    QTest::qWait(200);
+    if (!window.grab().save(output, "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(output));
+        return 1;
+    }
+    return 0;
+}
