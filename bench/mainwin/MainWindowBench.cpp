@@ -1,0 +1,155 @@
+// The program's start as its entry point does it (message sink, wait host, data module, main
+// window, shown), each run in a fresh process: the time from the process's start to the first
+// paint of the main window, the resident memory then, and after a connect to the simulated
+// unit through the window's connect action. Offscreen, and under Xvfb when xvfb-run is there.
+// Bounds: start 150 ms, resident memory 60 MB.
+
+#include "FormAttesa.h"
+#include "FormMain.h"
+#include "MessageBoxSink.h"
+#include "SerialDataModule.h"
+#include "SimulatedUnit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QSettings>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr double START_BOUND_MS = 150;
+constexpr double RSS_BOUND_MB = 60;
+constexpr int RUNS = 9;
+
+// Milliseconds since this process was started, from the kernel's record of its start.
+double SinceProcessStart()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // Field 22 (start time in clock ticks since boot), counted after the command's ")".
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    const double startTicks = fields.value(19).toDouble();
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return (now.tv_sec + now.tv_nsec / 1e9) * 1000.0 - startTicks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+double ResidentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+// The window's first paint ends the start.
+class TFirstPaint : public QObject
+{
+public:
+    double At = -1;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && At < 0)
+            At = SinceProcessStart();
+        return false;
+    }
+};
+
+int Child(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    TMessageBoxSink messages;
+    TWidgetWaitHost waitHost;
+    TSerialDataModule dataModule;
+    dataModule.SetMessageSink(&messages);
+    dataModule.SetWaitHost(&waitHost);
+    TFormMain window(&dataModule);
+    TFirstPaint paint;
+    window.installEventFilter(&paint);
+    window.show();
+    QElapsedTimer wait;
+    wait.start();
+    while (paint.At < 0 && wait.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    const double started = ResidentMegabytes();
+    window.findChild<QAction*>(QStringLiteral("ActionConnect"))->trigger();
+    wait.restart();
+    while (window.PortText().isEmpty() && wait.elapsed() < 3000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    const double connected = window.PortText().isEmpty() ? -1 : ResidentMegabytes();
+    std::printf("%.1f %.1f %.1f\n", paint.At, started, connected);
+    return 0;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
+
+void Measure(const char* Platform, const QString& Program, const QStringList& Arguments)
+{
+    std::vector<double> start, rss, rssConnected;
+    for (int i = 0; i < RUNS; ++i) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QLatin1String(Platform));
+        p.setProcessEnvironment(env);
+        p.start(Program, Arguments);
+        if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+            std::printf("%-10s run %d failed: %s\n", Platform, i, p.readAllStandardError().constData());
+            return;
+        }
+        const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split('\n').last().split(' ');
+        start.push_back(f.value(0).toDouble());
+        rss.push_back(f.value(1).toDouble());
+        rssConnected.push_back(f.value(2).toDouble());
+    }
+    const double s = Median(start), r = Median(rss), c = Median(rssConnected);
+    std::printf("%-10s %9.1f %7.2f %10.1f %7.2f %14.1f %7.2f\n", Platform, s, s / START_BOUND_MS, r, r / RSS_BOUND_MB, c,
+                c / RSS_BOUND_MB);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && argv[1] == QByteArray("--child"))
+        return Child(argc, argv);
+
+    QCoreApplication app(argc, argv);
+    TSimulatedUnit unit;
+    if (!unit.Start()) {
+        std::fprintf(stderr, "%s\n", qPrintable(unit.Error()));
+        return 1;
+    }
+    const QString self = QCoreApplication::applicationFilePath();
+    std::printf("Main window start (process start to first paint) and resident memory; median of %d runs\n", RUNS);
+    std::printf("%-10s %9s %7s %10s %7s %14s %7s\n", "platform", "start ms", "/150ms", "RSS MB", "/60MB",
+                "connected MB", "/60MB");
+    Measure("offscreen", self, {QStringLiteral("--child")});
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    if (xvfb.isEmpty())
+        std::printf("%-10s (no xvfb-run)\n", "xcb");
+    else
+        Measure("xcb", xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"), self,
+                              QStringLiteral("--child")});
+    return 0;
+}
