@@ -139,8 +139,12 @@ std::int8_t TSerialDataModule::ConnectUnit(int Port, int Flags)
 {
     if (LinkConnected())
         return 1;
-    if (!m_connection->LoadDll())
+    if (!m_connection->LoadDll()) {
+        // Nothing could be tried: which file, and why the loader refused it.
+        m_connectDetails = PlatformLibraryFileName(m_connection->DllName()) + QStringLiteral(": ") +
+                           m_connection->LoadError();
         return 0;
+    }
 
     SetBusyCursor(true);
     OpenWaitDialog(m_cachedTexts[ctConnecting], m_cachedTexts[ctReadingUnit]);

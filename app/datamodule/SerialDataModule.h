@@ -136,8 +136,9 @@ public:
     // table). ConnectUnit names both to the installer in one message.
     const QStringList& UnreadItems() const { return m_unreadItems; }
     const QStringList& UnconvertibleItems() const { return m_unconvertibleItems; }
-    // Tells the installer a ConnectUnit result other than 0 and 1 (not compatible, no answer,
-    // with the device in use as details when another program holds it). For the callers.
+    // Tells the installer why the last ConnectUnit left no unit connected (not compatible, no
+    // answer, no usable communication library, the final step refused; with the device in use,
+    // or the library's file and the loader's reason, as details). For the callers.
     void ReportConnectFailure(std::int8_t Result);
     // A configuration file is being loaded: the rules leave the parameters they tie together
     // to the load, which writes each of them itself.

@@ -5,7 +5,6 @@
 #include "DataRefresher.h"
 #include "DesignScale.h"
 #include "ISerialLink.h"
-#include "MessageSink.h"
 #include "ProgramVersion.h"
 #include "QorConnection.h"
 #include "QorRegistryData.h"
@@ -47,7 +46,6 @@ const QColor kSelectedEntry(Qt::yellow);
 
 const QString kSettingsKey = QStringLiteral("software\\qor srl\\ZTD305");
 const QString kLanguageValue = QStringLiteral("Language");
-const QString kConnectFailedCode = QStringLiteral("\n(ERR.CODE: C01)");
 
 void SetTextColour(QWidget* w, const QColor& c)
 {
@@ -570,29 +568,15 @@ void TFormMain::ActionEsciExecute()
     close();
 }
 
-void TFormMain::ShowError(const QString& Text, const QString& Details)
-{
-    if (m_dataModule && m_dataModule->MessageSink())
-        m_dataModule->MessageSink()->ShowError(windowTitle(), Text, Details);
-}
-
 void TFormMain::ActionConnectExecute()
 {
     if (!m_dataModule)
         return;
     const int r = m_dataModule->ConnectUnit(kConnectPort, 0);
-    const QString failed = m_dataModule->CachedText(ctConnectFailed1) + QLatin1Char('\n') +
-                           m_dataModule->CachedText(ctConnectFailed2);
-    if (r == -2) {
-        ShowError(m_dataModule->CachedText(ctIncompatible));
-    } else if (r == -1) {
-        ShowError(failed + kConnectFailedCode);
-    } else if (r == 0) {
-        // Without a usable communication library nothing was tried: say which file and why.
-        const TQorConnection* c = m_dataModule->QorConnection();
-        if (!c->IsLoaded() && !c->LoadError().isEmpty())
-            ShowError(failed, PlatformLibraryFileName(c->DllName()) + QStringLiteral(": ") + c->LoadError());
-    }
+    // Not compatible, no answer, and also no usable communication library or a refused final
+    // step: the installer is told, with the window's caption.
+    if (r != 1 && !LinkConnected())
+        m_dataModule->ReportConnectFailure(std::int8_t(r));
 }
 
 void TFormMain::ActionDisconnectExecute()

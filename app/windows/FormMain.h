@@ -118,7 +118,6 @@ private:
     bool LinkLoaded() const;
     bool LinkConnected() const;
     int LinkPort() const;
-    void ShowError(const QString& Text, const QString& Details = QString());
     QFileDialog* MakeFileDialog(const char* Name, bool Save);
     bool RunFileOperation(const std::function<bool()>& Operation);
     static void SetLabelText(QLabel* Label, const QString& Text);
