@@ -31,6 +31,9 @@ int Run(QApplication& app)
         TFormMain window(dataModule.get());
         // Hidden until the main window shows it; its construction resets every parameter.
         TFormConfig config(dataModule.get(), &window);
+        window.SetConfigWindow(&config, [&config] { config.ShowModal(); });
+        config.SetPopupMenuConfig(window.PopupMenuConfig(),
+                                  [&window](QObject* Sender) { window.ToolButtonLingueClick(Sender->property("Tag").toInt()); });
         window.show();
         result = app.exec();
     }

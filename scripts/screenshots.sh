@@ -15,7 +15,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 fi
-cmake --build "$build" --target corvina-screenshot corvina-unit-sim -j "$jobs"
+cmake --build "$build" --target corvina-main-shots corvina-unit-sim -j "$jobs"
 command -v xvfb-run > /dev/null || { echo "xvfb-run is needed (package xvfb)" >&2; exit 1; }
 mkdir -p "$out"
 
@@ -40,7 +40,7 @@ for size in 800x600 1280x800; do
       extra=()
       [ "$state_name" = connected ] && extra=(--connect)
       QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 ${size}x24" \
-        "$bin/corvina-screenshot" --language "$language" "${extra[@]}" "$file"
+        "$bin/corvina-main-shots" --language "$language" "${extra[@]}" "$file"
       echo "Wrote $file"
     done
   done

@@ -256,14 +256,6 @@ void TFormMain::CreatePopupMenu()
     m_popupMenuConfig->addAction(ui->ActionConnect);
     m_popupMenuConfig->addAction(ui->ActionDisconnect);
     m_popupMenuConfig->addSeparator();
-    const int languages = LanguageButtonCount();
-    for (int i = 0; i < languages; ++i) {
-        QAction* a = m_popupMenuConfig->addAction(m_dataModule ? m_dataModule->Translator()->GetFirstString(i)
-                                                               : QString());
-        a->setObjectName(QStringLiteral("MenuLingua%1").arg(i));
-        a->setProperty("Tag", i);
-        connect(a, &QAction::triggered, this, [this, i] { ToolButtonLingueClick(i); });
-    }
     ui->PanelMenu->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui->PanelMenu, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_popupMenuConfig->popup(ui->PanelMenu->mapToGlobal(at)); });
@@ -457,7 +449,9 @@ void TFormMain::ActionConfVettExecute()
         return;
     TDataRefresher* refresher = m_dataModule->DataRefresher();
     refresher->SetEnabled(true);
-    if (auto* dialog = qobject_cast<QDialog*>(m_configWindow.data())) {
+    if (m_showConfigWindow) {
+        m_showConfigWindow();
+    } else if (auto* dialog = qobject_cast<QDialog*>(m_configWindow.data())) {
         dialog->exec();
     } else {
         QWidget* w = m_configWindow;

@@ -46,13 +46,17 @@ public:
     static QString PortName(int Port);
     TQorRegistryData* QorRegistryData() const { return m_registry; }
 
-    // The configuration window that ActionConfVett shows modally (a QDialog is executed, any
-    // other widget is shown application-modal until it hides), with the refresher enabled
-    // while it is open. On a language change its status label "StatusPanel0" gets the
-    // connection text too.
-    void SetConfigWindow(QWidget* Window) { m_configWindow = Window; }
-    // Connect, disconnect, a separator and one entry "MenuLingua<i>" per language; shared with
-    // the configuration window.
+    // The configuration window that ActionConfVett shows modally, with the refresher enabled
+    // while it is open: through ShowModal when given, else a QDialog is executed and any other
+    // widget is shown application-modal until it hides. On a language change its status label
+    // "StatusPanel0" gets the connection text too.
+    void SetConfigWindow(QWidget* Window, std::function<void()> ShowModal = {})
+    {
+        m_configWindow = Window;
+        m_showConfigWindow = std::move(ShowModal);
+    }
+    // Connect, disconnect and a separator; the configuration window adds one entry per
+    // language and shares it.
     QMenu* PopupMenuConfig() const { return m_popupMenuConfig; }
 
     int SelectedEntry() const { return m_selected; }
@@ -141,6 +145,7 @@ private:
     QFileDialog* m_saveDialog = nullptr;
     QFileDialog* m_openDialog = nullptr;
     QPointer<QWidget> m_configWindow;
+    std::function<void()> m_showConfigWindow;
     bool m_operationRunning = false;
     bool m_closePending = false;
 };

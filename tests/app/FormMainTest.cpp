@@ -6,6 +6,7 @@
 
 #include "AboutBox.h"
 #include "DataRefresher.h"
+#include "FormConfig.h"
 #include "LibraryLoader.h"
 #include "Messages.h"
 #include "QorConnection.h"
@@ -341,23 +342,40 @@ TEST_F(FormMainTest, LanguageButtonsStoreTheLanguageAndChangeEveryText)
     w.close();
 }
 
-TEST_F(FormMainTest, PopupMenuHoldsConnectDisconnectAndTheLanguages)
+TEST_F(FormMainTest, PopupMenuSharedWithTheConfigurationWindowChangesTheLanguage)
 {
     TFormMain w(&dm);
+    TFormConfig config(&dm, &w);
+    config.SetPopupMenuConfig(w.PopupMenuConfig(),
+                              [&w](QObject* Sender) { w.ToolButtonLingueClick(Sender->property("Tag").toInt()); });
+    w.SetConfigWindow(&config, [&config] { config.ShowModal(); });
     w.show();
     const QList<QAction*> entries = w.PopupMenuConfig()->actions();
     ASSERT_EQ(entries.size(), 6);
     EXPECT_EQ(entries[0], Action(w, "ActionConnect"));
     EXPECT_EQ(entries[1], Action(w, "ActionDisconnect"));
     EXPECT_TRUE(entries[2]->isSeparator());
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(entries[3 + i]->objectName(), QStringLiteral("MenuLingua%1").arg(i));
+    for (int i = 0; i < 3; ++i)
         EXPECT_EQ(entries[3 + i]->text(), dm.Translator()->GetFirstString(i));
-    }
     entries[5]->trigger();
     EXPECT_EQ(dm.Translator()->LinguaCorrente(), 2);
     EXPECT_EQ(w.QorRegistryData()->GetIntData(QStringLiteral("Language")), 2);
+    // Both status bars.
     EXPECT_EQ(w.StatusText(), QStringLiteral("Central no conectada"));
+    EXPECT_EQ(config.StatusText(), QStringLiteral("Central no conectada"));
+
+    // F1 shows the configuration window with the refresher on, and turns it off after.
+    bool shown = false, refresher = false;
+    WhenModal(&w, [&] {
+        shown = QApplication::activeModalWidget() == &config;
+        refresher = RefresherOn(dm);
+        config.reject();
+    });
+    ShowActive(w);
+    QTest::keyClick(&w, Qt::Key_F1);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(refresher);
+    EXPECT_FALSE(RefresherOn(dm));
 }
 
 TEST_F(FormMainTest, ShortcutsOfTheActions)

@@ -1,8 +1,8 @@
-// corvina-screenshot: starts the data module and the main window as the program does, in the
+// corvina-main-shots: starts the data module and the main window as the program does, in the
 // given language, optionally connects through the window's connect action (the communication
 // library's port 4, e.g. SERQORDL_PORT4 pointing at corvina-unit-sim), and writes a PNG of the
 // window.
-//   corvina-screenshot [--language N] [--connect] OUTPUT.png
+//   corvina-main-shots [--language N] [--connect] OUTPUT.png
 // The language goes into a settings folder of its own; the user's settings are not touched.
 
 #include "FormAttesa.h"
@@ -33,7 +33,7 @@ public:
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: corvina-screenshot [--language N] [--connect] OUTPUT.png\n");
+    std::fprintf(stderr, "usage: corvina-main-shots [--language N] [--connect] OUTPUT.png\n");
     return 2;
 }
 
