@@ -36,8 +36,9 @@ TAllParametersModel::TAllParametersModel(TSerialDataModule* DataModule, QObject*
 
 TAllParametersModel::~TAllParametersModel()
 {
-    for (TQorNumber* n : m_parameters)
-        n->RemoveNotificationList(this);
+    for (const QPointer<TQorNumber>& n : m_parameters)
+        if (n)
+            n->RemoveNotificationList(this);
 }
 
 int TAllParametersModel::rowCount(const QModelIndex& Parent) const

@@ -6,8 +6,9 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <QPointer>
 
-class TQorNumber;
+#include "QorNumber.h"
 class TSerialDataModule;
 class TTranslator;
 
@@ -27,7 +28,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& Index) const override;
     bool setData(const QModelIndex& Index, const QVariant& Value, int Role = Qt::EditRole) override;
 
-    TQorNumber* Parameter(int Row) const { return m_parameters.value(Row); }
+    TQorNumber* Parameter(int Row) const { return m_parameters.value(Row).data(); }
     int RowOf(const QString& Name) const;
     // A flag byte: its bits are ticked one by one.
     static bool IsFlagByte(const TQorNumber* Parameter);
@@ -50,5 +51,5 @@ protected:
 private:
     TSerialDataModule* m_dm = nullptr;
     TTranslator* m_translator = nullptr;
-    QList<TQorNumber*> m_parameters;
+    QList<QPointer<TQorNumber>> m_parameters; // the data module owns them
 };

@@ -8,7 +8,8 @@ void TLiveHistory::SetSeriesCount(int Series)
 int TLiveHistory::Add(double Seconds, const QVector<double>& Values)
 {
     m_latest = Seconds;
-    const double oldest = Seconds - kSpanSeconds;
+    // A point exactly a minute old stays (within the rounding of the seconds).
+    const double oldest = Seconds - kSpanSeconds - 1e-9;
     int dropped = 0;
     for (int s = 0; s < m_points.size(); ++s) {
         QList<QPointF>& points = m_points[s];
