@@ -78,7 +78,7 @@ void TFormLiveChart::BuildChart()
     m_chart->legend()->setAlignment(Qt::AlignBottom);
     m_time = new QValueAxis(m_chart);
     m_time->setObjectName(QStringLiteral("AxisTime"));
-    m_time->setRange(-TLiveHistory::kSpanSeconds, 0);
+    m_time->setRange(-TLiveHistory::kSpanSeconds, 0); // seconds before the newest packet
     m_time->setLabelFormat(QStringLiteral("%.0f"));
     m_chart->addAxis(m_time, Qt::AlignBottom);
     auto* toggles = new QHBoxLayout;
@@ -179,14 +179,9 @@ void TFormLiveChart::AddSample(const QDateTime& Time, const QVector<double>& Val
     for (int channel : m_channelOfSeries)
         shown << (channel >= 0 && channel < Values.size() ? Values[channel] : 0.0);
     const double seconds = m_start.msecsTo(Time) / 1000.0;
-    const int dropped = m_history.Add(seconds, shown);
+    m_history.Add(seconds, shown);
     if (!m_paused) {
-        for (int s = 0; s < m_series.size(); ++s) {
-            if (dropped > 0)
-                m_series[s]->removePoints(0, qMin(dropped, m_series[s]->count()));
-            m_series[s]->append(m_history.Points(s).last());
-        }
-        m_time->setRange(seconds - TLiveHistory::kSpanSeconds, seconds);
+        ShowHistory();
     }
     if (Recording())
         ShowRecordingState();
@@ -206,9 +201,15 @@ void TFormLiveChart::SetPaused(bool Paused)
 
 void TFormLiveChart::ShowHistory()
 {
-    for (int s = 0; s < m_series.size(); ++s)
-        m_series[s]->replace(m_history.Points(s));
-    m_time->setRange(m_history.Latest() - TLiveHistory::kSpanSeconds, m_history.Latest());
+    // The time axis stays at -60 .. 0 s (seconds before the newest packet): moving its range
+    // would lay out every series twice per packet. One replace per series is one layout.
+    const double now = m_history.Latest();
+    for (int s = 0; s < m_series.size(); ++s) {
+        QList<QPointF> points = m_history.Points(s);
+        for (QPointF& p : points)
+            p.rx() -= now;
+        m_series[s]->replace(points);
+    }
 }
 
 bool TFormLiveChart::StartRecording(const QString& Path)

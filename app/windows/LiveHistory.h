@@ -16,8 +16,8 @@ public:
     int SeriesCount() const { return int(m_points.size()); }
 
     // Appends one point per series at Seconds (values beyond the series count are ignored)
-    // and drops the points older than the span; returns how many points each series lost.
-    int Add(double Seconds, const QVector<double>& Values);
+    // and drops the points older than the span.
+    void Add(double Seconds, const QVector<double>& Values);
     const QList<QPointF>& Points(int Series) const { return m_points[Series]; }
     double Latest() const { return m_latest; }
 
