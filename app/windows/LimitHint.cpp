@@ -18,38 +18,44 @@ QString LimitHintText(const TQorSerialData* Item)
     return QLatin1Char('(') + FloatToStr(Item->ValueMin()) + QLatin1Char(';') + FloatToStr(Item->ValueMax()) + tail;
 }
 
-TLimitHint::TLimitHint(QWidget* Parent) : QLabel(Parent)
+void StyleLimitHint(QLabel* Hint)
 {
-    setObjectName(QStringLiteral("LabelLimite"));
-    // Dark blue ground, white bold text, a sunken frame.
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(0, 0, 155));
+    Hint->setAutoFillBackground(true);
+    QPalette p = Hint->palette();
+    p.setColor(QPalette::Window, QColor(0x00, 0x00, 0x9B));
     p.setColor(QPalette::WindowText, Qt::white);
-    setPalette(p);
+    Hint->setPalette(p);
     QFont f(QStringLiteral("Arial"));
     f.setPixelSize(13);
     f.setBold(true);
-    setFont(f);
-    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Hint->setFont(f);
+    Hint->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+}
+
+void ShowLimitHint(QLabel* Hint, TValueEditEx* Edit)
+{
+    if (!Edit || !Edit->Value())
+        return;
+    if (Hint->parentWidget() != Edit->parentWidget())
+        Hint->setParent(Edit->parentWidget());
+    Hint->setText(LimitHintText(Edit->Value()));
+    Hint->setAccessibleName(Hint->text());
+    Hint->adjustSize();
+    Hint->move(Edit->x() + Edit->width() + kHintGap, Edit->y() + (Edit->height() - Hint->height()) / 2);
+    Hint->show();
+    Hint->raise();
+}
+
+TLimitHint::TLimitHint(QWidget* Parent) : QLabel(Parent)
+{
+    setObjectName(QStringLiteral("LabelLimite"));
+    StyleLimitHint(this);
     setMargin(2);
     hide();
 }
 
 void TLimitHint::Attach(TValueEditEx* Edit)
 {
-    Edit->OnEnter = [this, Edit](QObject*) { ShowFor(Edit); };
+    Edit->OnEnter = [this, Edit](QObject*) { ShowLimitHint(this, Edit); };
     Edit->OnExit = [this](QObject*) { hide(); };
-}
-
-void TLimitHint::ShowFor(TValueEditEx* Edit)
-{
-    if (Edit->parentWidget() != parentWidget())
-        setParent(Edit->parentWidget());
-    setText(LimitHintText(Edit->Value()));
-    setAccessibleName(text());
-    adjustSize();
-    move(Edit->x() + Edit->width() + kHintGap, Edit->y() + (Edit->height() - height()) / 2);
-    show();
-    raise();
 }

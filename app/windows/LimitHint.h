@@ -9,7 +9,13 @@ class TValueEditEx;
 
 // The hint's text for a parameter: "(0;1 s)", or "(0;0)" for one without limits or unit.
 QString LimitHintText(const TQorSerialData* Item);
+// The hint's look: white bold Arial 13 px on dark blue (the colour value 10158080), sunken.
+void StyleLimitHint(QLabel* Hint);
+// Moves Hint into Edit's parent, beside Edit (15 px to its right, centred on it), with the
+// limits of Edit's parameter, and shows it.
+void ShowLimitHint(QLabel* Hint, TValueEditEx* Edit);
 
+// A hint label of its own, for windows that do not carry one in their form.
 class TLimitHint : public QLabel
 {
     Q_OBJECT
@@ -18,6 +24,4 @@ public:
 
     // Shows the hint on entering Edit, hides it on leaving.
     void Attach(TValueEditEx* Edit);
-    // Moves the hint beside Edit (into its parent) with its parameter's limits, and shows it.
-    void ShowFor(TValueEditEx* Edit);
 };

@@ -50,3 +50,8 @@ QList<QProgressBar*> TLivePanel::Lamps() const
 {
     return findChildren<QProgressBar*>(QString(), Qt::FindDirectChildrenOnly);
 }
+
+QToolButton* TLivePanel::ChartButton() const
+{
+    return ui->ButtonLiveChart;
+}
