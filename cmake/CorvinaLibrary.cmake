@@ -19,3 +19,17 @@ function(corvina_folder_library name)
     target_link_libraries(${name} INTERFACE ${L_LIBS})
   endif()
 endfunction()
+
+# corvina_first_texts(in out): writes to out the lines of the language text file in that hold
+# one of the first 145 texts, as a language library made before the later texts held them.
+function(corvina_first_texts in out)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${in})
+  file(STRINGS ${in} _lines ENCODING UTF-8)
+  set(_first "")
+  foreach(_line IN LISTS _lines)
+    if(_line MATCHES "^([0-9]+)\t" AND CMAKE_MATCH_1 LESS 145)
+      string(APPEND _first "${_line}\n")
+    endif()
+  endforeach()
+  file(WRITE ${out} "${_first}")
+endfunction()

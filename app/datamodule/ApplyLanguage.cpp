@@ -46,6 +46,7 @@ constexpr TLanguageEntry kLanguageTable[] = {
     {Cached, TTextRole::Text, "", 22},
     {ConfigWindow, TTextRole::Text, "ButtonReset", 23},
     {ConfigWindow, TTextRole::Caption, "", 4},
+    {ConfigWindow, TTextRole::Text, "ButtonSoftConfig", 107},
     {ConfigWindow, TTextRole::Text, "TabSheet1", 24},
     {ConfigWindow, TTextRole::Text, "TabSheet2", 25},
     {ConfigWindow, TTextRole::Text, "TabSheet3", 26},

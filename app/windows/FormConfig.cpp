@@ -2,7 +2,11 @@
 #include "ui_FormConfig.h"
 
 #include "DataRefresher.h"
+#include "AddedText.h"
 #include "FormBinding.h"
+#include "FormLiveChart.h"
+#include "FormSoftConfig.h"
+#include "LimitHint.h"
 #include "FormMain.h"
 #include "FormOndaCostruita.h"
 #include "LivePanel.h"
@@ -21,13 +25,13 @@
 #include <QMessageBox>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QToolButton>
 
 namespace {
 
 constexpr int kDesignHeight = 576;
 constexpr int kLivePanelHeight = 110;
 constexpr int kStatusBarHeight = 22;
-constexpr int kHintGap = 15; // between a field and its limit hint
 
 QFont BoldFont(const char* Family, int Pixels)
 {
@@ -60,12 +64,7 @@ TFormConfig::TFormConfig(TSerialDataModule* DataModule, QWidget* Parent)
     setObjectName(QStringLiteral("FormConfig"));
     setFont(BoldFont("Tahoma", 16));
 
-    // The limit hint: white on dark blue (the colour value 10158080).
-    ui->LabelLimite->setFont(BoldFont("Arial", 13));
-    QPalette hint = ui->LabelLimite->palette();
-    hint.setColor(QPalette::Window, QColor(0x00, 0x00, 0x9B));
-    hint.setColor(QPalette::WindowText, Qt::white);
-    ui->LabelLimite->setPalette(hint);
+    StyleLimitHint(ui->LabelLimite);
 
     // Two panels as in the main window: the connection state, and the port.
     m_statusPanel0 = new QLabel(QStringLiteral("Centralina non connessa"), this);
@@ -90,6 +89,8 @@ TFormConfig::TFormConfig(TSerialDataModule* DataModule, QWidget* Parent)
     ui->QorComboTipoEmul->OnChange = [this](QObject*) { QorComboTipoEmulChange(); };
     ui->QorComboCommutatore->OnChange = [this](QObject*) { QorComboCommutatoreChange(); };
     connect(ui->ButtonReset, &QPushButton::clicked, this, &TFormConfig::ButtonResetClick);
+    connect(ui->ButtonSoftConfig, &QPushButton::clicked, this, &TFormConfig::OpenSoftConfig);
+    connect(ui->PanelRealTime->ChartButton(), &QToolButton::clicked, this, &TFormConfig::OpenLiveChart);
     connect(ui->PageControl, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         if (m_popupMenu)
             m_popupMenu->popup(ui->PageControl->mapToGlobal(p));
@@ -253,6 +254,11 @@ void TFormConfig::SetText(TTextRole Role, const QString& Object, const QString& 
     if (Role == TTextRole::Caption) {
         setWindowTitle(Text);
         setAccessibleName(accessible);
+        // Once per change of language: the chart button's text is one of the later texts.
+        const QString chart = AddedText(m_dataModule ? m_dataModule->Translator() : nullptr, 179,
+                                        QStringLiteral("Live chart"));
+        ui->PanelRealTime->ChartButton()->setToolTip(chart);
+        ui->PanelRealTime->ChartButton()->setAccessibleName(chart);
         return;
     }
     QWidget* w = Field(Object);
@@ -340,6 +346,14 @@ bool TFormConfig::FormKeyDown(QKeyEvent* e)
         SelectNextVisibleTab(e->key() == Qt::Key_PageDown ? 1 : -1);
         return true;
     }
+    if (e->key() == Qt::Key_F4 && e->modifiers() == Qt::NoModifier) {
+        OpenSoftConfig();
+        return true;
+    }
+    if (e->key() == Qt::Key_F6 && e->modifiers() == Qt::NoModifier) {
+        OpenLiveChart();
+        return true;
+    }
     return false;
 }
 
@@ -359,21 +373,7 @@ void TFormConfig::SelectNextVisibleTab(int Step)
 
 void TFormConfig::QorValEditNGiriCambioEnter(QObject* Sender)
 {
-    auto* edit = qobject_cast<TValueEditEx*>(Sender);
-    if (!edit || !edit->Value())
-        return;
-    const TQorNumber* item = edit->Value();
-    const QString unit = item->MeasureUnit();
-    const QString tail = unit.isEmpty() ? QStringLiteral(")") : QStringLiteral(" ") + unit + QStringLiteral(")");
-    QLabel* hint = ui->LabelLimite;
-    if (hint->parentWidget() != edit->parentWidget())
-        hint->setParent(edit->parentWidget());
-    hint->setText(QStringLiteral("(") + FloatToStr(item->ValueMin()) + QStringLiteral(";") +
-                  FloatToStr(item->ValueMax()) + tail);
-    hint->adjustSize();
-    hint->move(edit->x() + edit->width() + kHintGap, edit->y() + (edit->height() - hint->height()) / 2);
-    hint->show();
-    hint->raise();
+    ShowLimitHint(ui->LabelLimite, qobject_cast<TValueEditEx*>(Sender));
 }
 
 void TFormConfig::QorValEditNGiriCambioExit(QObject*)
@@ -382,6 +382,26 @@ void TFormConfig::QorValEditNGiriCambioExit(QObject*)
 }
 
 // --- commands ------------------------------------------------------------------------------
+
+void TFormConfig::OpenSoftConfig()
+{
+    if (!m_dataModule)
+        return;
+    if (!m_softConfig)
+        m_softConfig = new TFormSoftConfig(m_dataModule, this);
+    m_softConfig->exec();
+}
+
+void TFormConfig::OpenLiveChart()
+{
+    if (!m_dataModule)
+        return;
+    if (!m_liveChart)
+        m_liveChart = new TFormLiveChart(m_dataModule, this);
+    m_liveChart->show();
+    m_liveChart->raise();
+    m_liveChart->activateWindow();
+}
 
 void TFormConfig::ButtonResetClick()
 {

@@ -17,6 +17,8 @@
 namespace Ui { class FormConfig; }
 class QLabel;
 #include <QMenu>
+class TFormLiveChart;
+class TFormSoftConfig;
 class TLivePanel;
 class TSerialDataModule;
 
@@ -59,6 +61,12 @@ public:
 
     // --- handlers -----------------------------------------------------------------------
     void ButtonResetClick();
+    // The software configuration window (F4), modal; the live chart (F6, or the live panel's
+    // chart button), beside this window, following the same packets.
+    void OpenSoftConfig();
+    void OpenLiveChart();
+    TFormSoftConfig* SoftConfig() const { return m_softConfig; }
+    TFormLiveChart* LiveChart() const { return m_liveChart; }
     void QorComboTipoEmulChange();
     void QorComboCommutatoreChange();
 
@@ -89,4 +97,6 @@ private:
     QPointer<QMenu> m_popupMenu;
     QStringList m_unresolved;
     bool m_keyFilterInstalled = false;
+    TFormSoftConfig* m_softConfig = nullptr; // children of this window, made when first opened
+    TFormLiveChart* m_liveChart = nullptr;
 };

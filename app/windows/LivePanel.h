@@ -10,6 +10,7 @@
 
 namespace Ui { class LivePanel; }
 class QProgressBar;
+class QToolButton;
 class TQorLabel;
 
 class TLivePanel : public QFrame
@@ -27,6 +28,8 @@ public:
 
     QList<TQorLabel*> LiveLabels() const;
     QList<QProgressBar*> Lamps() const;
+    // The button that opens the live chart.
+    QToolButton* ChartButton() const;
 
 private:
     std::unique_ptr<Ui::LivePanel> ui;

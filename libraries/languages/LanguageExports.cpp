@@ -1,5 +1,6 @@
 // The language library's two exports. Its texts are string tables attached to this file at
 // build time (see texts/ and the resource packer); there is no other code.
+// TEXTS_PER_LANGUAGE comes from the build, which packs the string tables with the same count.
 
 extern "C" {
 
@@ -10,7 +11,7 @@ __attribute__((visibility("default"))) void _MaxLanguages(signed char* Count)
 
 __attribute__((visibility("default"))) void _MaxStrings(int* Count)
 {
-    *Count = 145;
+    *Count = TEXTS_PER_LANGUAGE;
 }
 
 }

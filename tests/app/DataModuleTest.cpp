@@ -392,6 +392,7 @@ TEST_F(OfflineDataModuleTest, LanguageTextsGoToTheirTargetsInOrder)
 
     EXPECT_EQ(configTexts.Log[0], "text ButtonReset=Erase Memory");
     EXPECT_EQ(configTexts.Log[1], "caption =Car configuration menu");
+    EXPECT_EQ(configTexts.Log[2], "text ButtonSoftConfig=Software Configuration Menu");
     const int acc = int(configTexts.Log.indexOf("label QorComboTipoAcc=Ignition type or number of cylinders"));
     ASSERT_GE(acc, 0);
     EXPECT_EQ(configTexts.Log[acc + 1],

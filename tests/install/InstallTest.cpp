@@ -17,6 +17,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+namespace {
+// Texts per language in the built language library (the first 145 and the ones added since).
+constexpr int kTextsPerLanguage = 220;
+}
 #include <ostream>
 
 // Readable texts in test failures.
@@ -118,16 +123,16 @@ TEST_F(InstallTest, InstalledLanguageLibraryKeepsItsTexts)
     ASSERT_TRUE(module.Load(file)) << qPrintable(module.ErrorString());
     EXPECT_EQ(QFileInfo(module.FileName()).canonicalFilePath(), QFileInfo(file).canonicalFilePath());
     const TResourceDirectory texts = TResourceDirectory::ReadModule(module);
-    EXPECT_EQ(FindStringResource(texts, 1 * 145 + 3), QStringLiteral("MAIN MENU"));
-    EXPECT_EQ(FindStringResource(texts, 2 * 145 + 0), QStringLiteral("Español"));
-    EXPECT_EQ(FindStringResource(texts, 1 * 145 + 95), QStringLiteral("Downloading data to ECU "));
+    EXPECT_EQ(FindStringResource(texts, 1 * kTextsPerLanguage + 3), QStringLiteral("MAIN MENU"));
+    EXPECT_EQ(FindStringResource(texts, 2 * kTextsPerLanguage + 0), QStringLiteral("Español"));
+    EXPECT_EQ(FindStringResource(texts, 1 * kTextsPerLanguage + 95), QStringLiteral("Downloading data to ECU "));
 
     // As the main window reaches it: the program's folder, then the system's name.
     TTranslator translator;
     translator.SetDllName(QDir(ProgramDir()).filePath(QStringLiteral("Dizionario\\QorLanguages.dll")));
     ASSERT_TRUE(translator.LoadLanguageLibrary());
     EXPECT_EQ(translator.MaxLanguages(), 3);
-    EXPECT_EQ(translator.MaxStrings(), 145);
+    EXPECT_EQ(translator.MaxStrings(), kTextsPerLanguage);
     translator.SetLinguaCorrente(0);
     EXPECT_EQ(translator.GetString(66, 0), QStringLiteral("0,8 - 1,6V"));
     EXPECT_EQ(translator.GetFirstString(2), QStringLiteral("Español"));

@@ -4,6 +4,7 @@
 
 #include "ConfigFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -213,6 +214,41 @@ TEST_F(CliUnitTest, ReadWriteAndLiveAgainstTheUnit)
             pair[1].toDouble(&ok);
             EXPECT_TRUE(ok) << pair[1].constData();
         }
+}
+
+TEST_F(CliUnitTest, LiveCsvRecordsTheEngineForTheGivenDuration)
+{
+    // A locale with a decimal comma: the recording keeps the full stop.
+    const TRun r = Run({"--csv", "--duration", "3", "live"}, "de_DE.UTF-8");
+    ASSERT_EQ(r.Exit, 0) << r.Err.toStdString();
+    const QList<QByteArray> lines = r.Out.trimmed().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], QByteArray("time,VALORE_LAMBDA [V],VALOR_TPS [V],VALORE_MINIMO_TPS [V],"
+                                   "POSIZIONE_ATTUATORE [steps],VALORE_POSIZIONE_DEFAULT [steps],FASCIA_TPS,"
+                                   "FASCIA_LAMBDA,VAL_TEMPERATURA [\xc2\xb0""C],VAL_GIRI [rpm]"));
+    const int rows = int(lines.size()) - 1;
+    EXPECT_GE(rows, 27);
+    EXPECT_LE(rows, 31);
+    QDateTime previous;
+    for (int i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> fields = lines[i].split(',');
+        ASSERT_EQ(fields.size(), 10) << lines[i].constData();
+        const QDateTime time = QDateTime::fromString(QString::fromLatin1(fields[0]), Qt::ISODateWithMs);
+        ASSERT_TRUE(time.isValid()) << fields[0].constData();
+        EXPECT_EQ(fields[0].size(), 23) << "milliseconds present: " << fields[0].constData();
+        if (previous.isValid()) {
+            EXPECT_GT(previous.msecsTo(time), 50);
+        }
+        previous = time;
+        for (int c = 1; c < fields.size(); ++c) {
+            bool ok = false;
+            fields[c].toDouble(&ok);
+            EXPECT_TRUE(ok) << fields[c].constData();
+        }
+        // The simulated engine idles at 850 rpm for its first 15 s; the TPS stays at idle.
+        EXPECT_EQ(fields[9], QByteArray("850"));
+        EXPECT_EQ(fields[2], QByteArray("0.55"));
+    }
 }
 
 TEST_F(CliUnitTest, ConnectFailuresAreReported)

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr int Languages = 3;
-constexpr int Strings = 145;
+constexpr int Strings = kTextsPerLanguage;
 
 class LanguageLibraryTest : public ::testing::Test
 {
@@ -29,7 +29,7 @@ protected:
 
 } // namespace
 
-TEST_F(LanguageLibraryTest, ExportsGiveThreeLanguagesOf145Texts)
+TEST_F(LanguageLibraryTest, ExportsGiveThreeLanguagesAndTheTextsPerLanguage)
 {
     EXPECT_EQ(QFileInfo(module.FileName()).canonicalFilePath(), QFileInfo(BuiltLanguageLibrary()).canonicalFilePath());
     auto maxLanguages = reinterpret_cast<void (*)(signed char*)>(module.Resolve("_MaxLanguages"));
@@ -47,8 +47,17 @@ TEST_F(LanguageLibraryTest, ExportsGiveThreeLanguagesOf145Texts)
 TEST_F(LanguageLibraryTest, EveryIndexHasATextInEveryLanguageExcept129)
 {
     for (int language = 0; language < Languages; ++language)
-        for (int index = 0; index < Strings; ++index)
+        for (int index = 0; index < kFirstTexts; ++index)
             EXPECT_EQ(Text(language, index).isEmpty(), index == 129) << "language " << language << " index " << index;
+    // A text added later exists in all three languages or in none.
+    int added = 0;
+    for (int index = kFirstTexts; index < Strings; ++index) {
+        const bool present = !Text(1, index).isEmpty();
+        added += present;
+        EXPECT_EQ(Text(0, index).isEmpty(), !present) << "Italian " << index;
+        EXPECT_EQ(Text(2, index).isEmpty(), !present) << "Spanish " << index;
+    }
+    EXPECT_GT(added, 0);
 }
 
 TEST_F(LanguageLibraryTest, TheFixedTextsAreExact)
@@ -73,7 +82,7 @@ TEST_F(LanguageLibraryTest, TheFixedTextsAreExact)
 TEST_F(LanguageLibraryTest, ItalianAndSpanishAreTranslatedNotCopied)
 {
     const std::vector<int> italianAsEnglish = {12, 35};
-    for (int index = 0; index < Strings; ++index) {
+    for (int index = 0; index < kFirstTexts; ++index) {
         if (index == 129 || std::count(SameInAllLanguages.begin(), SameInAllLanguages.end(), index))
             continue;
         if (!std::count(italianAsEnglish.begin(), italianAsEnglish.end(), index)) {
@@ -89,16 +98,18 @@ TEST_F(LanguageLibraryTest, ItalianAndSpanishAreTranslatedNotCopied)
     EXPECT_FALSE(Text(0, 103).endsWith(u' '));
 }
 
-TEST_F(LanguageLibraryTest, IdsRunAcrossLanguagesAndStopAt434)
+TEST_F(LanguageLibraryTest, IdsRunAcrossLanguagesAndStopAfterTheLast)
 {
-    EXPECT_EQ(FindStringResource(texts, 290), QStringLiteral("Español"));
-    EXPECT_EQ(FindStringResource(texts, 145), QStringLiteral("English"));
+    EXPECT_EQ(FindStringResource(texts, 2 * Strings), QStringLiteral("Español"));
+    EXPECT_EQ(FindStringResource(texts, Strings), QStringLiteral("English"));
     EXPECT_EQ(FindStringResource(texts, 144), Text(0, 144));
-    EXPECT_FALSE(FindStringResource(texts, 434).isEmpty());
-    for (quint32 id = 435; id < 448; ++id)
+    EXPECT_FALSE(FindStringResource(texts, 2 * Strings + 144).isEmpty());
+    for (quint32 id = 3 * Strings; id < 3 * Strings + 13; ++id)
         EXPECT_TRUE(FindStringResource(texts, id).isEmpty()) << id;
-    EXPECT_TRUE(texts.Find(RT_STRING, 28, LANG_ENGLISH_US));
-    EXPECT_FALSE(texts.Find(RT_STRING, 29));
+    // Sixteen texts a block: the block of the last Spanish text of the first 145 is there, none
+    // after the last possible id.
+    EXPECT_TRUE(texts.Find(RT_STRING, (2 * Strings + 144) / 16 + 1, LANG_ENGLISH_US));
+    EXPECT_FALSE(texts.Find(RT_STRING, (3 * Strings - 1) / 16 + 2));
     for (const TResourceEntry& e : texts.Entries()) {
         EXPECT_EQ(e.Type, TResourceName(RT_STRING));
         EXPECT_EQ(e.Language, LANG_ENGLISH_US);

@@ -17,6 +17,11 @@ inline void PrintTo(const QString& Text, std::ostream* Out)
     *Out << '"' << Text.toStdString() << '"';
 }
 
+// Texts per language in the built language library: the first 145, then the texts added later
+// (a library of the first 145 only must still work).
+constexpr int kTextsPerLanguage = 220;
+constexpr int kFirstTexts = 145;
+
 inline QString BuiltLanguageLibrary()
 {
     return QDir(ProgramFolder()).filePath(PlatformLibraryFileName(QStringLiteral("Dizionario\\QorLanguages.dll")));

@@ -1,6 +1,8 @@
 #include "CliCommands.h"
 
 #include "ConfigFile.h"
+#include "LiveChannels.h"
+#include "LiveCsvWriter.h"
 #include "MessageSink.h"
 #include "NumberText.h"
 #include "QorConnection.h"
@@ -10,6 +12,8 @@
 #include "SerialDataModule.h"
 #include "Translator.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
@@ -17,6 +21,9 @@
 #include <cstring>
 
 namespace {
+
+// The live values' refresh interval.
+constexpr qint64 kLiveInterval = 100;
 
 void Print(std::FILE* Out, const QString& Line)
 {
@@ -145,23 +152,36 @@ bool TCliCommands::ReadLivePacket()
     return true;
 }
 
-int TCliCommands::Live(int Port, int Count)
+int TCliCommands::Live(int Port, const TLiveOptions& Options)
 {
     if (!Connect(Port))
         return EXIT_FAILED;
+    const QList<TLiveChannel> channels = LiveChannels(m_dm);
+    if (Options.Csv)
+        Print(m_out, TLiveCsvWriter::HeaderRow(channels));
     int status = EXIT_OK;
-    for (int k = 0; k < Count; ++k) {
-        if (k > 0)
-            QThread::msleep(100); // the live values' refresh interval
+    QElapsedTimer clock;
+    clock.start();
+    for (int k = 0; Options.Count == 0 || k < Options.Count; ++k) {
+        // Paced on the clock, so a recording of S seconds holds S / 0.1 packets.
+        const qint64 due = qint64(k) * kLiveInterval;
+        if (Options.DurationMs > 0 && due >= Options.DurationMs)
+            break;
+        if (const qint64 wait = due - clock.elapsed(); wait > 0)
+            QThread::msleep(static_cast<unsigned long>(wait));
         if (!ReadLivePacket()) {
             Error(QStringLiteral("It's impossible to read the live values"));
             status = EXIT_FAILED;
             break;
         }
-        for (QObject* c : m_dm.Components())
-            if (auto* p = qobject_cast<TQorPacketData*>(c))
-                Print(m_out, p->Name() + QLatin1Char('=') + FloatToStr(p->GetDouble()));
-        Print(m_out, QString());
+        const QVector<double> values = LiveValuesNow(channels);
+        if (Options.Csv) {
+            Print(m_out, TLiveCsvWriter::DataRow(QDateTime::currentDateTime(), values));
+        } else {
+            for (int c = 0; c < channels.size(); ++c)
+                Print(m_out, channels[c].Name + QLatin1Char('=') + FloatToStr(values[c]));
+            Print(m_out, QString());
+        }
         std::fflush(m_out);
     }
     m_dm.CloseLink(false);

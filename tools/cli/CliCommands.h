@@ -7,6 +7,15 @@
 
 class TSerialDataModule;
 
+// How `live` runs: packets until Count is reached (0: no count) or DurationMs has passed
+// (0: no duration), as name=value lines or as CSV rows.
+struct TLiveOptions
+{
+    int Count = 0;
+    qint64 DurationMs = 0;
+    bool Csv = false;
+};
+
 constexpr int EXIT_OK = 0;
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
@@ -25,7 +34,7 @@ public:
     // Through the communication library and the unit on Port.
     int Read(int Port, const QString& File);
     int Write(int Port, const QString& File);
-    int Live(int Port, int Count);
+    int Live(int Port, const TLiveOptions& Options);
 
 private:
     void WorkOffline();

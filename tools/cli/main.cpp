@@ -29,9 +29,13 @@ const char kUsage[] =
     "  read FILE         connect to the unit and save what it holds to FILE\n"
     "  write FILE        connect to the unit and load FILE into it\n"
     "  live COUNT        connect to the unit and print COUNT live packets as name=value lines\n"
+    "                    (--csv: a CSV header and one row per packet; --duration S: for S\n"
+    "                    seconds, COUNT then optional)\n"
     "\n"
     "Options:\n"
     "  --port N          port of the unit: 0-3 COM1-COM4, 4 USB (default 4)\n"
+    "  --csv             live: CSV rows (ISO 8601 time, full stop as decimal separator)\n"
+    "  --duration S      live: record for S seconds\n"
     "  --help            show this text\n"
     "  --version         show the version\n"
     "\n"
@@ -65,6 +69,7 @@ int main(int argc, char* argv[])
     QStringList args = app.arguments().mid(1);
 
     int port = 4;
+    TLiveOptions live;
     QStringList rest;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -84,6 +89,19 @@ int main(int argc, char* argv[])
             ++i;
             continue;
         }
+        if (a == QLatin1String("--csv")) {
+            live.Csv = true;
+            continue;
+        }
+        if (a == QLatin1String("--duration")) {
+            bool ok = false;
+            const double seconds = i + 1 < args.size() ? args[i + 1].toDouble(&ok) : -1;
+            if (!ok || !(seconds > 0) || seconds > 86400)
+                return Usage("--duration takes a number of seconds above 0 (at most a day)");
+            live.DurationMs = qint64(seconds * 1000);
+            ++i;
+            continue;
+        }
         if (a.startsWith(QLatin1String("--")))
             return Usage("unknown option");
         rest << a;
@@ -99,13 +117,14 @@ int main(int argc, char* argv[])
     };
     if (!argumentCount.contains(command))
         return Usage("unknown command");
-    if (rest.size() != argumentCount.value(command))
+    // live's packet count may be left out when a duration bounds the recording.
+    const bool countOptional = command == QLatin1String("live") && live.DurationMs > 0 && rest.isEmpty();
+    if (rest.size() != argumentCount.value(command) && !countOptional)
         return Usage("wrong number of arguments");
-    int count = 0;
-    if (command == QLatin1String("live")) {
+    if (command == QLatin1String("live") && !countOptional) {
         bool ok = false;
-        count = rest[0].toInt(&ok);
-        if (!ok || count < 1)
+        live.Count = rest[0].toInt(&ok);
+        if (!ok || live.Count < 1)
             return Usage("live takes a packet count of 1 or more");
     }
 
@@ -136,5 +155,5 @@ int main(int argc, char* argv[])
         return commands.Read(port, rest[0]);
     if (command == QLatin1String("write"))
         return commands.Write(port, rest[0]);
-    return commands.Live(port, count);
+    return commands.Live(port, live);
 }

@@ -1,12 +1,16 @@
 // corvina-config-shots: pictures of the configuration window (each tab) and of the wave
 // construction dialog in the three languages, connected to the unit on port 4 with the engine
-// running. scripts/config-screenshots.sh runs it under Xvfb beside the simulated unit.
-//   corvina-config-shots FOLDER     writes config-<language>-<W>x<H>-tab<N>.png and
-//                                   wave-<language>-<W>x<H>.png into FOLDER
+// running, and of the software configuration window (its power and all-parameters tabs) and
+// the live chart. scripts/config-screenshots.sh runs it under Xvfb beside the simulated unit.
+//   corvina-config-shots FOLDER     writes config-<language>-<W>x<H>-tab<N>.png,
+//                                   wave-<language>-<W>x<H>.png, software-<language>-<W>x<H>-
+//                                   <power|all>.png and chart-<language>-<W>x<H>.png into FOLDER
 
 #include "DataRefresher.h"
 #include "FormAttesa.h"
 #include "FormConfig.h"
+#include "FormLiveChart.h"
+#include "FormSoftConfig.h"
 #include "FormOndaCostruita.h"
 #include "LibraryLoader.h"
 #include "MessageBoxSink.h"
@@ -87,6 +91,27 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the dialog was not exposed; its picture may be empty\n");
         ok &= Save(&wave, out.filePath(QStringLiteral("wave-%1-%2.png").arg(QLatin1String(kLanguages[language]), size)));
         wave.close();
+
+        TFormSoftConfig software(&dm, &form);
+        software.show();
+        if (!QTest::qWaitForWindowExposed(&software))
+            std::fprintf(stderr, "the software window was not exposed; its pictures may be empty\n");
+        for (int tab : {0, 4}) {
+            software.PageControl()->setCurrentIndex(tab);
+            QTest::qWait(100);
+            ok &= Save(&software, out.filePath(QStringLiteral("software-%1-%2-%3.png")
+                                                   .arg(QLatin1String(kLanguages[language]), size,
+                                                        QLatin1String(tab == 0 ? "power" : "all"))));
+        }
+        software.close();
+
+        TFormLiveChart chart(&dm, &form);
+        chart.show();
+        if (!QTest::qWaitForWindowExposed(&chart))
+            std::fprintf(stderr, "the chart was not exposed; its picture may be empty\n");
+        QTest::qWait(3000); // three seconds of packets
+        ok &= Save(&chart, out.filePath(QStringLiteral("chart-%1-%2.png").arg(QLatin1String(kLanguages[language]), size)));
+        chart.close();
         dm.DataRefresher()->SetEnabled(false);
         form.hide();
     }

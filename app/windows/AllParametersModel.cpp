@@ -1,0 +1,175 @@
+#include "AllParametersModel.h"
+
+#include "AddedText.h"
+#include "Messages.h"
+#include "NumberText.h"
+#include "QorNumber.h"
+#include "SerialDataModule.h"
+
+#include <QCoreApplication>
+#include <cmath>
+
+namespace {
+
+// The section of the command items in the catalogue; every other number is a setting.
+const QLatin1String kCommandSection("COMANDI");
+
+QString ValueText(TQorNumber* p)
+{
+    const double v = p->ConvertValueToUser(p->RawValue());
+    if (IsConversionError(v))
+        return QStringLiteral("?");
+    return p->MeasureUnit().isEmpty() ? FloatToStr(v) : FloatToStr(v) + QLatin1Char(' ') + p->MeasureUnit();
+}
+
+} // namespace
+
+TAllParametersModel::TAllParametersModel(TSerialDataModule* DataModule, QObject* Parent)
+    : QAbstractTableModel(Parent), m_dm(DataModule)
+{
+    for (QObject* c : m_dm->Components())
+        if (auto* n = qobject_cast<TQorNumber*>(c); n && n->FileSection() != kCommandSection) {
+            m_parameters << n;
+            n->AddNotificationList(this);
+        }
+}
+
+TAllParametersModel::~TAllParametersModel()
+{
+    for (const QPointer<TQorNumber>& n : m_parameters)
+        if (n)
+            n->RemoveNotificationList(this);
+}
+
+int TAllParametersModel::rowCount(const QModelIndex& Parent) const
+{
+    return Parent.isValid() ? 0 : int(m_parameters.size());
+}
+
+int TAllParametersModel::columnCount(const QModelIndex& Parent) const
+{
+    return Parent.isValid() ? 0 : colCount;
+}
+
+bool TAllParametersModel::IsFlagByte(const TQorNumber* Parameter)
+{
+    return Parameter->Name().startsWith(QLatin1String("FLAG_"));
+}
+
+bool TAllParametersModel::IsCommand(const TQorNumber* Parameter)
+{
+    // The erase order lives among the settings' bytes (address 161) but is an order.
+    return Parameter->FileSection() == kCommandSection || Parameter->Name() == QLatin1String("CHECKUP");
+}
+
+QVariant TAllParametersModel::data(const QModelIndex& Index, int Role) const
+{
+    TQorNumber* p = Parameter(Index.row());
+    if (!p)
+        return {};
+    if (Role == Qt::EditRole && Index.column() == colValue) {
+        const double v = p->ConvertValueToUser(p->RawValue());
+        return IsConversionError(v) ? QString() : FloatToStr(v);
+    }
+    if (Role == Qt::ToolTipRole && Index.column() == colName)
+        return p->FileKeyName();
+    if (Role != Qt::DisplayRole)
+        return {};
+    switch (Index.column()) {
+    case colName:
+        return p->Name();
+    case colValue:
+        return ValueText(p);
+    case colLimits:
+        return p->DisableLimits() ? QString()
+                                  : QLatin1Char('(') + FloatToStr(p->ValueMin()) + QLatin1Char(';')
+                                        + FloatToStr(p->ValueMax()) + QLatin1Char(')');
+    case colRaw:
+        return QString::number(p->RawValue());
+    default:
+        return {};
+    }
+}
+
+QVariant TAllParametersModel::headerData(int Section, Qt::Orientation Orientation, int Role) const
+{
+    if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(Section, Orientation, Role);
+    switch (Section) {
+    case colName:
+        return AddedText(m_translator, 171, QStringLiteral("Parameter"));
+    case colValue:
+        return AddedText(m_translator, 172, QStringLiteral("Value"));
+    case colLimits:
+        return AddedText(m_translator, 173, QStringLiteral("Limits"));
+    case colRaw:
+        return AddedText(m_translator, 174, QStringLiteral("Raw value"));
+    case colBits:
+        return AddedText(m_translator, 175, QStringLiteral("Bits"));
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags TAllParametersModel::flags(const QModelIndex& Index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(Index);
+    TQorNumber* p = Parameter(Index.row());
+    if (p && Index.column() == colValue && !p->ReadOnly() && !IsCommand(p))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool TAllParametersModel::setData(const QModelIndex& Index, const QVariant& Value, int Role)
+{
+    TQorNumber* p = Parameter(Index.row());
+    if (!p || Role != Qt::EditRole || !(flags(Index) & Qt::ItemIsEditable))
+        return false;
+    const QString text = Value.toString();
+    double v = 0.0;
+    bool taken = TryStrToFloat(text, v) && std::isfinite(v);
+    if (taken && !p->DisableLimits() && (v < p->ValueMin() || v > p->ValueMax()))
+        taken = false;
+    if (taken)
+        taken = p->SetData(v);
+    if (!taken)
+        emit Refused(p->Name(), text);
+    // Shown again in every case: the stored value, whatever was typed.
+    emit dataChanged(index(Index.row(), 0), index(Index.row(), colCount - 1));
+    return taken;
+}
+
+int TAllParametersModel::RowOf(const QString& Name) const
+{
+    for (int r = 0; r < m_parameters.size(); ++r)
+        if (m_parameters[r]->Name() == Name)
+            return r;
+    return -1;
+}
+
+bool TAllParametersModel::Matches(int Row, const QString& Text) const
+{
+    TQorNumber* p = Parameter(Row);
+    if (!p)
+        return false;
+    return Text.isEmpty() || p->Name().contains(Text, Qt::CaseInsensitive)
+           || p->FileKeyName().contains(Text, Qt::CaseInsensitive);
+}
+
+void TAllParametersModel::SetTranslator(TTranslator* Translator)
+{
+    m_translator = Translator;
+    emit headerDataChanged(Qt::Horizontal, 0, colCount - 1);
+}
+
+bool TAllParametersModel::event(QEvent* e)
+{
+    if (TMessage* m = TMessage::From(e); m && m->Msg == WM_DATACHANGED) {
+        auto* item = reinterpret_cast<TQorSerialData*>(m->WParam);
+        for (int r = 0; r < m_parameters.size(); ++r)
+            if (!item || m_parameters[r] == item)
+                emit dataChanged(index(r, 0), index(r, colCount - 1));
+        return true;
+    }
+    return QAbstractTableModel::event(e);
+}

@@ -1,0 +1,121 @@
+#include "AllParametersPage.h"
+
+#include "AddedText.h"
+#include "AllParametersModel.h"
+#include "QorCheckBox.h"
+#include "QorNumber.h"
+#include "SoftwareConfigFields.h"
+#include "Translator.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QVBoxLayout>
+
+TAllParametersPage::TAllParametersPage(TSerialDataModule* DataModule, QWidget* Parent) : QWidget(Parent)
+{
+    setObjectName(QStringLiteral("TabSheetAllParameters"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* searchRow = new QHBoxLayout;
+    m_searchLabel = new QLabel(this);
+    m_searchLabel->setObjectName(QStringLiteral("LabelSearch"));
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("EditSearch"));
+    m_search->setClearButtonEnabled(true);
+    m_searchLabel->setBuddy(m_search);
+    searchRow->addWidget(m_searchLabel);
+    searchRow->addWidget(m_search, 1);
+    layout->addLayout(searchRow);
+
+    m_model = new TAllParametersModel(DataModule, this);
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("GridAllParameters"));
+    m_table->setModel(m_model);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                             | QAbstractItemView::AnyKeyPressed);
+    m_table->verticalHeader()->setVisible(false);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(m_table, 1);
+    AddFlagBits();
+    m_table->resizeColumnsToContents();
+
+    m_refused = new QLabel(this);
+    m_refused->setObjectName(QStringLiteral("LabelRefused"));
+    m_refused->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    layout->addWidget(m_refused);
+    m_unmatched = new QLabel(this);
+    m_unmatched->setObjectName(QStringLiteral("LabelUnmatched"));
+    m_unmatched->setWordWrap(true);
+    layout->addWidget(m_unmatched);
+
+    connect(m_search, &QLineEdit::textChanged, this, &TAllParametersPage::Search);
+    connect(m_model, &TAllParametersModel::Refused, this, [this](const QString& Parameter, const QString& Text) {
+        m_refused->setText(AddedText(m_translator, 178, QStringLiteral("The value is outside the parameter's limits"))
+                           + QStringLiteral(": ") + Parameter + QStringLiteral(" = ") + Text);
+        m_refused->setAccessibleName(m_refused->text());
+    });
+    connect(m_model, &TAllParametersModel::dataChanged, this, [this] { m_table->viewport()->update(); });
+}
+
+void TAllParametersPage::AddFlagBits()
+{
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        TQorNumber* p = m_model->Parameter(row);
+        if (!TAllParametersModel::IsFlagByte(p))
+            continue;
+        auto* bits = new QWidget(m_table);
+        auto* row_layout = new QHBoxLayout(bits);
+        row_layout->setContentsMargins(2, 0, 2, 0);
+        for (int bit = 0; bit < 8; ++bit) {
+            const int mask = 1 << bit;
+            if (!(p->DataMask() & mask))
+                continue;
+            auto* box = new TQorCheckBox(bits);
+            box->setObjectName(p->Name() + QStringLiteral("_Bit") + QString::number(bit));
+            box->setText(QString::number(bit));
+            box->setAccessibleName(p->Name() + QStringLiteral(" bit ") + QString::number(bit));
+            box->SetCheckCondition(ccMaskedBit);
+            box->SetConditionValue(mask);
+            box->SetCheckedValue(mask);
+            box->SetUncheckedValue(0);
+            box->SetNumber(p);
+            box->SetupCheckedState(p->ConvertValueToUser(p->RawValue()));
+            row_layout->addWidget(box);
+        }
+        row_layout->addStretch(1);
+        m_table->setIndexWidget(m_model->index(row, TAllParametersModel::colBits), bits);
+    }
+}
+
+void TAllParametersPage::Search(const QString& Text)
+{
+    const QString t = Text.trimmed();
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        m_table->setRowHidden(row, !m_model->Matches(row, t));
+}
+
+void TAllParametersPage::ApplyTexts(TTranslator* Translator)
+{
+    m_translator = Translator;
+    m_model->SetTranslator(Translator);
+    m_searchLabel->setText(AddedText(Translator, 176, QStringLiteral("Search:")));
+    m_search->setAccessibleName(m_searchLabel->text());
+    m_table->setAccessibleName(AddedText(Translator, 170, QStringLiteral("All parameters")));
+    auto captions = [Translator](const QList<int>& Indexes) {
+        QStringList texts;
+        for (int caption : Indexes)
+            texts << (Translator ? Translator->GetString(caption) : QString::number(caption));
+        return texts.join(QStringLiteral("; "));
+    };
+    m_unmatched->setText(
+        AddedText(Translator, 177, QStringLiteral("Options whose bit in a flag byte is not known:")) + QLatin1Char(' ')
+        + captions(UnknownOptionCaptions()) + QLatin1Char('\n')
+        + AddedText(Translator, 194, QStringLiteral("Settings without a field of their own (set them in the table):"))
+        + QLatin1Char(' ') + captions(UnmatchedSettingCaptions()));
+    m_unmatched->setAccessibleName(m_unmatched->text());
+}

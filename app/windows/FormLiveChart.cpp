@@ -1,0 +1,273 @@
+#include "FormLiveChart.h"
+
+#include "AddedText.h"
+#include "LivePacketTap.h"
+#include "SerialDataModule.h"
+#include "Translator.h"
+
+#include <QCheckBox>
+#include <QChart>
+#include <QChartView>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+namespace {
+
+struct TSeriesLook
+{
+    int Text;             // language text of the series' name
+    const char* English;  // its name without the language library
+    const char* CheckBox; // the check box that shows or hides it
+    double Min, Max;      // the axis range
+    QColor Color;
+};
+
+// The axes span what the unit can report.
+const TSeriesLook kLooks[] = {
+    {185, "Engine speed", "CheckBoxGiri", 0, 8000, QColor(0xC0, 0x00, 0x00)},
+    {186, "Lambda voltage", "CheckBoxLambda", 0, 5, QColor(0x00, 0x80, 0x00)},
+    {187, "TPS voltage", "CheckBoxTPS", 0, 5, QColor(0x00, 0x40, 0xC0)},
+    {188, "Temperature", "CheckBoxTemperatura", -40, 150, QColor(0xC0, 0x70, 0x00)},
+    {189, "Actuator position", "CheckBoxAttuatore", 0, 255, QColor(0x70, 0x00, 0x90)},
+};
+
+} // namespace
+
+const QList<const char*>& TFormLiveChart::SeriesItems()
+{
+    static const QList<const char*> items = {"VAL_GIRI", "VALORE_LAMBDA", "VALOR_TPS", "VAL_TEMPERATURA",
+                                             "POSIZIONE_ATTUATORE"};
+    return items;
+}
+
+TFormLiveChart::TFormLiveChart(TSerialDataModule* DataModule, QWidget* Parent)
+    : QDialog(Parent), m_dm(DataModule), m_history(int(SeriesItems().size()))
+{
+    setObjectName(QStringLiteral("FormLiveChart"));
+    resize(900, 560);
+    m_start = QDateTime::currentDateTime();
+    m_tap = new TLivePacketTap(m_dm->DataRefresher(), LiveChannels(*m_dm), this);
+    for (const char* name : SeriesItems()) {
+        int channel = -1;
+        for (int c = 0; c < m_tap->Channels().size(); ++c)
+            if (m_tap->Channels()[c].Name == QLatin1String(name))
+                channel = c;
+        m_channelOfSeries << channel;
+    }
+    BuildChart();
+    connect(m_tap, &TLivePacketTap::Sample, this, &TFormLiveChart::AddSample);
+    ApplyTexts();
+}
+
+TFormLiveChart::~TFormLiveChart()
+{
+    m_csv.Close();
+}
+
+void TFormLiveChart::BuildChart()
+{
+    auto* layout = new QVBoxLayout(this);
+    m_chart = new QChart;
+    m_chart->legend()->setVisible(true);
+    m_chart->legend()->setAlignment(Qt::AlignBottom);
+    m_time = new QValueAxis(m_chart);
+    m_time->setObjectName(QStringLiteral("AxisTime"));
+    m_time->setRange(-TLiveHistory::kSpanSeconds, 0); // seconds before the newest packet
+    m_time->setLabelFormat(QStringLiteral("%.0f"));
+    m_chart->addAxis(m_time, Qt::AlignBottom);
+    auto* toggles = new QHBoxLayout;
+    for (int s = 0; s < int(SeriesItems().size()); ++s) {
+        const TSeriesLook& look = kLooks[s];
+        auto* series = new QLineSeries(m_chart);
+        series->setObjectName(QLatin1String(SeriesItems()[s]));
+        series->setColor(look.Color);
+        m_chart->addSeries(series);
+        auto* axis = new QValueAxis(m_chart);
+        axis->setRange(look.Min, look.Max);
+        axis->setLinePenColor(look.Color);
+        axis->setLabelsColor(look.Color);
+        m_chart->addAxis(axis, s % 2 == 0 ? Qt::AlignLeft : Qt::AlignRight);
+        series->attachAxis(m_time);
+        series->attachAxis(axis);
+        m_series << series;
+        m_axes << axis;
+
+        auto* shown = new QCheckBox(this);
+        shown->setObjectName(QLatin1String(look.CheckBox));
+        shown->setChecked(true);
+        connect(shown, &QCheckBox::toggled, this, [series, axis](bool on) {
+            series->setVisible(on);
+            axis->setVisible(on);
+        });
+        toggles->addWidget(shown);
+        m_shown << shown;
+    }
+    toggles->addStretch(1);
+    m_view = new QChartView(m_chart, this);
+    m_view->setObjectName(QStringLiteral("ChartLive"));
+    m_view->setRenderHint(QPainter::Antialiasing, false);
+    layout->addWidget(m_view, 1);
+    layout->addLayout(toggles);
+
+    auto* buttons = new QHBoxLayout;
+    m_pause = new QPushButton(this);
+    m_pause->setObjectName(QStringLiteral("ButtonPause"));
+    m_pause->setCheckable(true);
+    connect(m_pause, &QPushButton::toggled, this, &TFormLiveChart::SetPaused);
+    m_record = new QPushButton(this);
+    m_record->setObjectName(QStringLiteral("ButtonRecord"));
+    connect(m_record, &QPushButton::clicked, this, [this] {
+        if (Recording())
+            StopRecording();
+        else
+            AskForRecording();
+    });
+    m_recording = new QLabel(this);
+    m_recording->setObjectName(QStringLiteral("LabelRecording"));
+    auto* close = new QPushButton(this);
+    close->setObjectName(QStringLiteral("ButtonClose"));
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(m_pause);
+    buttons->addWidget(m_record);
+    buttons->addWidget(m_recording, 1);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+}
+
+void TFormLiveChart::ApplyTexts()
+{
+    TTranslator* t = m_dm->Translator();
+    setWindowTitle(AddedText(t, 179, QStringLiteral("Live chart")));
+    m_view->setAccessibleName(windowTitle());
+    for (int s = 0; s < m_series.size(); ++s) {
+        const TSeriesLook& look = kLooks[s];
+        const QString name = AddedText(t, look.Text, QLatin1String(look.English));
+        const QString unit = m_channelOfSeries[s] >= 0 ? m_tap->Channels()[m_channelOfSeries[s]].Unit : QString();
+        const QString title = unit.isEmpty() ? name : name + QStringLiteral(" [") + unit + QLatin1Char(']');
+        m_series[s]->setName(title);
+        m_axes[s]->setTitleText(title);
+        m_shown[s]->setText(title);
+        m_shown[s]->setAccessibleName(title);
+    }
+    m_time->setTitleText(AddedText(t, 193, QStringLiteral("Seconds")));
+    m_pause->setText(m_paused ? AddedText(t, 181, QStringLiteral("Resume")) : AddedText(t, 180, QStringLiteral("Pause")));
+    m_pause->setAccessibleName(m_pause->text());
+    if (auto* close = findChild<QPushButton*>(QStringLiteral("ButtonClose"))) {
+        close->setText(AddedText(t, 192, QStringLiteral("Close")));
+        close->setAccessibleName(close->text());
+    }
+    ShowRecordingState();
+}
+
+void TFormLiveChart::AddSample(const QDateTime& Time, const QVector<double>& Values)
+{
+    if (Recording() && !m_csv.Write(Time, Values)) {
+        const QString reason = m_csv.Error();
+        StopRecording();
+        m_recording->setText(AddedText(m_dm->Translator(), 191, QStringLiteral("It's impossible to write the recording"))
+                             + QStringLiteral(": ") + reason);
+        m_recording->setAccessibleName(m_recording->text());
+    }
+    QVector<double> shown;
+    shown.reserve(m_channelOfSeries.size());
+    for (int channel : m_channelOfSeries)
+        shown << (channel >= 0 && channel < Values.size() ? Values[channel] : 0.0);
+    const double seconds = m_start.msecsTo(Time) / 1000.0;
+    m_history.Add(seconds, shown);
+    if (!m_paused) {
+        ShowHistory();
+    }
+    if (Recording())
+        ShowRecordingState();
+}
+
+void TFormLiveChart::SetPaused(bool Paused)
+{
+    if (m_paused == Paused)
+        return;
+    m_paused = Paused;
+    if (m_pause->isChecked() != Paused)
+        m_pause->setChecked(Paused);
+    if (!m_paused)
+        ShowHistory();
+    ApplyTexts();
+}
+
+void TFormLiveChart::ShowHistory()
+{
+    // The time axis stays at -60 .. 0 s (seconds before the newest packet): moving its range
+    // would lay out every series twice per packet. One replace per series is one layout.
+    const double now = m_history.Latest();
+    for (int s = 0; s < m_series.size(); ++s) {
+        QList<QPointF> points = m_history.Points(s);
+        for (QPointF& p : points)
+            p.rx() -= now;
+        m_series[s]->replace(points);
+    }
+}
+
+bool TFormLiveChart::StartRecording(const QString& Path)
+{
+    if (!m_csv.Open(Path, m_tap->Channels())) {
+        m_recording->setText(AddedText(m_dm->Translator(), 191, QStringLiteral("It's impossible to write the recording"))
+                             + QStringLiteral(": ") + Path + QStringLiteral(" (") + m_csv.Error() + QLatin1Char(')'));
+        m_recording->setAccessibleName(m_recording->text());
+        return false;
+    }
+    m_recordClock.start();
+    ApplyTexts();
+    return true;
+}
+
+void TFormLiveChart::StopRecording()
+{
+    if (!Recording())
+        return;
+    m_csv.Close();
+    if (m_record)
+        ApplyTexts();
+}
+
+void TFormLiveChart::AskForRecording()
+{
+    TTranslator* t = m_dm->Translator();
+    const QString path = QFileDialog::getSaveFileName(this, AddedText(t, 182, QStringLiteral("Record")), QString(),
+                                                      AddedText(t, 190, QStringLiteral("CSV file (*.csv)")));
+    if (path.isEmpty())
+        return;
+    StartRecording(path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".csv"));
+}
+
+void TFormLiveChart::ShowRecordingState()
+{
+    TTranslator* t = m_dm->Translator();
+    m_record->setText(Recording() ? AddedText(t, 183, QStringLiteral("Stop recording"))
+                                  : AddedText(t, 182, QStringLiteral("Record")));
+    m_record->setAccessibleName(m_record->text());
+    if (!Recording())
+        return;
+    const QString file = AddedText(t, 184, QStringLiteral("Recording to %s")).replace(QLatin1String("%s"), m_csv.FileName());
+    m_recording->setText(file + QStringLiteral("  ") + QString::number(m_recordClock.elapsed() / 1000) + QStringLiteral(" s"));
+    m_recording->setAccessibleName(m_recording->text());
+}
+
+void TFormLiveChart::showEvent(QShowEvent* e)
+{
+    ApplyTexts();
+    QDialog::showEvent(e);
+}
+
+void TFormLiveChart::keyPressEvent(QKeyEvent* e)
+{
+    if ((e->modifiers() & Qt::AltModifier) && (e->key() == Qt::Key_Q || e->key() == Qt::Key_F2)) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}

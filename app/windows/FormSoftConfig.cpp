@@ -1,0 +1,130 @@
+#include "FormSoftConfig.h"
+
+#include "AddedText.h"
+#include "AllParametersPage.h"
+#include "ChildLabel.h"
+#include "LimitHint.h"
+#include "QorNumber.h"
+#include "SerialDataModule.h"
+#include "SoftwareConfigFields.h"
+#include "Translator.h"
+#include "ValueEditEx.h"
+
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// Design geometry of a field tab: captions from the left edge, fields in one column.
+constexpr int kFieldLeft = 470;
+constexpr int kFieldWidth = 96;
+constexpr int kFieldHeight = 26;
+constexpr int kCaptionSpacing = 450;
+constexpr int kFirstRow = 20;
+constexpr int kRowHeight = 34;
+
+const char* const kTabNames[stSoftwareTabCount] = {"TabSheetPower", "TabSheetOthers", "TabSheetIdle",
+                                                   "TabSheetCruise"};
+
+} // namespace
+
+TFormSoftConfig::TFormSoftConfig(TSerialDataModule* DataModule, QWidget* Parent)
+    : QDialog(Parent), m_dm(DataModule)
+{
+    setObjectName(QStringLiteral("FormSoftConfig"));
+    resize(800, 520);
+    auto* layout = new QVBoxLayout(this);
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControlSoft"));
+    layout->addWidget(m_pages, 1);
+    m_hint = new TLimitHint(this);
+    BuildFieldTabs();
+    m_all = new TAllParametersPage(m_dm, m_pages);
+    m_pages->addTab(m_all, QString());
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
+    close->setObjectName(QStringLiteral("ButtonClose"));
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    ApplyTexts();
+}
+
+void TFormSoftConfig::BuildFieldTabs()
+{
+    QWidget* tabs[stSoftwareTabCount] = {};
+    int rows[stSoftwareTabCount] = {};
+    for (int t = 0; t < stSoftwareTabCount; ++t) {
+        tabs[t] = new QWidget(m_pages);
+        tabs[t]->setObjectName(QLatin1String(kTabNames[t]));
+        m_pages->addTab(tabs[t], QString());
+    }
+    for (const TSoftwareField& f : SoftwareFields()) {
+        auto* edit = new TValueEditEx(tabs[f.Tab]);
+        edit->setObjectName(QLatin1String(f.ObjectName));
+        edit->setGeometry(kFieldLeft, kFirstRow + rows[f.Tab]++ * kRowHeight, kFieldWidth, kFieldHeight);
+        edit->EditLabel()->SetLabelSpacing(kCaptionSpacing);
+        edit->SetNumber(m_dm->Number(QLatin1String(f.Item)));
+        m_hint->Attach(edit);
+        m_fields << edit;
+    }
+    // Up and Down run along each tab's column of fields.
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const TSoftwareTab tab = SoftwareFields()[i].Tab;
+        if (i + 1 < m_fields.size() && SoftwareFields()[i + 1].Tab == tab)
+            m_fields[i]->SetNextControl(m_fields[i + 1]);
+        if (i > 0 && SoftwareFields()[i - 1].Tab == tab)
+            m_fields[i]->SetPrevControl(m_fields[i - 1]);
+    }
+}
+
+void TFormSoftConfig::ApplyTexts()
+{
+    TTranslator* t = m_dm->Translator();
+    setWindowTitle(t->GetString(107));
+    for (int tab = 0; tab < stSoftwareTabCount; ++tab)
+        m_pages->setTabText(tab, t->GetString(SoftwareTabTitle(TSoftwareTab(tab))));
+    m_pages->setTabText(m_pages->indexOf(m_all), AddedText(t, 170, QStringLiteral("All parameters")));
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const QString caption = t->GetString(SoftwareFields()[i].Caption);
+        m_fields[i]->EditLabel()->SetCaption(caption);
+        m_fields[i]->setAccessibleName(caption);
+    }
+    if (auto* close = findChild<QPushButton*>(QStringLiteral("ButtonClose"))) {
+        close->setText(AddedText(t, 192, QStringLiteral("Close")));
+        close->setAccessibleName(close->text());
+    }
+    m_all->ApplyTexts(t);
+}
+
+void TFormSoftConfig::showEvent(QShowEvent* e)
+{
+    // The language may have changed while the window was closed; the values are shown as
+    // the unit or memory holds them now.
+    ApplyTexts();
+    for (TValueEditEx* f : m_fields)
+        f->InitData();
+    QDialog::showEvent(e);
+}
+
+void TFormSoftConfig::keyPressEvent(QKeyEvent* e)
+{
+    const bool alt = e->modifiers() & Qt::AltModifier;
+    if (alt && (e->key() == Qt::Key_Q || e->key() == Qt::Key_F2)) {
+        reject();
+        return;
+    }
+    const int count = m_pages->count();
+    if (e->key() == Qt::Key_PageDown) {
+        m_pages->setCurrentIndex((m_pages->currentIndex() + 1) % count);
+        return;
+    }
+    if (e->key() == Qt::Key_PageUp) {
+        m_pages->setCurrentIndex((m_pages->currentIndex() + count - 1) % count);
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
