@@ -10,7 +10,7 @@ __attribute__((visibility("default"))) void _MaxLanguages(signed char* Count)
 
 __attribute__((visibility("default"))) void _MaxStrings(int* Count)
 {
-    *Count = 145;
+    *Count = CORVINA_STRINGS_PER_LANGUAGE;
 }
 
 }
