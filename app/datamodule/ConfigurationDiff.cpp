@@ -45,6 +45,7 @@ struct TFileConfiguration
         Module->QorConnection()->SetDllName(QString());
         Module->QorConnection()->SetAutoLoadLibrary(false);
         Module->SetMessageSink(&Messages);
+        Module->SetWaitFunction([](int) {}); // the rules' pauses give a unit time; there is none
         TTranslator* from = Texts.Translator();
         TTranslator* to = Module->Translator();
         to->SetDllName(from->DllName());
@@ -89,14 +90,18 @@ TConfigurationDiff CompareConfigurations(TSerialDataModule& First, TSerialDataMo
         TQorNumber* b = Second.Number(a->Name());
         if (!b)
             continue;
-        // The raw value is what the unit stores: equal raw values are equal parameters.
-        if (a->RawValue() == b->RawValue())
+        // User values, as the file holds them: a masked item's raw value also carries what
+        // the link last read of its byte, and a file round trip may move a raw value by one
+        // step that shows as the same number.
+        const QString first = FloatToStr(a->GetDouble());
+        const QString second = FloatToStr(b->GetDouble());
+        if (first == second)
             continue;
         TDiffRow row;
         row.Name = a->Name();
         row.Caption = ParameterCaption(First.Translator(), a->Name());
-        row.First = FloatToStr(a->GetDouble());
-        row.Second = FloatToStr(b->GetDouble());
+        row.First = first;
+        row.Second = second;
         row.Unit = a->MeasureUnit();
         diff.Rows << row;
     }
