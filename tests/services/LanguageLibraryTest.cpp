@@ -10,7 +10,8 @@
 namespace {
 
 constexpr int Languages = 3;
-constexpr int Strings = 145;
+constexpr int Strings = 170;
+constexpr int LastText = 161; // 162 ... 169 are free for texts to come
 
 class LanguageLibraryTest : public ::testing::Test
 {
@@ -29,7 +30,7 @@ protected:
 
 } // namespace
 
-TEST_F(LanguageLibraryTest, ExportsGiveThreeLanguagesOf145Texts)
+TEST_F(LanguageLibraryTest, ExportsGiveThreeLanguagesOf170Texts)
 {
     EXPECT_EQ(QFileInfo(module.FileName()).canonicalFilePath(), QFileInfo(BuiltLanguageLibrary()).canonicalFilePath());
     auto maxLanguages = reinterpret_cast<void (*)(signed char*)>(module.Resolve("_MaxLanguages"));
@@ -44,11 +45,12 @@ TEST_F(LanguageLibraryTest, ExportsGiveThreeLanguagesOf145Texts)
     EXPECT_EQ(strings, Strings);
 }
 
-TEST_F(LanguageLibraryTest, EveryIndexHasATextInEveryLanguageExcept129)
+TEST_F(LanguageLibraryTest, EveryIndexHasATextInEveryLanguageExcept129AndTheFreeOnes)
 {
     for (int language = 0; language < Languages; ++language)
         for (int index = 0; index < Strings; ++index)
-            EXPECT_EQ(Text(language, index).isEmpty(), index == 129) << "language " << language << " index " << index;
+            EXPECT_EQ(Text(language, index).isEmpty(), index == 129 || index > LastText)
+                << "language " << language << " index " << index;
 }
 
 TEST_F(LanguageLibraryTest, TheFixedTextsAreExact)
@@ -73,7 +75,7 @@ TEST_F(LanguageLibraryTest, TheFixedTextsAreExact)
 TEST_F(LanguageLibraryTest, ItalianAndSpanishAreTranslatedNotCopied)
 {
     const std::vector<int> italianAsEnglish = {12, 35};
-    for (int index = 0; index < Strings; ++index) {
+    for (int index = 0; index <= LastText; ++index) {
         if (index == 129 || std::count(SameInAllLanguages.begin(), SameInAllLanguages.end(), index))
             continue;
         if (!std::count(italianAsEnglish.begin(), italianAsEnglish.end(), index)) {
@@ -89,16 +91,17 @@ TEST_F(LanguageLibraryTest, ItalianAndSpanishAreTranslatedNotCopied)
     EXPECT_FALSE(Text(0, 103).endsWith(u' '));
 }
 
-TEST_F(LanguageLibraryTest, IdsRunAcrossLanguagesAndStopAt434)
+TEST_F(LanguageLibraryTest, IdsRunAcrossLanguagesAndStopAt501)
 {
-    EXPECT_EQ(FindStringResource(texts, 290), QStringLiteral("Español"));
-    EXPECT_EQ(FindStringResource(texts, 145), QStringLiteral("English"));
+    EXPECT_EQ(FindStringResource(texts, 340), QStringLiteral("Español"));
+    EXPECT_EQ(FindStringResource(texts, 170), QStringLiteral("English"));
     EXPECT_EQ(FindStringResource(texts, 144), Text(0, 144));
-    EXPECT_FALSE(FindStringResource(texts, 434).isEmpty());
-    for (quint32 id = 435; id < 448; ++id)
+    EXPECT_EQ(FindStringResource(texts, 145 + 170), QStringLiteral("The ECU configuration backup could not be saved: %s"));
+    EXPECT_FALSE(FindStringResource(texts, 2 * Strings + LastText).isEmpty());
+    for (quint32 id = 2 * Strings + LastText + 1; id < 512; ++id)
         EXPECT_TRUE(FindStringResource(texts, id).isEmpty()) << id;
-    EXPECT_TRUE(texts.Find(RT_STRING, 28, LANG_ENGLISH_US));
-    EXPECT_FALSE(texts.Find(RT_STRING, 29));
+    EXPECT_TRUE(texts.Find(RT_STRING, 32, LANG_ENGLISH_US));
+    EXPECT_FALSE(texts.Find(RT_STRING, 33));
     for (const TResourceEntry& e : texts.Entries()) {
         EXPECT_EQ(e.Type, TResourceName(RT_STRING));
         EXPECT_EQ(e.Language, LANG_ENGLISH_US);

@@ -140,7 +140,7 @@ TEST_F(LibraryResourceTest, UpdateReplacesOneBlockKeepsTheRestAndTheLibraryStill
     ASSERT_NE(count, nullptr);
     int n = 0;
     count(&n);
-    EXPECT_EQ(n, 145);
+    EXPECT_EQ(n, 170);
     EXPECT_EQ(FindStringResource(TResourceDirectory::ReadModule(module), 3), QStringLiteral("Nuovo testo"));
 }
 
@@ -307,7 +307,7 @@ TEST(ModuleResourcesTest, AnAddressGivesTheResourcesOfItsLibraryOrOfTheProgram)
 {
     TLibraryModule library;
     ASSERT_TRUE(library.Load(QStringLiteral("Dizionario\\QorLanguages.dll")));
-    EXPECT_EQ(FindStringResource(TResourceDirectory::ReadModuleOf(library.Resolve("_MaxStrings")), 145 + 3),
+    EXPECT_EQ(FindStringResource(TResourceDirectory::ReadModuleOf(library.Resolve("_MaxStrings")), 170 + 3),
               QStringLiteral("MAIN MENU"));
     EXPECT_TRUE(TResourceDirectory::ReadModuleOf(nullptr).IsEmpty());
 

@@ -41,15 +41,15 @@ protected:
 TEST_F(TranslatorTest, LoadsCountsAndLooksUpByLanguageAndIndex)
 {
     EXPECT_EQ(t.MaxLanguages(), 3);
-    EXPECT_EQ(t.MaxStrings(), 145);
+    EXPECT_EQ(t.MaxStrings(), 170);
     t.SetLinguaCorrente(1);
     EXPECT_EQ(t.GetString(3, 0), QStringLiteral("MAIN MENU")); // id 148
     t.SetLinguaCorrente(2);
     EXPECT_EQ(t.GetString(103, 0), QStringLiteral("Construcción Onda "));
     t.SetLinguaCorrente(0);
     EXPECT_EQ(t.GetString(66, 0), QStringLiteral("0,8 - 1,6V"));
-    // Indexes are not range-checked: 145 of language 0 is the name of language 1.
-    EXPECT_EQ(t.GetString(145, 0), QStringLiteral("English"));
+    // Indexes are not range-checked: 170 of language 0 is the name of language 1.
+    EXPECT_EQ(t.GetString(170, 0), QStringLiteral("English"));
 }
 
 TEST_F(TranslatorTest, CurrentLanguageTakesOnlyExistingLanguages)
@@ -85,7 +85,7 @@ TEST_F(TranslatorTest, MissingTextGivesHandlerTextOrDefault)
     EXPECT_EQ(t.GetStringCP(129, QByteArray("raw\xe9")), QByteArray("raw\xe9"));
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(t.GetStringCP(129), QByteArray("?missing?"));
-    EXPECT_EQ(t.GetString(-146, 0), QStringLiteral("?missing?")); // below id 0
+    EXPECT_EQ(t.GetString(-171, 0), QStringLiteral("?missing?")); // below id 0
 }
 
 TEST_F(TranslatorTest, LenCutsTheResult)
@@ -224,25 +224,25 @@ TEST_F(TranslatorTest, SetStringRewritesOneBlockAcrossTwoLanguages)
     UseCopy();
     t.SetLinguaCorrente(0);
     std::vector<QString> before;
-    for (int id = 144; id < 160; ++id)
+    for (int id = 160; id < 176; ++id)
         before.push_back(t.GetString(id, 0)); // language 0: index = id
     const TResourceDirectory old = TResourceDirectory::ReadFile(copy);
 
-    ASSERT_TRUE(t.SetString(0, QStringLiteral("Inglese"), 1)); // id 145, block 10
+    ASSERT_TRUE(t.SetString(0, QStringLiteral("Inglese"), 1)); // id 170, block 11
     EXPECT_TRUE(t.IsLibraryLoaded());
     EXPECT_EQ(t.LinguaCorrente(), 1);
     EXPECT_EQ(t.GetString(0, 0), QStringLiteral("Inglese"));
     EXPECT_EQ(t.GetFirstString(1), QStringLiteral("Inglese"));
     t.SetLinguaCorrente(0);
-    for (int id = 144; id < 160; ++id)
-        if (id != 145) {
-            EXPECT_EQ(t.GetString(id, 0), before[size_t(id - 144)]) << id;
+    for (int id = 160; id < 176; ++id)
+        if (id != 170) {
+            EXPECT_EQ(t.GetString(id, 0), before[size_t(id - 160)]) << id;
         }
 
     const TResourceDirectory now = TResourceDirectory::ReadFile(copy);
     ASSERT_EQ(now.Entries().size(), old.Entries().size());
     for (const TResourceEntry& e : old.Entries())
-        if (!(e.Name == TResourceName(10))) {
+        if (!(e.Name == TResourceName(11))) {
             EXPECT_EQ(now.Find(e.Type, e.Name, e.Language), e.Data) << e.Name.Id();
         }
 
@@ -274,7 +274,7 @@ TEST_F(TranslatorTest, SetStringRefusesOutOfRangeAndLeavesTheFileAlone)
     UseCopy();
     const QByteArray before = ReadAll(copy);
     t.SetLinguaCorrente(1);
-    EXPECT_FALSE(t.SetString(145, QStringLiteral("x"), 0));
+    EXPECT_FALSE(t.SetString(170, QStringLiteral("x"), 0));
     EXPECT_FALSE(t.SetString(-1, QStringLiteral("x"), 0));
     EXPECT_FALSE(t.SetString(3, QStringLiteral("x"), 3));
     EXPECT_TRUE(t.IsLibraryLoaded());
@@ -305,7 +305,7 @@ TEST_F(TranslatorTest, SetStringRefusesALibraryWithADamagedResourceArea)
     bytes[bytes.size() - 60] = char(~bytes[bytes.size() - 60]); // inside the directory: the CRC no longer matches
     ASSERT_TRUE(WriteAll(copy, bytes));
     ASSERT_TRUE(t.LoadLanguageLibrary());
-    EXPECT_EQ(t.MaxStrings(), 145);
+    EXPECT_EQ(t.MaxStrings(), 170);
     EXPECT_EQ(t.GetString(3, 0), QString());
     EXPECT_FALSE(t.SetString(3, QStringLiteral("x"), 1));
     EXPECT_TRUE(t.IsLibraryLoaded());
