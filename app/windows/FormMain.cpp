@@ -1,5 +1,9 @@
 #include "FormMain.h"
 
+#include "BackupTexts.h"
+#include "ConfirmedLoad.h"
+#include "UnitBackup.h"
+
 #include "Messages.h"
 #include "QorConnection.h"
 #include "QorRegistryData.h"
@@ -15,6 +19,8 @@
 #include <QDir>
 #include <QIcon>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QStatusBar>
 
@@ -39,6 +45,23 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
     statusBar()->setFixedHeight(30);
     statusBar()->addWidget(m_statusPanel0);
     statusBar()->addWidget(m_statusPanel1, 1);
+    // A failed backup of the unit is told here, never in a message box.
+    m_backupPanel = new QLabel(this);
+    m_backupPanel->setObjectName(QStringLiteral("StatusPanelBackup"));
+    m_backupPanel->setStyleSheet(QStringLiteral("color: red; font: bold 12px Arial;"));
+    statusBar()->addWidget(m_backupPanel);
+    if (m_dataModule)
+        connect(m_dataModule->UnitBackup(), &TUnitBackup::StatusChanged, this, [this](const QString& Text) {
+            m_backupPanel->setText(Text);
+            m_backupPanel->setAccessibleName(Text);
+            m_backupPanel->setToolTip(Text);
+        });
+
+    auto* menuFile = menuBar()->addMenu(QString());
+    menuFile->setObjectName(QStringLiteral("MenuFile"));
+    auto* restore = menuFile->addAction(BackupText(m_dataModule ? m_dataModule->Translator() : nullptr, btRestoreMenu));
+    restore->setObjectName(QStringLiteral("ActionRestore"));
+    connect(restore, &QAction::triggered, this, &TFormMain::RestoreBackup);
 
     // The installer's language is kept in the settings.
     m_registry = new TQorRegistryData(this);
@@ -89,6 +112,12 @@ void TFormMain::SetText(TTextRole Role, const QString& Object, const QString& Te
 {
     if (Role == TTextRole::Caption && Object.isEmpty())
         setWindowTitle(Text);
+    if (Object == QLatin1String("MenuFile")) {
+        if (auto* menu = findChild<QMenu*>(Object))
+            menu->setTitle(Text);
+        if (auto* restore = findChild<QAction*>(QStringLiteral("ActionRestore")))
+            restore->setText(BackupText(m_dataModule->Translator(), btRestoreMenu));
+    }
     // The menu page's labels, menus and actions come with the window's full design.
 }
 
@@ -159,4 +188,22 @@ void TFormMain::ShowConnectionState(bool Connected)
     const QString text = m_dataModule->CachedText(Connected ? ctConnected : ctNotConnected);
     if (!text.isEmpty())
         m_statusPanel0->setText(text);
+}
+
+bool TFormMain::LoadFile(const QString& File)
+{
+    if (!m_dataModule || !m_dataModule->StopRefresher())
+        return false;
+    return LoadComparedConfiguration(this, *m_dataModule, File) == TLoadOutcome::Loaded;
+}
+
+void TFormMain::RestoreBackup()
+{
+    if (m_dataModule && m_dataModule->StopRefresher())
+        ::RestoreBackup(this, *m_dataModule);
+}
+
+QString TFormMain::BackupStatusText() const
+{
+    return m_backupPanel->text();
 }

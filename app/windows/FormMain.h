@@ -38,6 +38,13 @@ public:
     // Takes the stored language and applies it (also after every language change).
     void ApplyStoredLanguage();
 
+    // Loads a configuration file; with a unit connected, after the comparison is confirmed.
+    bool LoadFile(const QString& File);
+    // The restore entry: the list of backups, then the chosen one as LoadFile does.
+    void RestoreBackup();
+    // The backup status shown in the status bar (empty when the last backup succeeded).
+    QString BackupStatusText() const;
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
@@ -53,4 +60,5 @@ private:
     TLibraryModule m_branding;
     QLabel* m_statusPanel0;
     QLabel* m_statusPanel1;
+    QLabel* m_backupPanel;
 };

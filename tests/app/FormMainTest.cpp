@@ -8,10 +8,13 @@
 #include "QorRegistryData.h"
 #include "SerialDataModule.h"
 #include "Translator.h"
+#include "UnitBackup.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -104,3 +107,30 @@ TEST(FormMainPortName, EveryOtherValueIsUsb)
 }
 
 } // namespace
+
+// The backup status reaches the status bar; the restore entry is on the File menu.
+TEST_F(FormMainTest, BackupStatusInTheStatusBarAndTheRestoreEntry)
+{
+    TSerialDataModule dm;
+    TFormMain window(&dm, QCoreApplication::applicationDirPath());
+    EXPECT_TRUE(window.BackupStatusText().isEmpty());
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("backups")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    dm.UnitBackup()->SetFolder(blocker.fileName());
+    EXPECT_FALSE(dm.UnitBackup()->Make(dm.Components(), QStringLiteral("unit")));
+    EXPECT_EQ(window.BackupStatusText(), dm.UnitBackup()->Status());
+    EXPECT_TRUE(window.BackupStatusText().contains(blocker.fileName()));
+    auto* status = window.findChild<QLabel*>(QStringLiteral("StatusPanelBackup"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->accessibleName(), window.BackupStatusText());
+
+    dm.UnitBackup()->SetFolder(dir.filePath(QStringLiteral("good")));
+    EXPECT_TRUE(dm.UnitBackup()->Make(dm.Components(), QStringLiteral("unit")));
+    EXPECT_TRUE(window.BackupStatusText().isEmpty());
+
+    auto* restore = window.findChild<QAction*>(QStringLiteral("ActionRestore"));
+    ASSERT_NE(restore, nullptr);
+    EXPECT_EQ(restore->text(), QStringLiteral("&Restore backup..."));
+}
