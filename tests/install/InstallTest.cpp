@@ -118,16 +118,16 @@ TEST_F(InstallTest, InstalledLanguageLibraryKeepsItsTexts)
     ASSERT_TRUE(module.Load(file)) << qPrintable(module.ErrorString());
     EXPECT_EQ(QFileInfo(module.FileName()).canonicalFilePath(), QFileInfo(file).canonicalFilePath());
     const TResourceDirectory texts = TResourceDirectory::ReadModule(module);
-    EXPECT_EQ(FindStringResource(texts, 1 * 145 + 3), QStringLiteral("MAIN MENU"));
-    EXPECT_EQ(FindStringResource(texts, 2 * 145 + 0), QStringLiteral("Español"));
-    EXPECT_EQ(FindStringResource(texts, 1 * 145 + 95), QStringLiteral("Downloading data to ECU "));
+    EXPECT_EQ(FindStringResource(texts, 1 * 170 + 3), QStringLiteral("MAIN MENU"));
+    EXPECT_EQ(FindStringResource(texts, 2 * 170 + 0), QStringLiteral("Español"));
+    EXPECT_EQ(FindStringResource(texts, 1 * 170 + 95), QStringLiteral("Downloading data to ECU "));
 
     // As the main window reaches it: the program's folder, then the system's name.
     TTranslator translator;
     translator.SetDllName(QDir(ProgramDir()).filePath(QStringLiteral("Dizionario\\QorLanguages.dll")));
     ASSERT_TRUE(translator.LoadLanguageLibrary());
     EXPECT_EQ(translator.MaxLanguages(), 3);
-    EXPECT_EQ(translator.MaxStrings(), 145);
+    EXPECT_EQ(translator.MaxStrings(), 170);
     translator.SetLinguaCorrente(0);
     EXPECT_EQ(translator.GetString(66, 0), QStringLiteral("0,8 - 1,6V"));
     EXPECT_EQ(translator.GetFirstString(2), QStringLiteral("Español"));
