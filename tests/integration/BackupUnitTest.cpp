@@ -70,20 +70,20 @@ protected:
     // Answers the comparison dialog once it is shown; Rows gets its row count.
     void AnswerComparison(bool Confirm, int* Rows)
     {
-        auto answer = std::make_shared<std::function<void(int)>>();
-        *answer = [=](int tries) {
+        QObject::disconnect(answering);
+        answering = QObject::connect(&answerTimer, &QTimer::timeout, [this, Confirm, Rows] {
             auto* dialog = qobject_cast<TFormCompare*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                if (tries > 0)
-                    QTimer::singleShot(10, [=] { (*answer)(tries - 1); });
+            if (!dialog)
                 return;
-            }
+            answerTimer.stop();
             *Rows = dialog->RowCount();
             dialog->findChild<QPushButton*>(Confirm ? QStringLiteral("ButtonLoad") : QStringLiteral("ButtonCancel"))->click();
-        };
-        QTimer::singleShot(0, [=] { (*answer)(500); });
+        });
+        answerTimer.start(10);
     }
 
+    QTimer answerTimer;
+    QMetaObject::Connection answering;
     QTemporaryDir dir;
 };
 
