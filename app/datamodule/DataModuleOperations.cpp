@@ -157,7 +157,7 @@ std::int8_t TSerialDataModule::ConnectUnit(int Port, int Flags)
         LoadAllFromUnit();
         ActivateLiveValues();
         // What the unit held before anything is written to it; a failure only sets the status.
-        m_backup->Make(m_components, IdentificationText(m_identification));
+        m_backup->Make(m_components, IdentificationText(m_identification), m_unreadItems + m_unconvertibleItems);
         m_refresher->SetEnabled((Flags & 2) != 0);
         CloseWaitDialog();
         SetBusyCursor(false);

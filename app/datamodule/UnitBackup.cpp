@@ -22,20 +22,24 @@ QString TUnitBackup::DefaultFolder()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/backups");
 }
 
-bool TUnitBackup::Fail(const QString& Path)
+bool TUnitBackup::Fail(const QString& What)
 {
     QString text = BackupText(m_translator, btBackupFailed);
     const qsizetype at = text.indexOf(QStringLiteral("%s"));
     if (at >= 0)
-        text.replace(at, 2, QDir::toNativeSeparators(Path));
+        text.replace(at, 2, What);
     m_status = text;
     emit StatusChanged(m_status);
     return false;
 }
 
-bool TUnitBackup::Make(const QList<QObject*>& Components, const QString& Unit, const QDateTime& Now)
+bool TUnitBackup::Make(const QList<QObject*>& Components, const QString& Unit, const QStringList& Unknown,
+                       const QDateTime& Now)
 {
-    const QString folder = Folder();
+    // A backup holding defaults in place of the unit's values would mislead a restore.
+    if (!Unknown.isEmpty())
+        return Fail(Unknown.join(QStringLiteral(", ")));
+    const QString folder = QDir::toNativeSeparators(Folder());
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return Fail(folder);
 
@@ -46,22 +50,22 @@ bool TUnitBackup::Make(const QList<QObject*>& Components, const QString& Unit, c
     QString target = dir.filePath(BackupFileName(stamp, Unit, sequence));
     while (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
         if (++sequence > kMaxSequence)
-            return Fail(target);
+            return Fail(QDir::toNativeSeparators(target));
         target = dir.filePath(BackupFileName(stamp, Unit, sequence));
     }
 
     QStringList failed;
     const QByteArray text = ConfigurationText(Components, &failed);
     if (!failed.isEmpty())
-        return Fail(target); // a backup without every parameter would mislead a restore
+        return Fail(failed.join(QStringLiteral(", ")));
 
     // As a save: the plain text lives in a file private to the user until it is wrapped.
     QTemporaryFile temp(QDir(QDir::tempPath()).filePath(QStringLiteral("_tcXXXXXX")));
     if (!temp.open() || temp.write(text) != text.size() || !temp.flush())
-        return Fail(target);
+        return Fail(QDir::toNativeSeparators(target));
     temp.close();
     if (!EncryptConfigFile(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()))
-        return Fail(target);
+        return Fail(QDir::toNativeSeparators(target));
 
     m_lastFile = target;
     if (!m_status.isEmpty()) {

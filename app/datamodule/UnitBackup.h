@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class TTranslator;
 
@@ -28,8 +29,10 @@ public:
     void SetTranslator(TTranslator* Translator) { m_translator = Translator; }
 
     // Writes the configuration text of Components as a backup of Unit (the identification as
-    // the link reported it) taken at Now. True when the file is complete.
-    bool Make(const QList<QObject*>& Components, const QString& Unit,
+    // the link reported it) taken at Now. True when the file is complete. Nothing is written
+    // when Unknown names parameters whose value in the unit is not known (not read, or not
+    // showable): the status names them.
+    bool Make(const QList<QObject*>& Components, const QString& Unit, const QStringList& Unknown = {},
               const QDateTime& Now = QDateTime::currentDateTime());
 
     // The file of the last successful backup, empty before one.
@@ -45,7 +48,7 @@ signals:
     void StatusChanged(const QString& Text);
 
 private:
-    bool Fail(const QString& Path);
+    bool Fail(const QString& What);
     void RemoveExpired(const QDateTime& Now);
 
     QString m_folder;

@@ -184,6 +184,23 @@ TEST_F(BackupUnitTest, AFailingBackupLeavesTheConnectAndToldOnce)
     EXPECT_EQ(BackupFiles().size(), 1);
 }
 
+// A read-all that missed a parameter leaves no backup of defaults: the status names it.
+TEST_F(BackupUnitTest, NoBackupWhenTheReadAllMissedParameters)
+{
+    // Every attempt of the read of TEMPO_SOVRAPPOSIZIONE corrupted (answers 1 and 2 are the
+    // identification and the open; the read-all reads 163, 164, 163, then 216).
+    for (int k = 0; k < 3; ++k)
+        ASSERT_TRUE(unit.Command(QStringLiteral("corrupt %1").arg(2 + 4 + k)).startsWith("ok"));
+    QStringList told;
+    QObject::connect(dm->UnitBackup(), &TUnitBackup::StatusChanged, [&](const QString& text) { told << text; });
+    ASSERT_EQ(dm->ConnectUnit(4, 0), 0);
+    EXPECT_TRUE(Connected());
+    ASSERT_EQ(dm->UnreadItems(), QStringList{"TEMPO_SOVRAPPOSIZIONE"});
+    EXPECT_TRUE(BackupFiles().isEmpty());
+    EXPECT_EQ(told, QStringList{"The ECU configuration backup could not be saved: TEMPO_SOVRAPPOSIZIONE"});
+    EXPECT_EQ(sink.Messages.size(), 1u); // the read-all's own message, nothing of the backup
+}
+
 TEST_F(BackupUnitTest, OldBackupsGoOnlyAfterANewOneAsRetentionAllows)
 {
     Connect();
