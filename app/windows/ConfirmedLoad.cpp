@@ -4,28 +4,14 @@
 #include "ConfigurationDiff.h"
 #include "FormCompare.h"
 #include "FormRestore.h"
-#include "ISerialLink.h"
 #include "MessageSink.h"
 #include "QorConnection.h"
 #include "SerialDataModule.h"
 #include "UnitBackup.h"
 
-namespace {
-
-bool UnitConnected(TSerialDataModule& DataModule)
-{
-    TQorConnection* c = DataModule.QorConnection();
-    if (!c || !c->IsLoaded() || !c->Link())
-        return false;
-    TCriticalSectionLocker lock(c->Lock());
-    return c->Link()->IsConnected();
-}
-
-} // namespace
-
 TLoadOutcome LoadComparedConfiguration(QWidget* Parent, TSerialDataModule& DataModule, const QString& File)
 {
-    if (UnitConnected(DataModule)) {
+    if (DataModule.QorConnection()->IsUnitConnected()) {
         const TConfigurationDiff diff = CompareWithFile(DataModule, File);
         if (!diff.Ok) {
             if (TMessageSink* sink = DataModule.MessageSink())
