@@ -1,3 +1,4 @@
+#include "ApplicationNames.h"
 #include "FormAttesa.h"
 #include "FormConfig.h"
 #include "FormMain.h"
@@ -50,6 +51,7 @@ int main(int argc, char* argv[])
         return exitCode;
     EnsureRuntimeFolder();
     QApplication app(argc, argv);
+    SetApplicationNames();
     // A failure of the start-up is shown, and the program ends.
     try {
         return Run(app);

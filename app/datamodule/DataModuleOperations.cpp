@@ -4,6 +4,7 @@
 #include "SerialDataModule.h"
 
 #include "ConfigFile.h"
+#include "ConfigurationText.h"
 #include "DataRefresher.h"
 #include "LittleEndian.h"
 #include "MemIniData.h"
@@ -14,6 +15,7 @@
 #include "LinkFailureTexts.h"
 #include "ReadBack.h"
 #include "Translator.h"
+#include "UnitBackup.h"
 #include "WaitView.h"
 
 #include <QDir>
@@ -54,23 +56,6 @@ bool CanReplace(const QString& Path, QString& Reason)
 QString FileDetails(const QString& Path, const QString& Reason)
 {
     return QDir::toNativeSeparators(Path) + QStringLiteral(": ") + Reason;
-}
-
-// The INI text as the system's profile routines write it into an empty file: sections in the
-// order of their first key, "key=value" lines, CR LF, 8-bit text.
-QByteArray ProfileText(TCustomIniFile& Ini)
-{
-    QByteArray text;
-    QStringList sections;
-    Ini.ReadSections(sections);
-    for (const QString& section : sections) {
-        text += '[' + section.toLatin1() + "]\r\n";
-        QStringList lines;
-        Ini.ReadSectionValues(section, lines);
-        for (const QString& line : lines)
-            text += line.toLatin1() + "\r\n";
-    }
-    return text;
 }
 
 } // namespace
@@ -175,6 +160,8 @@ std::int8_t TSerialDataModule::ConnectUnit(int Port, int Flags)
         m_connection->BeginSession();
         LoadAllFromUnit();
         ActivateLiveValues();
+        // What the unit held before anything is written to it; a failure only sets the status.
+        m_backup->Make(m_components, IdentificationText(m_identification), m_unreadItems + m_unconvertibleItems);
         m_refresher->SetEnabled((Flags & 2) != 0);
         CloseWaitDialog();
         SetBusyCursor(false);

@@ -7,6 +7,7 @@
 #include "QorPacketData.h"
 #include "StreamedLists.h"
 #include "Translator.h"
+#include "UnitBackup.h"
 #include "WaitView.h"
 
 #include <QMetaProperty>
@@ -76,6 +77,8 @@ TSerialDataModule::TSerialDataModule(QObject* Owner, const QString& Description)
         m_error = error;
     else
         CreateComponents(description);
+    m_backup = std::make_unique<TUnitBackup>();
+    m_backup->SetTranslator(m_translator);
     if (!SerialDataModule)
         SerialDataModule = this;
 }

@@ -33,6 +33,7 @@ class TWaitHost;
 class TWaitView;
 class TConfigWindowRules;
 class TLanguageTarget;
+class TUnitBackup;
 struct TComponentDescription;
 
 // Indexes of the language texts the data module keeps.
@@ -80,6 +81,8 @@ public:
     TQorConnection* QorConnection() const { return m_connection; }
     TDataRefresher* DataRefresher() const { return m_refresher; }
     TTranslator* Translator() const { return m_translator; }
+    // The backup made after every connect; its status tells of a failed one.
+    TUnitBackup* UnitBackup() const { return m_backup.get(); }
     // Every component in creation order (74: the connection, the refresher, the translator
     // and the 71 items).
     const QList<QObject*>& Components() const { return m_components; }
@@ -214,6 +217,7 @@ private:
     std::array<std::uint8_t, 6> m_identification{};
     QString m_cachedTexts[ctCachedTextCount];
     std::unique_ptr<TWaitView> m_waitDialog;
+    std::unique_ptr<TUnitBackup> m_backup;
 
     TMessageSink* m_sink = nullptr;
     TWaitHost* m_waitHost = nullptr;

@@ -6,6 +6,10 @@
 #include "DesignScale.h"
 #include "ISerialLink.h"
 #include "ProgramVersion.h"
+#include "BackupTexts.h"
+#include "ConfirmedLoad.h"
+#include "UnitBackup.h"
+
 #include "QorConnection.h"
 #include "QorRegistryData.h"
 #include "RefreshThread.h"
@@ -85,6 +89,18 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
     ui->LMDStatusBarMain->addWidget(m_statusPanel0);
     ui->LMDStatusBarMain->addWidget(m_statusPanel1, 1);
     SetDesignLook();
+    // A failed backup of the unit is told here, never in a message box.
+    m_backupPanel = new QLabel(this);
+    m_backupPanel->setObjectName(QStringLiteral("StatusPanelBackup"));
+    m_backupPanel->setAccessibleName(QStringLiteral("Backup state"));
+    m_backupPanel->setStyleSheet(QStringLiteral("color: red; font: bold 12px Arial;"));
+    ui->LMDStatusBarMain->addWidget(m_backupPanel);
+    if (m_dataModule)
+        connect(m_dataModule->UnitBackup(), &TUnitBackup::StatusChanged, this, [this](const QString& Text) {
+            m_backupPanel->setText(Text);
+            m_backupPanel->setAccessibleName(Text.isEmpty() ? QStringLiteral("Backup state") : Text);
+            m_backupPanel->setToolTip(Text);
+        });
 
     // 1. Designed for an 800-pixel-wide screen.
     ScaleDesign(this, DesignScaleFactor(this));
@@ -130,6 +146,7 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
     connect(ui->ActionSalvaFile, &QAction::triggered, this, &TFormMain::ActionSalvaFileExecute);
     connect(ui->ActionCaricaFile, &QAction::triggered, this, &TFormMain::ActionCaricaFileExecute);
     connect(ui->ActionEsci, &QAction::triggered, this, &TFormMain::ActionEsciExecute);
+    connect(ui->ActionRestore, &QAction::triggered, this, &TFormMain::RestoreBackup);
     connect(ui->ActionConnect, &QAction::triggered, this, &TFormMain::ActionConnectExecute);
     connect(ui->ActionDisconnect, &QAction::triggered, this, &TFormMain::ActionDisconnectExecute);
     connect(ui->ActionAbout, &QAction::triggered, this, &TFormMain::ActionAboutExecute);
@@ -312,6 +329,8 @@ void TFormMain::SetText(TTextRole Role, const QString& Object, const QString& Te
 {
     if (Role == TTextRole::Caption && Object.isEmpty()) {
         setWindowTitle(Text);
+        // Once per change of language: the restore entry's text is one of the later texts.
+        ui->ActionRestore->setText(BackupText(m_dataModule ? m_dataModule->Translator() : nullptr, btRestoreMenu));
         return;
     }
     if (auto* label = findChild<QLabel*>(Object)) {
@@ -532,7 +551,9 @@ bool TFormMain::SaveConfigurationFile(const QString& Path)
 
 bool TFormMain::LoadConfigurationFile(const QString& Path)
 {
-    return RunFileOperation([this, &Path] { return m_dataModule->LoadConfiguration(Path); });
+    // With a unit connected the installer first sees what would change, and confirms.
+    return RunFileOperation(
+        [this, &Path] { return LoadComparedConfiguration(this, *m_dataModule, Path) == TLoadOutcome::Loaded; });
 }
 
 bool TFormMain::RunFileOperation(const std::function<bool()>& Operation)
@@ -686,4 +707,14 @@ void TFormMain::closeEvent(QCloseEvent* e)
         m_brandingResources = TResourceDirectory();
         m_branding.Unload();
     }
+}
+
+void TFormMain::RestoreBackup()
+{
+    RunFileOperation([this] { return ::RestoreBackup(this, *m_dataModule) == TLoadOutcome::Loaded; });
+}
+
+QString TFormMain::BackupStatusText() const
+{
+    return m_backupPanel->text();
 }

@@ -99,6 +99,10 @@ public slots:
     void ActionConnectExecute();
     void ActionDisconnectExecute();
     void ActionAboutExecute();
+    // The restore entry: the list of backups, then the chosen one as a loaded file.
+    void RestoreBackup();
+    // The backup status shown in the status bar (empty when the last backup succeeded).
+    QString BackupStatusText() const;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -148,4 +152,5 @@ private:
     std::function<void()> m_showConfigWindow;
     bool m_operationRunning = false;
     bool m_closePending = false;
+    QLabel* m_backupPanel = nullptr;
 };

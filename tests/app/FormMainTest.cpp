@@ -15,10 +15,12 @@
 #include "SerialDataModule.h"
 #include "TestDoubles.h"
 #include "Translator.h"
+#include "UnitBackup.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QAction>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -387,8 +389,10 @@ TEST_F(FormMainTest, ShortcutsOfTheActions)
                            {"ActionAbout", ""}};
     for (const TCase& c : cases)
         EXPECT_EQ(Action(w, c.Action)->shortcut(), QKeySequence(QLatin1String(c.Keys))) << c.Action;
-    // The file menu's entry exits, the connection menu connects and disconnects, help informs.
-    EXPECT_EQ(w.findChild<QMenu*>("MenuFile")->actions(), QList<QAction*>{Action(w, "ActionEsci")});
+    // The file menu restores a backup and exits, the connection menu connects and disconnects,
+    // help informs.
+    EXPECT_EQ(w.findChild<QMenu*>("MenuFile")->actions(),
+              (QList<QAction*>{Action(w, "ActionRestore"), Action(w, "ActionEsci")}));
     EXPECT_EQ(w.findChild<QMenu*>("MenuComunicazione")->actions(),
               (QList<QAction*>{Action(w, "ActionConnect"), Action(w, "ActionDisconnect")}));
     EXPECT_EQ(w.findChild<QMenu*>("MenuAiuto")->actions(), QList<QAction*>{Action(w, "ActionAbout")});
@@ -615,3 +619,30 @@ TEST_F(FormMainTest, ActionConfVettShowsTheConfigurationWindowWithTheRefresherEn
 }
 
 } // namespace
+
+// The backup status reaches the status bar; the restore entry is on the File menu.
+TEST_F(FormMainTest, BackupStatusInTheStatusBarAndTheRestoreEntry)
+{
+    TSerialDataModule dm;
+    TFormMain window(&dm, QCoreApplication::applicationDirPath());
+    EXPECT_TRUE(window.BackupStatusText().isEmpty());
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("backups")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    dm.UnitBackup()->SetFolder(blocker.fileName());
+    EXPECT_FALSE(dm.UnitBackup()->Make(dm.Components(), QStringLiteral("unit")));
+    EXPECT_EQ(window.BackupStatusText(), dm.UnitBackup()->Status());
+    EXPECT_TRUE(window.BackupStatusText().contains(blocker.fileName()));
+    auto* status = window.findChild<QLabel*>(QStringLiteral("StatusPanelBackup"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->accessibleName(), window.BackupStatusText());
+
+    dm.UnitBackup()->SetFolder(dir.filePath(QStringLiteral("good")));
+    EXPECT_TRUE(dm.UnitBackup()->Make(dm.Components(), QStringLiteral("unit")));
+    EXPECT_TRUE(window.BackupStatusText().isEmpty());
+
+    auto* restore = window.findChild<QAction*>(QStringLiteral("ActionRestore"));
+    ASSERT_NE(restore, nullptr);
+    EXPECT_EQ(restore->text(), QStringLiteral("&Restore backup..."));
+}

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -52,6 +53,7 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", dir.path());
         env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        env.insert("XDG_DATA_HOME", dir.filePath("data"));
         env.insert("LC_ALL", locale);
         env.insert("LANG", locale);
         p.setProcessEnvironment(env);
@@ -89,7 +91,7 @@ TEST_F(CliTest, UsageAndWrongUsage)
     const TRun help = Run({"--help"});
     EXPECT_EQ(help.Exit, 0);
     for (const char* command : {"decrypt FILE", "encrypt INI FILE", "defaults FILE", "show FILE", "read FILE",
-                                "write FILE", "live COUNT", "--port N"})
+                                "write FILE", "live COUNT", "diff FILE", "diff FILE1 FILE2", "backups", "--port N"})
         EXPECT_TRUE(help.Out.contains(command)) << command;
 
     const QStringList wrong[] = {{}, {"bogus"}, {"decrypt"}, {"encrypt", "a"}, {"show", "a", "b"},
@@ -399,3 +401,91 @@ TEST_F(CliUnitTest, BusyDeviceIsNamedOnStandardError)
 }
 
 } // namespace
+
+// diff exits as the system's diff does: 0 equal, 1 different, 2 trouble.
+TEST_F(CliTest, DiffOfTwoFilesOffline)
+{
+    ASSERT_EQ(Run({"defaults", Path("a.qor")}).Exit, 0);
+    QByteArray text = Plain(Path("a.qor"));
+    text.replace("\r\nTEMPO DI SOVRAPPOSIZIONE=0.4\r\n", "\r\nTEMPO DI SOVRAPPOSIZIONE=0.8\r\n");
+    text.replace("\r\nPOSIZIONE IN CUTOFF=80\r\n", "\r\nPOSIZIONE IN CUTOFF=100\r\n");
+    WriteFile(Path("b.ini"), text);
+    ASSERT_EQ(Run({"encrypt", Path("b.ini"), Path("b.qor")}).Exit, 0);
+    WriteFile(Path("short.qor"), "ENCRYPTED_FILE_V_01.01");
+
+    const TRun same = Run({"diff", Path("a.qor"), Path("a.qor")});
+    EXPECT_EQ(same.Exit, 0) << same.Err.toStdString();
+    EXPECT_TRUE(same.Out.isEmpty());
+
+    const TRun differ = Run({"diff", Path("a.qor"), Path("b.qor")});
+    EXPECT_EQ(differ.Exit, 1) << differ.Err.toStdString();
+    EXPECT_EQ(differ.Out, "TEMPO_SOVRAPPOSIZIONE\t0.4\t0.8\nPOSIZIONE_IN_CUTOFF\t80\t100\n");
+    const TRun reverse = Run({"diff", Path("b.qor"), Path("a.qor")});
+    EXPECT_EQ(reverse.Exit, 1);
+    EXPECT_EQ(reverse.Out, "TEMPO_SOVRAPPOSIZIONE\t0.8\t0.4\nPOSIZIONE_IN_CUTOFF\t100\t80\n");
+
+    for (const QStringList& trouble : {QStringList{"diff", Path("a.qor"), Path("absent.qor")},
+                                       QStringList{"diff", Path("short.qor"), Path("a.qor")}}) {
+        const TRun r = Run(trouble);
+        EXPECT_EQ(r.Exit, 2) << trouble.join(' ').toStdString();
+        EXPECT_TRUE(r.Out.isEmpty());
+        EXPECT_FALSE(r.Err.isEmpty());
+    }
+    EXPECT_EQ(Run({"diff"}).Exit, 2);
+    EXPECT_EQ(Run({"diff", "a", "b", "c"}).Exit, 2);
+    EXPECT_EQ(Run({"backups", "x"}).Exit, 2);
+}
+
+TEST_F(CliUnitTest, ConnectingCommandsLeaveBackupsAndDiffComparesWithTheUnit)
+{
+    const TRun none = Run({"backups"});
+    EXPECT_EQ(none.Exit, 0);
+    EXPECT_TRUE(none.Out.isEmpty());
+
+    ASSERT_TRUE(unit.Poke(204, 52));
+    ASSERT_EQ(Run({"read", Path("unit.qor")}).Exit, 0);
+    const TRun listed = Run({"backups"});
+    EXPECT_EQ(listed.Exit, 0);
+    const QList<QByteArray> lines = listed.Out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 1) << listed.Out.constData();
+    const QList<QByteArray> fields = lines[0].split('\t');
+    ASSERT_EQ(fields.size(), 3);
+    EXPECT_EQ(fields[1], "00-24-19-00-00-00");
+    EXPECT_TRUE(QFileInfo(QString::fromLocal8Bit(fields[2])).isFile());
+    // The backup is what the read saved.
+    EXPECT_EQ(Plain(QString::fromLocal8Bit(fields[2])), Plain(Path("unit.qor")));
+
+    const TRun same = Run({"diff", Path("unit.qor")});
+    EXPECT_EQ(same.Exit, 0) << same.Err.toStdString();
+    EXPECT_TRUE(same.Out.isEmpty());
+
+    QByteArray text = Plain(Path("unit.qor"));
+    text.replace("\r\nGIRI CUTOFF=2300\r\n", "\r\nGIRI CUTOFF=2000\r\n");
+    WriteFile(Path("edit.ini"), text);
+    ASSERT_EQ(Run({"encrypt", Path("edit.ini"), Path("edit.qor")}).Exit, 0);
+    const TRun differ = Run({"diff", Path("edit.qor")});
+    EXPECT_EQ(differ.Exit, 1) << differ.Err.toStdString();
+    EXPECT_EQ(differ.Out, "GiriCutOff\t2300\t2000\n");
+    EXPECT_EQ(unit.Peek(204), 52); // diff writes nothing
+
+    // Three connects, three backups, newest first.
+    const TRun three = Run({"backups"});
+    EXPECT_EQ(three.Out.trimmed().split('\n').size(), 3);
+
+    ASSERT_TRUE(unit.Command("ident incompatible").startsWith("ok"));
+    const TRun trouble = Run({"diff", Path("unit.qor")});
+    EXPECT_EQ(trouble.Exit, 2);
+    EXPECT_FALSE(trouble.Err.isEmpty());
+}
+
+TEST_F(CliUnitTest, AFailedBackupIsToldButTheCommandSucceeds)
+{
+    // A plain file where the backup folder goes.
+    QDir().mkpath(dir.filePath("data/qor srl/Corvina"));
+    WriteFile(dir.filePath("data/qor srl/Corvina/backups"), "x");
+    const TRun r = Run({"read", Path("unit.qor")});
+    EXPECT_EQ(r.Exit, 0);
+    EXPECT_TRUE(r.Err.contains("The ECU configuration backup could not be saved: ")) << r.Err.toStdString();
+    EXPECT_EQ(r.Err.count("backup could not be saved"), 1);
+    EXPECT_TRUE(QFileInfo(Path("unit.qor")).isFile());
+}

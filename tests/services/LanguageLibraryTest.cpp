@@ -44,7 +44,7 @@ TEST_F(LanguageLibraryTest, ExportsGiveThreeLanguagesAndTheTextsPerLanguage)
     EXPECT_EQ(strings, Strings);
 }
 
-TEST_F(LanguageLibraryTest, EveryIndexHasATextInEveryLanguageExcept129)
+TEST_F(LanguageLibraryTest, EveryIndexHasATextInEveryLanguageExcept129AndTheFreeOnes)
 {
     for (int language = 0; language < Languages; ++language)
         for (int index = 0; index < kFirstTexts; ++index)
@@ -103,6 +103,7 @@ TEST_F(LanguageLibraryTest, IdsRunAcrossLanguagesAndStopAfterTheLast)
     EXPECT_EQ(FindStringResource(texts, 2 * Strings), QStringLiteral("Español"));
     EXPECT_EQ(FindStringResource(texts, Strings), QStringLiteral("English"));
     EXPECT_EQ(FindStringResource(texts, 144), Text(0, 144));
+    EXPECT_EQ(FindStringResource(texts, 145 + Strings), QStringLiteral("The ECU configuration backup could not be saved: %s"));
     EXPECT_FALSE(FindStringResource(texts, 2 * Strings + 144).isEmpty());
     for (quint32 id = 3 * Strings; id < 3 * Strings + 13; ++id)
         EXPECT_TRUE(FindStringResource(texts, id).isEmpty()) << id;

@@ -1,6 +1,8 @@
 #include "CliCommands.h"
 
+#include "BackupTexts.h"
 #include "ConfigFile.h"
+#include "ConfigurationDiff.h"
 #include "LiveChannels.h"
 #include "LiveCsvWriter.h"
 #include "MessageSink.h"
@@ -11,6 +13,7 @@
 #include "RegularFileReader.h"
 #include "SerialDataModule.h"
 #include "Translator.h"
+#include "UnitBackup.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -98,8 +101,13 @@ int TCliCommands::Show(const QString& File)
 bool TCliCommands::Connect(int Port)
 {
     const std::int8_t r = m_dm.ConnectUnit(Port, 0);
-    if (m_dm.QorConnection()->IsUnitConnected())
+    if (m_dm.QorConnection()->IsUnitConnected()) {
+        // A failed backup changes nothing else; it is told once, as the status bar would.
+        const QString backup = m_dm.UnitBackup()->Status();
+        if (!backup.isEmpty())
+            Print(stderr, QStringLiteral("corvina-cli: ") + backup);
         return true;
+    }
     m_dm.ReportConnectFailure(r);
     return false;
 }
@@ -186,4 +194,36 @@ int TCliCommands::Live(int Port, const TLiveOptions& Options)
     }
     m_dm.CloseLink(false);
     return status;
+}
+
+int TCliCommands::Diff(int Port, const QStringList& Files)
+{
+    TConfigurationDiff diff;
+    if (Files.size() == 1) {
+        if (!Connect(Port))
+            return EXIT_TROUBLE;
+        diff = CompareWithFile(m_dm, Files[0]);
+        m_dm.CloseLink(false);
+    } else {
+        WorkOffline();
+        diff = CompareFiles(m_dm, Files[0], Files[1]);
+    }
+    if (!diff.Ok) {
+        if (TMessageSink* sink = m_dm.MessageSink())
+            sink->ShowError(BackupText(m_dm.Translator(), btCompareFailed), diff.Error);
+        return EXIT_TROUBLE;
+    }
+    for (const TDiffRow& row : diff.Rows)
+        Print(m_out, row.Name + QLatin1Char('\t') + row.First + QLatin1Char('\t') + row.Second);
+    std::fflush(m_out);
+    return diff.Rows.isEmpty() ? EXIT_SAME : EXIT_DIFFERENT;
+}
+
+int TCliCommands::Backups()
+{
+    for (const TBackupName& b : m_dm.UnitBackup()->List())
+        Print(m_out, b.Stamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\t') + b.Unit
+                         + QLatin1Char('\t') + b.FileName);
+    std::fflush(m_out);
+    return EXIT_OK;
 }

@@ -3,6 +3,7 @@
 // 0 success, 1 the operation failed (its message is on standard error).
 
 #include <QString>
+#include <QStringList>
 #include <cstdio>
 
 class TSerialDataModule;
@@ -19,6 +20,10 @@ struct TLiveOptions
 constexpr int EXIT_OK = 0;
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
+// diff, as the system's diff tool: 0 nothing differs, 1 something does, 2 trouble.
+constexpr int EXIT_SAME = 0;
+constexpr int EXIT_DIFFERENT = 1;
+constexpr int EXIT_TROUBLE = 2;
 
 class TCliCommands
 {
@@ -35,6 +40,10 @@ public:
     int Read(int Port, const QString& File);
     int Write(int Port, const QString& File);
     int Live(int Port, const TLiveOptions& Options);
+    // One file: against the unit on Port; two files: offline. 0 equal, 1 different, 2 trouble.
+    int Diff(int Port, const QStringList& Files);
+    // The unit backups, newest first: date, unit identification, file.
+    int Backups();
 
 private:
     void WorkOffline();

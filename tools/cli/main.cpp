@@ -1,6 +1,7 @@
 // corvina-cli: configuration files and the unit from the command line, on the program's own
 // data module. Exit status: 0 success, 1 the operation failed, 2 wrong usage.
 
+#include "ApplicationNames.h"
 #include "CliCommands.h"
 #include "CorvinaVersion.h"
 #include "LibraryLoader.h"
@@ -31,6 +32,10 @@ const char kUsage[] =
     "  live COUNT        connect to the unit and print COUNT live packets as name=value lines\n"
     "                    (--csv: a CSV header and one row per packet; --duration S: for S\n"
     "                    seconds, COUNT then optional)\n"
+    "  diff FILE         connect to the unit and print name, unit value and file value of every\n"
+    "                    parameter that differs (exit 0 none, 1 some, 2 trouble)\n"
+    "  diff FILE1 FILE2  the same for two files, offline\n"
+    "  backups           list the unit backups made on connecting, newest first\n"
     "\n"
     "Options:\n"
     "  --port N          port of the unit: 0-3 COM1-COM4, 4 USB (default 4)\n"
@@ -66,6 +71,7 @@ int main(int argc, char* argv[])
 {
     EnsureRuntimeFolder();
     QCoreApplication app(argc, argv);
+    SetApplicationNames();
     QStringList args = app.arguments().mid(1);
 
     int port = 4;
@@ -113,13 +119,15 @@ int main(int argc, char* argv[])
     static const QHash<QString, int> argumentCount = {
         {QStringLiteral("decrypt"), 1}, {QStringLiteral("encrypt"), 2}, {QStringLiteral("defaults"), 1},
         {QStringLiteral("show"), 1},    {QStringLiteral("read"), 1},    {QStringLiteral("write"), 1},
-        {QStringLiteral("live"), 1},
+        {QStringLiteral("live"), 1},    {QStringLiteral("diff"), 1},    {QStringLiteral("backups"), 0},
     };
     if (!argumentCount.contains(command))
         return Usage("unknown command");
-    // live's packet count may be left out when a duration bounds the recording.
+    // live's packet count may be left out when a duration bounds the recording; diff takes
+    // one file or two.
     const bool countOptional = command == QLatin1String("live") && live.DurationMs > 0 && rest.isEmpty();
-    if (rest.size() != argumentCount.value(command) && !countOptional)
+    const bool twoFileDiff = command == QLatin1String("diff") && rest.size() == 2;
+    if (rest.size() != argumentCount.value(command) && !countOptional && !twoFileDiff)
         return Usage("wrong number of arguments");
     if (command == QLatin1String("live") && !countOptional) {
         bool ok = false;
@@ -155,5 +163,9 @@ int main(int argc, char* argv[])
         return commands.Read(port, rest[0]);
     if (command == QLatin1String("write"))
         return commands.Write(port, rest[0]);
+    if (command == QLatin1String("diff"))
+        return commands.Diff(port, rest);
+    if (command == QLatin1String("backups"))
+        return commands.Backups();
     return commands.Live(port, live);
 }

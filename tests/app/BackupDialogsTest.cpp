@@ -1,0 +1,154 @@
+// The comparison and restore dialogs as real widgets: their rows, texts and buttons.
+
+#include "BackupTexts.h"
+#include "FormCompare.h"
+#include "FormRestore.h"
+#include "AddedText.h"
+#include "LibraryLoader.h"
+#include "Translator.h"
+
+#include <QPushButton>
+#include <QLabel>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+TConfigurationDiff ThreeRows()
+{
+    TConfigurationDiff d;
+    d.Ok = true;
+    d.Rows = {{QStringLiteral("TEMPO_SOVRAPPOSIZIONE"), QStringLiteral("Duration of fuel overlap"), QStringLiteral("0.4"),
+               QStringLiteral("0.8"), QStringLiteral("s")},
+              {QStringLiteral("CHECKUP"), QStringLiteral("CHECKUP"), QStringLiteral("0"), QStringLiteral("7"), QString()},
+              {QStringLiteral("TPS_PER_AFFONDATA"), QStringLiteral("Full throttle TPS"), QStringLiteral("2.8"),
+               QStringLiteral("3.1"), QStringLiteral("V")}};
+    return d;
+}
+
+TBackupName Named(const QString& Unit, const QDateTime& Stamp)
+{
+    TBackupName b;
+    b.Stamp = Stamp;
+    b.Unit = Unit;
+    b.FileName = QStringLiteral("/b/") + BackupFileName(Stamp, Unit);
+    return b;
+}
+
+} // namespace
+
+TEST(FormCompareTest, RowsInOrderAndTheButtonsDecide)
+{
+    for (const bool confirm : {true, false}) {
+        TFormCompare dialog(ThreeRows(), nullptr);
+        EXPECT_EQ(dialog.objectName(), QStringLiteral("FormCompare"));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Compare with the ECU"));
+        ASSERT_EQ(dialog.RowCount(), 3);
+        EXPECT_EQ(dialog.Cell(0, 0), QStringLiteral("Duration of fuel overlap"));
+        EXPECT_EQ(dialog.Cell(0, 1), QStringLiteral("0.4"));
+        EXPECT_EQ(dialog.Cell(0, 2), QStringLiteral("0.8"));
+        EXPECT_EQ(dialog.Cell(0, 3), QStringLiteral("s"));
+        EXPECT_EQ(dialog.Cell(2, 0), QStringLiteral("Full throttle TPS"));
+        EXPECT_EQ(dialog.SummaryText(), QStringLiteral("3 parameters differ"));
+        auto* load = dialog.findChild<QPushButton*>(QStringLiteral("ButtonLoad"));
+        auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("ButtonCancel"));
+        ASSERT_TRUE(load && cancel);
+        EXPECT_EQ(load->accessibleName(), QStringLiteral("Load into the ECU"));
+        EXPECT_EQ(cancel->accessibleName(), QStringLiteral("Cancel"));
+        dialog.show();
+        QTest::mouseClick(confirm ? load : cancel, Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), confirm ? QDialog::Accepted : QDialog::Rejected);
+    }
+}
+
+TEST(FormCompareTest, NoDifferencesSaysSo)
+{
+    TConfigurationDiff none;
+    none.Ok = true;
+    TFormCompare dialog(none, nullptr);
+    EXPECT_EQ(dialog.RowCount(), 0);
+    EXPECT_EQ(dialog.SummaryText(), QStringLiteral("No differences"));
+    EXPECT_FALSE(dialog.findChild<QTableWidget*>(QStringLiteral("TableDifferences"))->isVisibleTo(&dialog));
+    // Escape is Cancel.
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST(FormRestoreTest, BackupsNewestFirstAndTheChosenFile)
+{
+    const QDateTime t(QDate(2026, 12, 18), QTime(15, 4, 5));
+    const QList<TBackupName> backups = {Named(QStringLiteral("00-24-19-00-00-00"), t),
+                                        Named(QStringLiteral("00-24-19-01-00-00"), t.addDays(-3))};
+    TFormRestore dialog(backups, nullptr);
+    EXPECT_EQ(dialog.objectName(), QStringLiteral("FormRestore"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Restore backup"));
+    ASSERT_EQ(dialog.RowCount(), 2);
+    EXPECT_EQ(dialog.Cell(0, 1), QStringLiteral("00-24-19-00-00-00"));
+    EXPECT_EQ(dialog.Cell(1, 1), QStringLiteral("00-24-19-01-00-00"));
+    EXPECT_EQ(dialog.Cell(0, 0), QLocale().toString(t, QLocale::ShortFormat));
+    // The newest is chosen at first; another row can be.
+    EXPECT_EQ(dialog.SelectedFile(), backups[0].FileName);
+    auto* table = dialog.findChild<QTableWidget*>(QStringLiteral("TableBackups"));
+    table->selectRow(1);
+    EXPECT_EQ(dialog.SelectedFile(), backups[1].FileName);
+    dialog.show();
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ButtonRestore")), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.findChild<QLabel*>(QStringLiteral("LabelNoBackups"))->isVisibleTo(&dialog));
+}
+
+TEST(FormRestoreTest, NoBackupsNothingToRestore)
+{
+    TFormRestore dialog({}, nullptr);
+    EXPECT_EQ(dialog.RowCount(), 0);
+    EXPECT_TRUE(dialog.SelectedFile().isEmpty());
+    EXPECT_FALSE(dialog.findChild<QPushButton*>(QStringLiteral("ButtonRestore"))->isEnabled());
+    auto* label = dialog.findChild<QLabel*>(QStringLiteral("LabelNoBackups"));
+    EXPECT_TRUE(label->isVisibleTo(&dialog));
+    EXPECT_EQ(label->text(), QStringLiteral("No backups"));
+}
+
+// The dialogs' texts come from the language library; a library made before them (145 texts
+// per language) leaves them in English and every older text in its language.
+TEST(BackupTextsTest, TheCurrentLibraryTranslatesALibraryOf145FallsBackToEnglish)
+{
+    TTranslator current;
+    current.SetDllName(ProgramFolder() + QStringLiteral("/Dizionario\\QorLanguages.dll"));
+    ASSERT_TRUE(current.LoadLanguageLibrary());
+    EXPECT_GE(current.MaxStrings(), 170);
+    current.SetLinguaCorrente(0);
+    EXPECT_EQ(BackupText(&current, btNoDifferences), QStringLiteral("Nessuna differenza"));
+    current.SetLinguaCorrente(2);
+    EXPECT_EQ(BackupText(&current, btCancel), QStringLiteral("Cancelar"));
+    TFormCompare spanish(ThreeRows(), &current);
+    EXPECT_EQ(spanish.windowTitle(), QStringLiteral("Comparación con la central"));
+    EXPECT_EQ(spanish.SummaryText(), QStringLiteral("3 parámetros distintos"));
+
+    TTranslator old;
+    old.SetDllName(QStringLiteral(APP_TEST_LANGUAGES_145));
+    ASSERT_TRUE(old.LoadLanguageLibrary());
+    EXPECT_EQ(old.MaxStrings(), 145);
+    old.SetLinguaCorrente(0);
+    EXPECT_EQ(old.GetString(3, 0), QStringLiteral("MENU' PRINCIPALE"));
+    for (int i = btBackupFailed; i <= btCompareFailed; ++i)
+        EXPECT_EQ(BackupText(&old, TBackupText(i)), EnglishBackupText(TBackupText(i))) << i;
+    TFormRestore italian({}, &old);
+    EXPECT_EQ(italian.windowTitle(), QStringLiteral("Restore backup"));
+
+    // Without any library the English text shows too.
+    TTranslator none;
+    EXPECT_EQ(AddedText(&none, 151, QStringLiteral("No differences")), QStringLiteral("No differences"));
+}
+
+// The English texts compiled in are those of the language library.
+TEST(BackupTextsTest, CompiledInEnglishMatchesTheLibrary)
+{
+    TTranslator t;
+    t.SetDllName(ProgramFolder() + QStringLiteral("/Dizionario\\QorLanguages.dll"));
+    ASSERT_TRUE(t.LoadLanguageLibrary());
+    t.SetLinguaCorrente(1);
+    for (int i = btBackupFailed; i <= btCompareFailed; ++i)
+        EXPECT_EQ(t.GetString(i, 0), EnglishBackupText(TBackupText(i))) << i;
+}

@@ -1,0 +1,53 @@
+// Backup file names: the unit part can never leave the backup folder, and names read back.
+
+#include "BackupName.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+TEST(BackupNameTest, UnitPartCannotChangeThePath)
+{
+    const struct { const char16_t* Identification; const char16_t* Expected; } cases[] = {
+        {u"00-24-19-00-00-00", u"00-24-19-00-00-00"},
+        {u"../../etc/passwd", u"____etc_passwd"},
+        {u"..", u"_"},
+        {u"a/b\\c", u"a_b_c"},
+        {u"....x", u"__x"},
+        {u"unit\n2\t\x01", u"unit_2__"},
+        {u" .hidden", u"hidden"},
+        {u"", u"unit"},
+        {u"name. ", u"name"},
+        {u"c:*?\"<>|", u"c_______"},
+    };
+    for (const auto& c : cases) {
+        const QString name = SanitisedUnitName(QString::fromUtf16(c.Identification));
+        EXPECT_EQ(name, QString::fromUtf16(c.Expected)) << QString::fromUtf16(c.Identification).toStdString();
+        const QString file = BackupFileName(QDateTime(QDate(2026, 12, 18), QTime(15, 4, 5)), QString::fromUtf16(c.Identification));
+        EXPECT_FALSE(file.contains(u'/'));
+        EXPECT_FALSE(file.contains(QStringLiteral("..")));
+        EXPECT_EQ(QFileInfo(QDir(QStringLiteral("/b")).filePath(file)).absolutePath(), QStringLiteral("/b"));
+    }
+    EXPECT_EQ(SanitisedUnitName(QString(200, u'x')).size(), 64);
+}
+
+TEST(BackupNameTest, NamesReadBackAndForeignFilesAreNotBackups)
+{
+    const QDateTime stamp(QDate(2026, 12, 18), QTime(15, 4, 5));
+    EXPECT_EQ(BackupFileName(stamp, QStringLiteral("00-24-19-00-00-00")),
+              QStringLiteral("2026-12-18T15-04-05 00-24-19-00-00-00.qor"));
+    EXPECT_EQ(IdentificationText({0, 36, 25, 1, 0xab, 255}), QStringLiteral("00-24-19-01-AB-FF"));
+
+    TBackupName b;
+    ASSERT_TRUE(ParseBackupFileName(BackupFileName(stamp, QStringLiteral("00-24-19-00-00-00"), 3), b));
+    EXPECT_EQ(b.Stamp, stamp);
+    EXPECT_EQ(b.Sequence, 3);
+    EXPECT_EQ(b.Unit, QStringLiteral("00-24-19-00-00-00"));
+    ASSERT_TRUE(ParseBackupFileName(QStringLiteral("2026-01-02T03-04-05 my unit.qor"), b));
+    EXPECT_EQ(b.Sequence, 1);
+    EXPECT_EQ(b.Unit, QStringLiteral("my unit"));
+
+    for (const char* foreign : {"car.qor", "2026-12-18T15-04-05.qor", "2026-13-18T15-04-05 u.qor",
+                                "2026-12-18T15-04-05 u.qor.tmp", "x2026-12-18T15-04-05 u.qor",
+                                "2026-12-18T15-04-05.0 u.qor", "2026-12-18 15-04-05 u.qor"})
+        EXPECT_FALSE(ParseBackupFileName(QString::fromLatin1(foreign), b)) << foreign;
+}

@@ -1,0 +1,312 @@
+// Backups on connect, the comparison before a load and the restore path, against the
+// simulated unit through the real communication library.
+
+#include "UnitFixture.h"
+
+#include "BackupName.h"
+#include "ConfigFile.h"
+#include "ConfigurationDiff.h"
+#include "ConfirmedLoad.h"
+#include "FormCompare.h"
+#include "QorNumber.h"
+#include "UnitBackup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kFirstAddress = 161;
+constexpr int kLastAddress = 226;
+
+class BackupUnitTest : public UnitFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("XDG_DATA_HOME", dir.filePath("data").toLocal8Bit());
+        UnitFixture::SetUp();
+    }
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    TQorNumber* N(const char* name) const { return dm->Number(QString::fromLatin1(name)); }
+    QList<int> MemoryImage()
+    {
+        QList<int> image;
+        for (int a = kFirstAddress; a <= kLastAddress; ++a)
+            image << unit.Peek(a);
+        return image;
+    }
+    QStringList BackupFiles() const
+    {
+        return QDir(dm->UnitBackup()->Folder()).entryList({QStringLiteral("*.qor")}, QDir::Files, QDir::Name);
+    }
+    // A copy of Source with three parameters changed.
+    void WriteThreeChanges(const QString& Source, const QString& Target)
+    {
+        QByteArray text;
+        ASSERT_TRUE(DecryptConfigText(Source, text));
+        const std::pair<const char*, const char*> changes[] = {
+            {"TEMPO DI SOVRAPPOSIZIONE", "0.8"}, {"TPS PER AFFONDATA", "3.5"}, {"POSIZIONE IN CUTOFF", "100"}};
+        for (const auto& [key, value] : changes) {
+            const QRegularExpression line(QStringLiteral("\r\n%1=[^\r]*\r\n").arg(QLatin1String(key)));
+            ASSERT_TRUE(line.match(QString::fromLatin1(text)).hasMatch()) << key;
+            text = QString::fromLatin1(text)
+                       .replace(line, QStringLiteral("\r\n%1=%2\r\n").arg(QLatin1String(key), QLatin1String(value)))
+                       .toLatin1();
+        }
+        QFile plain(Path("changes.ini"));
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+        plain.write(text);
+        plain.close();
+        ASSERT_TRUE(EncryptConfigFile(QFile::encodeName(plain.fileName()).constData(), QFile::encodeName(Target).constData()));
+    }
+    // Answers the comparison dialog once it is shown; Rows gets its row count.
+    void AnswerComparison(bool Confirm, int* Rows)
+    {
+        QObject::disconnect(answering);
+        answering = QObject::connect(&answerTimer, &QTimer::timeout, [this, Confirm, Rows] {
+            auto* dialog = qobject_cast<TFormCompare*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            answerTimer.stop();
+            *Rows = dialog->RowCount();
+            dialog->findChild<QPushButton*>(Confirm ? QStringLiteral("ButtonLoad") : QStringLiteral("ButtonCancel"))->click();
+        });
+        answerTimer.start(10);
+    }
+
+    QTimer answerTimer;
+    QMetaObject::Connection answering;
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(BackupUnitTest, ConnectLeavesABackupOfWhatTheUnitHolds)
+{
+    ASSERT_TRUE(unit.Poke(204, 52));  // GiriCutOff
+    ASSERT_TRUE(unit.Poke(216, 150)); // TEMPO_SOVRAPPOSIZIONE
+    Connect();
+    const QStringList files = BackupFiles();
+    ASSERT_EQ(files.size(), 1);
+    TBackupName name;
+    ASSERT_TRUE(ParseBackupFileName(files[0], name));
+    EXPECT_EQ(name.Unit, IdentificationText(dm->Identification()));
+    EXPECT_LE(qAbs(name.Stamp.secsTo(QDateTime::currentDateTime())), 60);
+    const QString backup = QDir(dm->UnitBackup()->Folder()).filePath(files[0]);
+    EXPECT_EQ(dm->UnitBackup()->LastFile(), backup);
+    EXPECT_TRUE(dm->UnitBackup()->Status().isEmpty());
+    EXPECT_TRUE(sink.Messages.empty());
+    // No wait dialog beyond the connect's own.
+    EXPECT_EQ(waitHost.Record.Opened, 0);
+
+    // Loaded offline, the backup holds the unit's values, byte for byte the text of a save.
+    const TConfigurationDiff diff = CompareWithFile(*dm, backup);
+    EXPECT_TRUE(diff.Ok) << diff.Error.toStdString();
+    EXPECT_TRUE(diff.Rows.isEmpty());
+    ASSERT_TRUE(dm->SaveConfiguration(Path("saved.qor")));
+    QByteArray saved, backed;
+    ASSERT_TRUE(DecryptConfigText(Path("saved.qor"), saved));
+    ASSERT_TRUE(DecryptConfigText(backup, backed));
+    EXPECT_EQ(backed, saved);
+    EXPECT_TRUE(backed.contains("\r\nGIRI CUTOFF=2300\r\n"));
+
+    // Connecting again makes another backup, even within the same second.
+    dm->CloseLink(false);
+    Connect();
+    EXPECT_EQ(BackupFiles().size(), 2);
+}
+
+TEST_F(BackupUnitTest, AFailingBackupLeavesTheConnectAndToldOnce)
+{
+    const QString folder = dm->UnitBackup()->Folder();
+    struct TCase
+    {
+        const char* What;
+        std::function<void()> Break;
+        bool NeedsUser; // root writes into read-only folders
+    };
+    const TCase cases[] = {
+        {"a plain file stands where the folder goes",
+         [&] {
+             QDir().mkpath(QFileInfo(folder).absolutePath());
+             QFile f(folder);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         },
+         false},
+        {"the folder is read-only",
+         [&] {
+             QDir().mkpath(folder);
+             QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+         },
+         true},
+    };
+    for (const TCase& c : cases) {
+        if (c.NeedsUser && geteuid() == 0)
+            continue;
+        SCOPED_TRACE(c.What);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir(folder).removeRecursively();
+        QFile::remove(folder);
+        c.Break();
+
+        QStringList told;
+        const auto connection = QObject::connect(dm->UnitBackup(), &TUnitBackup::StatusChanged,
+                                                 [&](const QString& text) { told << text; });
+        Connect();
+        QObject::disconnect(connection);
+        EXPECT_TRUE(sink.Messages.empty());
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_EQ(told[0], dm->UnitBackup()->Status());
+        EXPECT_TRUE(told[0].startsWith(QStringLiteral("The ECU configuration backup could not be saved: ")))
+            << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(folder)) << told[0].toStdString();
+        // The unit was read all the same.
+        EXPECT_EQ(N("GiriCutOff")->RawValue(), unit.Peek(204));
+        dm->CloseLink(false);
+    }
+
+    // Once the folder can be written again the status clears.
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir(folder).removeRecursively();
+    QFile::remove(folder);
+    QStringList told;
+    QObject::connect(dm->UnitBackup(), &TUnitBackup::StatusChanged, [&](const QString& text) { told << text; });
+    Connect();
+    EXPECT_EQ(told, QStringList{QString()});
+    EXPECT_EQ(BackupFiles().size(), 1);
+}
+
+// A read-all that missed a parameter leaves no backup of defaults: the status names it.
+TEST_F(BackupUnitTest, NoBackupWhenTheReadAllMissedParameters)
+{
+    // Every attempt of the read of TEMPO_SOVRAPPOSIZIONE corrupted (answers 1 and 2 are the
+    // identification and the open; the read-all reads 163, 164, 163, then 216).
+    for (int k = 0; k < 3; ++k)
+        ASSERT_TRUE(unit.Command(QStringLiteral("corrupt %1").arg(2 + 4 + k)).startsWith("ok"));
+    QStringList told;
+    QObject::connect(dm->UnitBackup(), &TUnitBackup::StatusChanged, [&](const QString& text) { told << text; });
+    ASSERT_EQ(dm->ConnectUnit(4, 0), 0);
+    EXPECT_TRUE(Connected());
+    ASSERT_EQ(dm->UnreadItems(), QStringList{"TEMPO_SOVRAPPOSIZIONE"});
+    EXPECT_TRUE(BackupFiles().isEmpty());
+    EXPECT_EQ(told, QStringList{"The ECU configuration backup could not be saved: TEMPO_SOVRAPPOSIZIONE"});
+    EXPECT_EQ(sink.Messages.size(), 1u); // the read-all's own message, nothing of the backup
+}
+
+TEST_F(BackupUnitTest, OldBackupsGoOnlyAfterANewOneAsRetentionAllows)
+{
+    Connect();
+    dm->CloseLink(false);
+    const QString unitName = IdentificationText(dm->Identification());
+    const QDir folder(dm->UnitBackup()->Folder());
+    const QDateTime now = QDateTime::currentDateTime();
+    auto touch = [&](const QString& name) {
+        QFile f(folder.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    for (int d = 0; d < 25; ++d)
+        touch(BackupFileName(now.addDays(-100 - d), unitName));
+    touch(BackupFileName(now.addDays(-400), QStringLiteral("another unit")));
+    touch(QStringLiteral("notes.qor"));
+    ASSERT_EQ(BackupFiles().size(), 28);
+
+    Connect();
+    const QStringList files = BackupFiles();
+    int ofUnit = 0;
+    for (const QString& f : files) {
+        TBackupName b;
+        if (ParseBackupFileName(f, b) && b.Unit == unitName)
+            ++ofUnit;
+    }
+    EXPECT_EQ(ofUnit, 20); // the two of today and the 18 newest old ones
+    EXPECT_TRUE(files.contains(BackupFileName(now.addDays(-100 - 17), unitName)));
+    EXPECT_FALSE(files.contains(BackupFileName(now.addDays(-100 - 18), unitName)));
+    EXPECT_TRUE(files.contains(BackupFileName(now.addDays(-400), QStringLiteral("another unit"))));
+    EXPECT_TRUE(files.contains(QStringLiteral("notes.qor")));
+}
+
+TEST_F(BackupUnitTest, ComparisonListsExactlyTheChangedParameters)
+{
+    Connect();
+    ASSERT_TRUE(dm->SaveConfiguration(Path("unit.qor")));
+    WriteThreeChanges(Path("unit.qor"), Path("changed.qor"));
+    const QList<int> before = MemoryImage();
+
+    const TConfigurationDiff same = CompareWithFile(*dm, Path("unit.qor"));
+    ASSERT_TRUE(same.Ok);
+    EXPECT_TRUE(same.Rows.isEmpty());
+
+    const TConfigurationDiff diff = CompareWithFile(*dm, Path("changed.qor"));
+    ASSERT_TRUE(diff.Ok) << diff.Error.toStdString();
+    ASSERT_EQ(diff.Rows.size(), 3);
+    const TDiffRow expected[] = {
+        {"TEMPO_SOVRAPPOSIZIONE", "Duration of fuel overlap", "0.4", "0.8", "s"},
+        {"TPS_PER_AFFONDATA", "Full throttle TPS", "2.8", "3.5", "V"},
+        {"POSIZIONE_IN_CUTOFF", "Actuator position during Cut-off", "80", "100", ""},
+    };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(diff.Rows[i].Name, expected[i].Name);
+        EXPECT_EQ(diff.Rows[i].Caption, expected[i].Caption);
+        EXPECT_EQ(diff.Rows[i].First, expected[i].First);
+        EXPECT_EQ(diff.Rows[i].Second, expected[i].Second);
+        EXPECT_EQ(diff.Rows[i].Unit, expected[i].Unit);
+    }
+    // Parameters without a caption of their own keep their catalogue name, in Italian too.
+    dm->Translator()->SetLinguaCorrente(0);
+    const TConfigurationDiff italian = CompareWithFile(*dm, Path("changed.qor"));
+    ASSERT_EQ(italian.Rows.size(), 3);
+    EXPECT_EQ(italian.Rows[0].Caption, dm->Translator()->GetString(44, 0));
+    EXPECT_NE(italian.Rows[0].Caption, expected[0].Caption);
+
+    // Comparing wrote nothing to the unit, and the unit module's items kept their values.
+    EXPECT_EQ(MemoryImage(), before);
+    EXPECT_EQ(N("TEMPO_SOVRAPPOSIZIONE")->GetDouble(), 0.4);
+    EXPECT_TRUE(sink.Messages.empty());
+
+    const TConfigurationDiff broken = CompareWithFile(*dm, Path("absent.qor"));
+    EXPECT_FALSE(broken.Ok);
+    EXPECT_FALSE(broken.Error.isEmpty());
+    EXPECT_EQ(MemoryImage(), before);
+}
+
+TEST_F(BackupUnitTest, CancelWritesNothingConfirmLoads)
+{
+    Connect();
+    ASSERT_TRUE(dm->SaveConfiguration(Path("unit.qor")));
+    WriteThreeChanges(Path("unit.qor"), Path("changed.qor"));
+    const QList<int> before = MemoryImage();
+    waitHost.Record = TWaitRecord();
+
+    int rows = -1;
+    AnswerComparison(false, &rows);
+    EXPECT_EQ(LoadComparedConfiguration(nullptr, *dm, Path("changed.qor")), TLoadOutcome::Cancelled);
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(MemoryImage(), before);
+    EXPECT_EQ(waitHost.Record.Opened, 0); // the load never started
+
+    rows = -1;
+    AnswerComparison(true, &rows);
+    EXPECT_EQ(LoadComparedConfiguration(nullptr, *dm, Path("changed.qor")), TLoadOutcome::Loaded);
+    EXPECT_EQ(rows, 3);
+    QList<int> after = MemoryImage();
+    EXPECT_EQ(after[216 - kFirstAddress], 201); // (0.8 * 1000 + 4) / 4
+    EXPECT_EQ(after[166 - kFirstAddress], 179); // 3.5 * 255 / 5
+    EXPECT_EQ(after[206 - kFirstAddress], 100);
+    for (int a : {216, 166, 206})
+        after[a - kFirstAddress] = before[a - kFirstAddress];
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(sink.Messages.empty());
+
+    // Offline the file loads at once, without a comparison.
+    dm->CloseLink(false);
+    EXPECT_EQ(LoadComparedConfiguration(nullptr, *dm, Path("unit.qor")), TLoadOutcome::Loaded);
+    EXPECT_EQ(N("TEMPO_SOVRAPPOSIZIONE")->GetDouble(), 0.4);
+}
