@@ -74,8 +74,8 @@ void TFormLiveChart::BuildChart()
 {
     auto* layout = new QVBoxLayout(this);
     m_chart = new QChart;
-    m_chart->legend()->setVisible(true);
-    m_chart->legend()->setAlignment(Qt::AlignBottom);
+    // The check boxes below name the series in their colours: no legend to draw as well.
+    m_chart->legend()->setVisible(false);
     m_time = new QValueAxis(m_chart);
     m_time->setObjectName(QStringLiteral("AxisTime"));
     m_time->setRange(-TLiveHistory::kSpanSeconds, 0); // seconds before the newest packet
@@ -92,6 +92,8 @@ void TFormLiveChart::BuildChart()
         axis->setRange(look.Min, look.Max);
         axis->setLinePenColor(look.Color);
         axis->setLabelsColor(look.Color);
+        // One grid is enough to read the picture; five would be drawn over each other.
+        axis->setGridLineVisible(s == 0);
         m_chart->addAxis(axis, s % 2 == 0 ? Qt::AlignLeft : Qt::AlignRight);
         series->attachAxis(m_time);
         series->attachAxis(axis);
@@ -101,6 +103,9 @@ void TFormLiveChart::BuildChart()
         auto* shown = new QCheckBox(this);
         shown->setObjectName(QLatin1String(look.CheckBox));
         shown->setChecked(true);
+        QPalette colours = shown->palette();
+        colours.setColor(QPalette::WindowText, look.Color);
+        shown->setPalette(colours);
         connect(shown, &QCheckBox::toggled, this, [series, axis](bool on) {
             series->setVisible(on);
             axis->setVisible(on);
