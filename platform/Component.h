@@ -14,8 +14,7 @@ enum class TOperation { opInsert, opRemove };
 // Component state flags.
 enum TComponentStateFlag : unsigned {
     csLoading = 1u << 0,   // the description is being applied
-    csDesigning = 1u << 1, // never set in the running program; kept for the rules that test it
-    csDestroying = 1u << 2,
+    csDestroying = 1u << 1,
 };
 
 // Mixin for any QObject (components and widgets alike) that keeps plain pointers to others.
@@ -51,7 +50,6 @@ public:
 
     unsigned ComponentState() const { return m_state; }
     bool IsLoading() const { return m_state & csLoading; }
-    bool IsDesigning() const { return m_state & csDesigning; }
 
     // Start and end applying a description; EndLoading calls Loaded().
     void BeginLoading() { m_state |= csLoading; }

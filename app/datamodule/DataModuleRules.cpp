@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 void TSerialDataModule::SetRpmCoefficient(int t)
 {
@@ -20,28 +21,32 @@ void TSerialDataModule::SetRpmCoefficient(int t)
         b = 78000.0;
     else if (t == 3)
         b = 58500.0;
-    for (const char* name : {"VAL_GIRI", "GiriPerCambio", "GiriSbananata", "GiriCutOff", "GiriFuoriGiri"})
-        if (TQorSerialData* item = Item(QLatin1String(name)))
-            item->SetCoeffB(b);
+    // The file check sets the coefficient on catalogues without the rules, too.
+    if (!m_rules.IsResolved())
+        return;
+    for (TQorSerialData* item : std::initializer_list<TQorSerialData*>{
+             m_rules.VAL_GIRI, m_rules.GiriPerCambio, m_rules.GiriSbananata, m_rules.GiriCutOff,
+             m_rules.GiriFuoriGiri})
+        item->SetCoeffB(b);
 }
 
 void TSerialDataModule::TIPO_ACCENSIONEGetData(TQorSerialData*)
 {
-    SetRpmCoefficient(Number(QStringLiteral("TIPO_ACCENSIONE"))->GetInt());
+    SetRpmCoefficient(m_rules.TIPO_ACCENSIONE->GetInt());
 }
 
 void TSerialDataModule::TIPO_ACCENSIONESetData(TQorSerialData*)
 {
-    TQorNumber* cambio = Number(QStringLiteral("GiriPerCambio"));
-    TQorNumber* sbananata = Number(QStringLiteral("GiriSbananata"));
-    TQorNumber* cutOff = Number(QStringLiteral("GiriCutOff"));
-    TQorNumber* fuoriGiri = Number(QStringLiteral("GiriFuoriGiri"));
+    TQorNumber* cambio = m_rules.GiriPerCambio;
+    TQorNumber* sbananata = m_rules.GiriSbananata;
+    TQorNumber* cutOff = m_rules.GiriCutOff;
+    TQorNumber* fuoriGiri = m_rules.GiriFuoriGiri;
     // The thresholds keep their rpm; the unit gets the periods of the new ignition type.
     const int rpmCambio = cambio->GetInt();
     const int rpmSbananata = sbananata->GetInt();
     const int rpmCutOff = cutOff->GetInt();
     const int rpmFuoriGiri = fuoriGiri->GetInt();
-    SetRpmCoefficient(Number(QStringLiteral("TIPO_ACCENSIONE"))->GetInt());
+    SetRpmCoefficient(m_rules.TIPO_ACCENSIONE->GetInt());
     // A unit lost gets nothing more; a load writes the thresholds itself in its rpm pass, so
     // that an interrupted load leaves no value from memory in the unit.
     if (m_connection->UnitLost())
@@ -55,7 +60,7 @@ void TSerialDataModule::TIPO_ACCENSIONESetData(TQorSerialData*)
     fuoriGiri->SetInt(rpmFuoriGiri);
     fuoriGiri->SetDisableLimits(false);
     // With gas starting the byte holds the priming time instead.
-    if (Number(QStringLiteral("TIPO_CAMBIO"))->GetInt() != 2)
+    if (m_rules.TIPO_CAMBIO->GetInt() != 2)
         cambio->SetInt(rpmCambio);
 }
 
@@ -67,52 +72,55 @@ void TSerialDataModule::TIPO_CAMBIOSetData(TQorSerialData*)
         m_configWindow->SetFieldEnabled(QStringLiteral("QorValEditTempSovr"), true);
     }
     // A load writes the companions itself, each after the changeover type.
-    TQorNumber* commutatore = Number(QStringLiteral("TIPO_COMMUTATORE"));
+    TQorNumber* commutatore = m_rules.TIPO_COMMUTATORE;
     if (!m_loadingFile)
         commutatore->SetInt(commutatore->GetInt() & ~64);
-    if (Number(QStringLiteral("TIPO_CAMBIO"))->GetInt() == 2) {
+    if (m_rules.TIPO_CAMBIO->GetInt() == 2) {
         if (m_configWindow) {
             m_configWindow->SetFieldVisible(QStringLiteral("QORValueEditTempoDiCicchetto"), true);
             m_configWindow->SetFieldVisible(QStringLiteral("QorValEditNGiriCambio"), false);
             m_configWindow->SetFieldEnabled(QStringLiteral("QorValEditTempCambio"), false);
         }
         if (!m_loadingFile)
-            Number(QStringLiteral("TempoDiCicchetto"))->SetDouble(0.8);
+            m_rules.TempoDiCicchetto->SetDouble(0.8);
     } else {
         if (m_configWindow) {
             m_configWindow->SetFieldVisible(QStringLiteral("QORValueEditTempoDiCicchetto"), false);
             m_configWindow->SetFieldVisible(QStringLiteral("QorValEditNGiriCambio"), true);
         }
         if (!m_loadingFile)
-            Number(QStringLiteral("GiriPerCambio"))->SetInt(2000);
+            m_rules.GiriPerCambio->SetInt(2000);
     }
 }
 
 void TSerialDataModule::TIPO_TPSSetData(TQorSerialData*)
 {
-    const int kind = Number(QStringLiteral("TIPO_TPS"))->GetInt();
+    const int kind = m_rules.TIPO_TPS->GetInt();
     const bool inverted = kind == 1 || kind == 3;
-    for (const char* name : {"VALORE_MINIMO_TPS", "TPS_PER_AFFONDATA", "TPSSbananata", "TPSFasciaApprendimento"})
-        if (TQorSerialData* item = Item(QLatin1String(name))) {
-            item->SetCoeffA(inverted ? -5.0 : 5.0);
-            item->SetCoeffB(inverted ? 1275.0 : 0.0);
-        }
-    for (const char* name : {"TPS_PER_AFFONDATA", "TPSSbananata", "TPSFasciaApprendimento"})
-        Item(QLatin1String(name))->Load();
+    // The live value and the thresholds share the scale; only the thresholds are read again.
+    TQorSerialData* const thresholds[] = {m_rules.TPS_PER_AFFONDATA, m_rules.TPSSbananata,
+                                          m_rules.TPSFasciaApprendimento};
+    for (TQorSerialData* item : {static_cast<TQorSerialData*>(m_rules.VALORE_MINIMO_TPS),
+                                 thresholds[0], thresholds[1], thresholds[2]}) {
+        item->SetCoeffA(inverted ? -5.0 : 5.0);
+        item->SetCoeffB(inverted ? 1275.0 : 0.0);
+    }
+    for (TQorSerialData* item : thresholds)
+        item->Load();
 }
 
 void TSerialDataModule::TIPO_SONDA_LAMBDASetData(TQorSerialData*)
 {
-    Item(QStringLiteral("FLAG_CONFIGURAZIONE_3"))->Load();
+    m_rules.FLAG_CONFIGURAZIONE_3->Load();
 }
 
 void TSerialDataModule::MASSIMA_APERTURA_ATTUATORESetData(TQorSerialData*)
 {
     Pause(100);
-    const int maximum = Number(QStringLiteral("MASSIMA_APERTURA_ATTUATORE"))->GetInt();
-    const int minimum = Number(QStringLiteral("MINIMA_APERTURA_ATTUATORE"))->GetInt();
-    TQorNumber* positionDefault = Number(QStringLiteral("POSIZIONE_DEFAULT"));
-    Number(QStringLiteral("POSIZIONE_IN_CUTOFF"))->SetValueMax(maximum);
+    const int maximum = m_rules.MASSIMA_APERTURA_ATTUATORE->GetInt();
+    const int minimum = m_rules.MINIMA_APERTURA_ATTUATORE->GetInt();
+    TQorNumber* positionDefault = m_rules.POSIZIONE_DEFAULT;
+    m_rules.POSIZIONE_IN_CUTOFF->SetValueMax(maximum);
     positionDefault->SetValueMax(maximum);
     positionDefault->SetValueMin(minimum);
     positionDefault->Load();
@@ -122,21 +130,21 @@ void TSerialDataModule::FLAG_GONFIGURAZIONESetData(TQorSerialData*)
 {
     if (m_configWindow)
         m_configWindow->OptionVisibility();
-    Item(QStringLiteral("POSIZIONE_DEFAULT"))->Load();
+    m_rules.POSIZIONE_DEFAULT->Load();
 }
 
 void TSerialDataModule::RifLambdaAlMinimoSetData(TQorSerialData*)
 {
     if (m_loadingFile)
         return; // the load writes the cold-rich reference from the file, after this one
-    const double idle = Number(QStringLiteral("RifLambdaAlMinimo"))->GetDouble();
-    const double cruise = Number(QStringLiteral("RifLambdaFuoriMinimo"))->GetDouble();
-    Number(QStringLiteral("RifLambdaRiccoFreddo"))->SetDouble(idle >= cruise ? idle : cruise);
+    const double idle = m_rules.RifLambdaAlMinimo->GetDouble();
+    const double cruise = m_rules.RifLambdaFuoriMinimo->GetDouble();
+    m_rules.RifLambdaRiccoFreddo->SetDouble(idle >= cruise ? idle : cruise);
 }
 
 void TSerialDataModule::TIPO_COMMUTATOREGetData(TQorSerialData*)
 {
-    const int v = Number(QStringLiteral("TIPO_COMMUTATORE"))->GetInt();
+    const int v = m_rules.TIPO_COMMUTATORE->GetInt();
     if (!m_configWindow)
         return;
     if (LinkLoaded())
@@ -172,13 +180,13 @@ static void ShowBand(TConfigWindowRules* Window, const QString& Prefix, int Coun
 void TSerialDataModule::FASCIA_LAMBDAGetData(TQorSerialData*)
 {
     ShowBand(m_configWindow, QStringLiteral("LMDProgressFillLambda"), 3,
-             Packet(QStringLiteral("FASCIA_LAMBDA"))->GetInt());
+             m_rules.FASCIA_LAMBDA->GetInt());
 }
 
 void TSerialDataModule::FASCIA_TPSGetData(TQorSerialData*)
 {
     ShowBand(m_configWindow, QStringLiteral("LMDProgressFillTPS"), 4,
-             Packet(QStringLiteral("FASCIA_TPS"))->GetInt());
+             m_rules.FASCIA_TPS->GetInt());
 }
 
 void TSerialDataModule::PosizioneASondaFreddaConvertToUser(TQorSerialData*, int EcuValue, double& ConvertedValue)

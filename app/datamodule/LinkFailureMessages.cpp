@@ -64,7 +64,7 @@ QString TSerialDataModule::ConnectFailureDetails() const
 
 void TSerialDataModule::ReportConnectFailure(std::int8_t Result)
 {
-    const QString caption = Text(2);
+    const QString caption = Text(tiProgramName);
     const QString failed = m_cachedTexts[ctConnectFailed1] + QLatin1Char('\n') + m_cachedTexts[ctConnectFailed2];
     if (Result == -2)
         ShowError(caption, m_cachedTexts[ctIncompatible]);

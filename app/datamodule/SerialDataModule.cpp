@@ -106,17 +106,20 @@ bool TSerialDataModule::CreateComponents(const QList<TComponentDescription>& Des
             break;
         }
     }
+    if (m_error.isEmpty() && (!m_connection || !m_refresher || !m_translator))
+        m_error = QStringLiteral("the description lacks the connection, the refresher or the translator");
+    QString missing;
+    if (m_error.isEmpty() && m_bindsRules && !m_rules.Resolve(*this, missing))
+        m_error = QStringLiteral("the rules need the item %1, which the description lacks").arg(missing);
+    // A module that cannot run is never started: its items' Loaded would fire rules on
+    // items that are not there.
+    if (!m_error.isEmpty())
+        return false;
     // Like a form, the components learn that their description is complete only once all
     // of them exist: an item's Loaded may fire handlers that use other items.
     for (QObject* c : m_components)
         if (auto* tc = qobject_cast<TComponent*>(c))
             tc->EndLoading();
-    if (!m_error.isEmpty())
-        return false;
-    if (!m_connection || !m_refresher || !m_translator) {
-        m_error = QStringLiteral("the description lacks the connection, the refresher or the translator");
-        return false;
-    }
     return true;
 }
 
@@ -256,6 +259,7 @@ bool TSerialDataModule::BindEvent(TQorSerialData* Item, const QString& Event, co
             return false;
         }
         TDataHandler h = *it;
+        m_bindsRules = true;
         auto call = [this, h](TQorSerialData* Sender) { (this->*h)(Sender); };
         (Event == QLatin1String("OnGetData") ? Item->OnGetData : Item->OnSetData) = call;
         return true;
@@ -267,6 +271,7 @@ bool TSerialDataModule::BindEvent(TQorSerialData* Item, const QString& Event, co
             return false;
         }
         TToUserHandler h = *it;
+        m_bindsRules = true;
         Item->OnConvertToUser = [this, h](TQorSerialData* s, int e, double& r) { (this->*h)(s, e, r); };
         return true;
     }
@@ -277,6 +282,7 @@ bool TSerialDataModule::BindEvent(TQorSerialData* Item, const QString& Event, co
             return false;
         }
         TToEcuHandler h = *it;
+        m_bindsRules = true;
         Item->OnConvertToEcu = [this, h](TQorSerialData* s, double x, int& r) { (this->*h)(s, x, r); };
         return true;
     }

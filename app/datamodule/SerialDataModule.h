@@ -7,6 +7,7 @@
 // parameters as the items' event handlers.
 
 #include "Component.h"
+#include "RuleItems.h"
 
 #include <QHash>
 #include <QList>
@@ -61,6 +62,10 @@ enum TTextIndex : int {
     tiFileAccessDenied = 96,
     tiFileError = 97,          // caption of the file faults
     tiProtectionError = 98,
+    tiHighLevelDuration = 99,  // the wave dialog's captions
+    tiLowLevelDuration = 100,
+    tiWavesBeforeDisconnected = 101,
+    tiDisconnectedDuration = 102,
 };
 
 class TSerialDataModule : public TComponent
@@ -213,6 +218,9 @@ private:
     TDataRefresher* m_refresher = nullptr;
     TTranslator* m_translator = nullptr;
     QString m_error;
+    // The items of the rules, found once the catalogue is built; required when it binds a rule.
+    TRuleItems m_rules;
+    bool m_bindsRules = false;
 
     std::array<std::uint8_t, 6> m_identification{};
     QString m_cachedTexts[ctCachedTextCount];

@@ -38,13 +38,15 @@ TFormOndaCostruita::TFormOndaCostruita(TSerialDataModule* DataModule, QWidget* O
     if (m_dataModule) {
         TTranslator* t = m_dataModule->Translator();
         const struct { QWidget* Field; int Index; } captions[] = {
-            {ui->QorValEditNVolteAlto, 99}, {ui->QorValueEditNVolteBasso, 100}, {ui->QorValueEditNumeroOnde, 101}};
+            {ui->QorValEditNVolteAlto, tiHighLevelDuration},
+            {ui->QorValueEditNVolteBasso, tiLowLevelDuration},
+            {ui->QorValueEditNumeroOnde, tiWavesBeforeDisconnected}};
         for (const auto& c : captions) {
             const QString text = t->GetString(c.Index);
             CaptionLabelOf(c.Field)->SetCaption(text);
             c.Field->setAccessibleName(text);
         }
-        const QString tristate = t->GetString(102);
+        const QString tristate = t->GetString(tiDisconnectedDuration);
         ui->LabelTempoTristate->setText(tristate);
         ui->NumericEditSondaSconnessa->setAccessibleName(tristate);
     }

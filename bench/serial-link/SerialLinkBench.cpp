@@ -3,7 +3,7 @@
 // each phase: elapsed time, the time the bytes exchanged take on the line, and their ratio.
 // Usage: serial_link_bench [simulator options]
 #include "LinkLibrary.h"
-#include "SimulatorProcess.h"
+#include "SimulatedUnit.h"
 #include "WireTime.h"
 
 #include <QCoreApplication>
@@ -65,15 +65,14 @@ int main(int argc, char** argv)
     // Further arguments go to the simulator (e.g. --transcript FILE).
     QStringList simArguments{"--baud", QString::number(BAUD)};
     simArguments += app.arguments().mid(1);
-    TSimulatorProcess sim;
+    TSimulatedUnit sim;
     if (!sim.Start(simArguments)) {
-        std::fprintf(stderr, "the simulator did not start (%s)\n", qPrintable(TSimulatorProcess::Executable()));
+        std::fprintf(stderr, "the simulator did not start (%s)\n", qPrintable(TSimulatedUnit::Executable()));
         return 1;
     }
-    qputenv("SERQORDL_PORT4", sim.Device().toUtf8());
     TLinkLibrary library;
     QString error;
-    if (!library.Load(QFileInfo(TSimulatorProcess::Executable()).absolutePath(), error)) {
+    if (!library.Load(QFileInfo(TSimulatedUnit::Executable()).absolutePath(), error)) {
         std::fprintf(stderr, "cannot load SerQorDL: %s\n", qPrintable(error));
         return 1;
     }

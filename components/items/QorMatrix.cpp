@@ -317,7 +317,7 @@ void TQorMatrix::ReadMergeBits()
     // A partial mask needs the bits of the other data: one fresh read serves every element
     // (the kept values when it fails).
     if (!FullMask())
-        ReloadQuietly();
+        LoadQuietly();
 }
 
 int TQorMatrix::ToEcuMerged(double UserValue, int r, int c)
@@ -366,7 +366,7 @@ bool TQorMatrix::SetEcuData(int** Raw)
         return false;
     if (FullMask())
         return SetDataInEcu(Raw);
-    if (!ReloadQuietly())
+    if (!LoadQuietly())
         return false;
     TRows merged = FValues;
     for (int r = 0; r < FRowCount; ++r) {

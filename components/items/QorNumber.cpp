@@ -55,7 +55,7 @@ bool TQorNumber::SetData(double Value)
     // The other data sharing the byte must come from the unit: without them nothing is
     // written (a byte whose other bits are not known would change them).
     if (!IsConversionError(raw) && !FullMask()) {
-        if (!ReloadQuietly()) {
+        if (!LoadQuietly()) {
             FLinkFailed = true;
             return false;
         }
@@ -69,7 +69,7 @@ bool TQorNumber::SetEcuData(int Raw)
     if (FReadOnly)
         return false;
     if (!FullMask()) {
-        if (!ReloadQuietly()) {
+        if (!LoadQuietly()) {
             FLinkFailed = true;
             return false;
         }

@@ -50,7 +50,7 @@ void TQorPacketData::ResetData()
 void TQorPacketData::SetActive(bool Value)
 {
     FActive = Value;
-    if (IsDesigning() || !FDataRefresher)
+    if (!FDataRefresher)
         return;
     if (!FRegistered) {
         FDataRefresher->AddRefresh(this, FTimeInterval, FCodeWord, -1);
@@ -67,7 +67,7 @@ void TQorPacketData::SetTimeInterval(int Value)
     if (Value < kMinTimeInterval)
         return;
     FTimeInterval = Value;
-    if (FRegistered && FDataRefresher && !IsDesigning())
+    if (FRegistered && FDataRefresher)
         FDataRefresher->AddRefresh(this, FTimeInterval, FCodeWord, -1);
 }
 
@@ -75,7 +75,7 @@ void TQorPacketData::FollowCodeWord(const std::function<void()>& Change, bool Al
 {
     const int old = FCodeWord;
     Change();
-    if (!FRegistered || !FDataRefresher || IsDesigning() || (!Always && FCodeWord == old))
+    if (!FRegistered || !FDataRefresher || (!Always && FCodeWord == old))
         return;
     FDataRefresher->RemoveRefresh(this, old, -1);
     FDataRefresher->AddRefresh(this, FTimeInterval, FCodeWord, -1);

@@ -227,7 +227,7 @@ int TQorSerialData::ConvertValueToEcu(double UserValue, int* Current)
         // The other data sharing the byte must be current: re-read it without telling the
         // listeners. A failed read merges into the value from before the read.
         const int before = *Current;
-        if (!ReloadQuietly())
+        if (!LoadQuietly())
             *Current = before;
         return MergeMasked(*Current, raw);
     }
@@ -427,7 +427,7 @@ bool TQorSerialData::ReloadKeeping()
     return ok;
 }
 
-bool TQorSerialData::ReloadQuietly()
+bool TQorSerialData::LoadQuietly()
 {
     const bool notify = FNotify;
     FNotify = false;

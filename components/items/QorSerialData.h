@@ -278,9 +278,10 @@ protected:
     // --- the frames every item's reads and writes share ---------------------------------
     // Reload, keeping the values from before it when it fails.
     bool ReloadKeeping();
-    // Load with the notify mark off, so that the bits of other data sharing the byte or
-    // word are current without the listeners seeing an intermediate value.
-    bool ReloadQuietly();
+    // A fresh read from the unit (Load: the loaded mark cleared first) with the notify mark
+    // off, so that the bits of other data sharing the byte or word are current without the
+    // listeners seeing an intermediate value.
+    bool LoadQuietly();
     // The end of a read: OnGetData and WM_DATACHANGED, or the error report; a non-zero
     // status to the listeners (WM_COMERROR), and a datum the unit does not define counts as
     // loaded. Returns the loaded mark.

@@ -234,7 +234,7 @@ bool TQorVector::SetData(const double* Values)
     }
     // A partial mask needs the bits of the other data: one fresh read serves every element.
     if (!FullMask())
-        ReloadQuietly();
+        LoadQuietly();
     std::vector<int> raw(static_cast<std::size_t>(FColCount));
     for (int i = 0; i < FColCount; ++i) {
         int r = ConvertValueToEcu(Values[i], nullptr);
@@ -251,7 +251,7 @@ bool TQorVector::SetEcuData(const int* Raw)
         return false;
     if (FullMask())
         return SetDataInEcu(Raw);
-    if (!ReloadQuietly())
+    if (!LoadQuietly())
         return false;
     std::vector<int> merged(static_cast<std::size_t>(FColCount));
     for (int i = 0; i < FColCount; ++i)
@@ -296,7 +296,7 @@ bool TQorVector::ResetDefault(bool Write)
     if (!FStorage)
         return false;
     if (!FullMask())
-        ReloadQuietly();
+        LoadQuietly();
     for (int i = 0; i < FColCount; ++i) {
         int r = ConvertValueToEcu(FDefValues[std::size_t(i)], nullptr);
         if (IsConversionError(r))
@@ -346,7 +346,7 @@ bool TQorVector::ReadFromFile(TCustomIniFile* File)
         return false;
     // The bits of the other data come fresh from the unit (kept values when it fails).
     if (!FullMask())
-        ReloadQuietly();
+        LoadQuietly();
     TRawRow work = FValues;
     // Missing or bad keys leave their element.
     for (int i = 0; i < FColCount; ++i)

@@ -4,27 +4,21 @@
 
 TDataRefresher::TDataRefresher(QObject* Owner) : TComponent(Owner)
 {
-    if (!IsDesigning())
-        FThread = std::make_unique<TRefreshThread>(FSleepTime, FPriority);
+    // In the body: the sleep time and priority it starts with are initialised after it.
+    FThread = std::make_unique<TRefreshThread>(FSleepTime, FPriority);
 }
 
 TDataRefresher::~TDataRefresher()
 {
-    if (FThread) {
-        RemoveAll();
-        FThread.reset(); // ends the thread and waits for it
-    }
+    RemoveAll();
+    FThread.reset(); // ends the thread and waits for it
     if (FConnection)
         RemoveFreeNotification(FConnection);
 }
 
 bool TDataRefresher::AddRefresh(QObject* Target, int Interval, int Code, int Index)
 {
-    if (Interval <= 0)
-        return false;
-    if (!FThread)
-        return true;
-    if (!Target)
+    if (Interval <= 0 || !Target)
         return false;
     TCriticalSectionLocker g(FThread->Lock());
     auto& list = FThread->RefreshList();
@@ -51,8 +45,6 @@ bool TDataRefresher::AddRefresh(QObject* Target, int Interval, int Code, int Ind
 
 void TDataRefresher::RemoveRefresh(QObject* Target, int Code, int Index)
 {
-    if (!FThread)
-        return;
     TCriticalSectionLocker g(FThread->Lock());
     if (REFRESH_ELEMENT* e = FThread->FindElement(Code, Index))
         FThread->RemoveEntry(e, Target);
@@ -62,8 +54,6 @@ void TDataRefresher::RemoveRefresh(QObject* Target, int Code, int Index)
 
 void TDataRefresher::SetEntryActive(QObject* Target, int Code, int Index, bool Active)
 {
-    if (!FThread)
-        return;
     TCriticalSectionLocker g(FThread->Lock());
     if (REFRESH_ELEMENT* e = FThread->FindElement(Code, Index))
         if (TRefreshEntry* en = e->Find(Target))
@@ -82,8 +72,6 @@ void TDataRefresher::ResumeRefresh(QObject* Target, int Code, int Index)
 
 void TDataRefresher::RemoveAll()
 {
-    if (!FThread)
-        return;
     TCriticalSectionLocker g(FThread->Lock());
     for (const auto& e : FThread->RefreshList())
         for (const auto& en : e->Entries)
@@ -106,35 +94,30 @@ void TDataRefresher::RemoveTargetEverywhere(QObject* Target)
 
 void TDataRefresher::SetEnabled(bool Enabled)
 {
-    if (FThread)
-        FThread->SetEnabled(Enabled);
+    FThread->SetEnabled(Enabled);
 }
 
 bool TDataRefresher::GetEnabled()
 {
-    if (!FThread)
-        return false;
     QCoreApplication::processEvents();
     return !FThread->Suspended();
 }
 
 void TDataRefresher::ReloadAll()
 {
-    if (FThread)
-        FThread->ReloadAll();
+    FThread->ReloadAll();
 }
 
 void TDataRefresher::SetConnection(TQorConnection* Value)
 {
     if (Value == FConnection)
         return;
-    if (FConnection && !(FThread && FThread->HasTarget(FConnection)))
+    if (FConnection && !FThread->HasTarget(FConnection))
         RemoveFreeNotification(FConnection);
     if (Value)
         FreeNotification(Value);
     FConnection = Value;
-    if (FThread)
-        FThread->SetConnection(Value); // under the thread's lock
+    FThread->SetConnection(Value); // under the thread's lock
 }
 
 void TDataRefresher::SetSleepTime(int Value)
@@ -142,15 +125,13 @@ void TDataRefresher::SetSleepTime(int Value)
     if (Value <= 0)
         return;
     FSleepTime = Value;
-    if (FThread)
-        FThread->SetSleepTime(Value);
+    FThread->SetSleepTime(Value);
 }
 
 void TDataRefresher::SetPriority(TThreadPriority Value)
 {
     FPriority = Value;
-    if (FThread)
-        FThread->SetThreadPriority(Value);
+    FThread->SetThreadPriority(Value);
 }
 
 void TDataRefresher::Notification(QObject* c, TOperation op)
@@ -160,18 +141,14 @@ void TDataRefresher::Notification(QObject* c, TOperation op)
         return;
     if (c == FConnection) {
         FConnection = nullptr;
-        if (FThread)
-            FThread->SetConnection(nullptr);
+        FThread->SetConnection(nullptr);
     }
     // Only the pointer is compared: the object is being destroyed.
-    if (FThread)
-        RemoveTargetEverywhere(c);
+    RemoveTargetEverywhere(c);
 }
 
 int TDataRefresher::EntryCount(int Code, int Index) const
 {
-    if (!FThread)
-        return 0;
     TCriticalSectionLocker g(FThread->Lock());
     const REFRESH_ELEMENT* e = FThread->FindElement(Code, Index);
     if (!e)
@@ -184,16 +161,12 @@ int TDataRefresher::EntryCount(int Code, int Index) const
 
 int TDataRefresher::ElementCount() const
 {
-    if (!FThread)
-        return 0;
     TCriticalSectionLocker g(FThread->Lock());
     return int(FThread->RefreshList().size());
 }
 
 bool TDataRefresher::IsRegistered(const QObject* Target, int Code, int Index) const
 {
-    if (!FThread)
-        return false;
     TCriticalSectionLocker g(FThread->Lock());
     const REFRESH_ELEMENT* e = FThread->FindElement(Code, Index);
     return e && e->Find(Target);
@@ -201,8 +174,6 @@ bool TDataRefresher::IsRegistered(const QObject* Target, int Code, int Index) co
 
 bool TDataRefresher::IsActive(const QObject* Target, int Code, int Index) const
 {
-    if (!FThread)
-        return false;
     TCriticalSectionLocker g(FThread->Lock());
     const REFRESH_ELEMENT* e = FThread->FindElement(Code, Index);
     const TRefreshEntry* en = e ? e->Find(Target) : nullptr;

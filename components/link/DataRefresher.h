@@ -34,8 +34,9 @@ public:
     void RemoveAll();
 
     void SetEnabled(bool Enabled);
-    // Lets pending events run first, so a thread that has just stopped shows so; then true
-    // while the thread is not waiting disabled.
+    // Runs the event loop first (QCoreApplication::processEvents: posted messages, timers
+    // and queued calls of this thread are delivered inside this call), so a thread that has
+    // just stopped shows so; then true while the thread is not waiting disabled.
     bool GetEnabled();
 
     // One cycle that serves every entry, active or not, due or not (nothing while disabled).
@@ -50,7 +51,7 @@ public:
     // Passed to the thread; the system may ignore the level.
     void SetPriority(TThreadPriority Value);
 
-    // For tests and diagnostics: the thread (null while designing), read under its lock.
+    // For tests and diagnostics: the thread, which lives as long as the refresher.
     TRefreshThread* Thread() const { return FThread.get(); }
     // Entries registered for (Code, Index), and whether Target's entry there is active.
     int EntryCount(int Code, int Index) const;

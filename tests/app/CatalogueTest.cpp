@@ -423,6 +423,24 @@ TEST(CatalogueDescriptionTest, TheDataModuleRefusesAFaultyCatalogueNamingTheLine
     EXPECT_TRUE(lacking.Error().contains(QLatin1String("lacks"))) << lacking.Error().toStdString();
 }
 
+TEST(CatalogueDescriptionTest, ACatalogueLackingAnItemOfTheRulesIsRefusedNamingIt)
+{
+    // The program's catalogue less one line: the rules still bound, their item gone.
+    const char* const lines[] = {"TQorNumber POSIZIONE_IN_CUTOFF ", "TQorNumber RifLambdaRiccoFreddo ",
+                                 "TQorPacketData FASCIA_TPS "};
+    for (const char* line : lines) {
+        QStringList text = CatalogueDescriptionText().split(QLatin1Char('\n'));
+        const qsizetype before = text.size();
+        text.removeIf([line](const QString& l) { return l.startsWith(QLatin1String(line)); });
+        ASSERT_EQ(text.size(), before - 1) << line;
+        const QString name = QString::fromLatin1(line).section(QLatin1Char(' '), 1, 1);
+        TSerialDataModule dm(nullptr, text.join(QLatin1Char('\n')));
+        EXPECT_FALSE(dm.IsValid()) << line;
+        EXPECT_TRUE(dm.Error().contains(QStringLiteral("the rules need the item %1 ").arg(name)))
+            << dm.Error().toStdString();
+    }
+}
+
 TEST(CatalogueDescriptionTest, EnumerationsAndReferencesAreAppliedByName)
 {
     TSerialDataModule dm(nullptr, QStringLiteral(

@@ -1,57 +1,20 @@
 #pragma once
-// Small helpers for the item tests: a listener that records the messages it receives, a
-// recorder for the error hook, a locale guard, and a fixture that connects items to the
-// shared in-memory test unit through the real connection component.
+// Small helpers for the item tests: a recorder for the error hook and a fixture that connects
+// items to the shared in-memory test unit through the real connection component (with the
+// shared recording listener and locale guard).
 
+#include "LocaleGuard.h"
 #include "Messages.h"
 #include "QorConnection.h"
 #include "QorNumber.h"
+#include "RecordingListener.h"
 #include "TestLinkControl.h"
 
 #include <gtest/gtest.h>
 
-#include <QEvent>
-#include <QList>
-#include <QLocale>
-#include <QObject>
-
 #include <functional>
 #include <string>
 #include <vector>
-
-// A control-like listener: records every data-layer message that reaches its event().
-class TRecordingListener : public QObject
-{
-public:
-    struct TRecord
-    {
-        unsigned Msg;
-        WPARAM WParam;
-        LPARAM LParam;
-    };
-
-    bool event(QEvent* e) override
-    {
-        if (TMessage* m = TMessage::From(e)) {
-            Messages.append({m->Msg, m->WParam, m->LParam});
-            if (OnMessage)
-                OnMessage(*m);
-            return true;
-        }
-        return QObject::event(e);
-    }
-
-    int Count(unsigned Msg) const
-    {
-        int n = 0;
-        for (const TRecord& r : Messages)
-            n += r.Msg == Msg;
-        return n;
-    }
-
-    QList<TRecord> Messages;
-    std::function<void(TMessage&)> OnMessage;
-};
 
 struct TErrorRecord
 {
@@ -67,16 +30,6 @@ inline void RecordErrors(TQorSerialData& Item, std::vector<TErrorRecord>& Errors
         Errors.push_back({s, code, writing});
     };
 }
-
-class TLocaleGuard
-{
-public:
-    explicit TLocaleGuard(const QLocale& l) : m_saved(QLocale()) { QLocale::setDefault(l); }
-    ~TLocaleGuard() { QLocale::setDefault(m_saved); }
-
-private:
-    QLocale m_saved;
-};
 
 // A number at a memory address of the test unit, reached through a real connection that
 // loads the test link library.

@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "ItemsTestSupport.h"
 #include "QorNumber.h"
+#include "WrittenText.h"
 
 #include <gtest/gtest.h>
 
@@ -226,16 +227,7 @@ TEST_F(NumberFileTest, FileValueOutsideTheTableIsNotTaken)
 
 std::string HcfLine(TQorNumber& n, bool* Result)
 {
-    FILE* f = std::tmpfile();
-    if (!f)
-        return "<no temporary file>";
-    *Result = n.WriteToHCFFile(f);
-    std::rewind(f);
-    std::string text;
-    for (int ch; (ch = std::fgetc(f)) != EOF;)
-        text += char(ch);
-    std::fclose(f);
-    return text;
+    return WrittenText([&n](std::FILE* f) { return n.WriteToHCFFile(f); }, Result);
 }
 
 struct THcfCase

@@ -73,7 +73,6 @@ TEST(Component, OwnerOwnsAndNameIsTheObjectName)
     EXPECT_EQ(child->Owner(), owner.get());
     EXPECT_EQ(child->objectName(), QStringLiteral("TIPO_ACCENSIONE"));
     EXPECT_EQ(owner->findChild<TComponent*>("TIPO_ACCENSIONE"), child.data());
-    EXPECT_FALSE(child->IsDesigning());
     owner.reset();
     EXPECT_TRUE(child.isNull());
 }

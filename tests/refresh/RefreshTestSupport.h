@@ -7,6 +7,7 @@
 #include "ISerialLink.h"
 #include "Messages.h"
 #include "QorConnection.h"
+#include "RecordingListener.h"
 #include "RefreshTarget.h"
 #include "TestLinkControl.h"
 
@@ -65,45 +66,19 @@ public:
     std::function<void()> OnUpdate;
 };
 
-// A control-like target: records the data-layer messages that reach its event().
-class TMessageTarget : public QObject
+// A control-like target: records the data-layer messages that reach its event(), and the
+// packet of the last WM_DATAAVAILABLE.
+class TMessageTarget : public TRecordingListener
 {
 public:
-    struct TRecord
+    TMessageTarget()
     {
-        unsigned Msg;
-        WPARAM WParam;
-        LPARAM LParam;
-    };
-
-    bool event(QEvent* e) override
-    {
-        if (TMessage* m = TMessage::From(e)) {
-            Messages.push_back({m->Msg, m->WParam, m->LParam});
-            if (m->Msg == WM_DATAAVAILABLE)
-                LastPacket = TRecordCopy::From(reinterpret_cast<void*>(m->WParam));
-            return true;
-        }
-        return QObject::event(e);
+        OnMessage = [this](TMessage& m) {
+            if (m.Msg == WM_DATAAVAILABLE)
+                LastPacket = TRecordCopy::From(reinterpret_cast<void*>(m.WParam));
+        };
     }
 
-    int Count(unsigned Msg) const
-    {
-        int n = 0;
-        for (const TRecord& r : Messages)
-            n += r.Msg == Msg;
-        return n;
-    }
-
-    const TRecord* LastOf(unsigned Msg) const
-    {
-        for (auto it = Messages.rbegin(); it != Messages.rend(); ++it)
-            if (it->Msg == Msg)
-                return &*it;
-        return nullptr;
-    }
-
-    std::vector<TRecord> Messages;
     TRecordCopy LastPacket;
 };
 

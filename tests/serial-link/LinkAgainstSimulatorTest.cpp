@@ -1,6 +1,6 @@
 // The real SerQorDL against the simulated unit in its own process, over a pseudo-terminal.
 #include "LinkLibrary.h"
-#include "SimulatorProcess.h"
+#include "SimulatedUnit.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -37,7 +37,7 @@ TLinkLibrary& Library()
     static bool loaded = false;
     if (!loaded) {
         QString error;
-        loaded = library.Load(QFileInfo(TSimulatorProcess::Executable()).absolutePath(), error);
+        loaded = library.Load(QFileInfo(TSimulatedUnit::Executable()).absolutePath(), error);
         if (!loaded)
             ADD_FAILURE() << error.toStdString();
     }
@@ -99,7 +99,6 @@ protected:
     void StartUnit(const QStringList& Arguments = {})
     {
         ASSERT_TRUE(sim.Start(Arguments)) << "the simulator did not start";
-        qputenv("SERQORDL_PORT4", sim.Device().toUtf8());
     }
 
     // The program's connect sequence; Record receives the identification.
@@ -122,7 +121,7 @@ protected:
 
     TLinkStatistics Stats() { return Library().StatisticsOf(link); }
 
-    TSimulatorProcess sim;
+    TSimulatedUnit sim;
     ISerialLink* link = nullptr;
     TChangeRecorder changes;
 };

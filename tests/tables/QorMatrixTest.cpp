@@ -90,7 +90,7 @@ TEST_P(QorMatrixShapeTest, WritesByShapeAndAddressing)
     std::vector<int*> rows;
     for (auto& r : w)
         rows.push_back(r.data());
-    TListener listener;
+    TRecordingListener listener;
     m.AddNotificationList(&listener);
     EXPECT_TRUE(m.SetEcuData(rows.data()));
     EXPECT_EQ(Calls(), c.WriteCalls);
@@ -188,7 +188,7 @@ TEST_F(QorMatrixTest, TypeReshapesClearsAndTellsTheGrid)
         m.SetRowCount(c.Rows);
         m.SetDefValue(0, 0, 3.0);
         const int code = m.CodeWord();
-        TListener grid;
+        TRecordingListener grid;
         m.AddNotificationList(&grid);
         m.SetType(c.Type);
         const std::string name = std::to_string(c.Cols) + "x" + std::to_string(c.Rows) + " -> " + std::to_string(c.Type);
@@ -207,7 +207,7 @@ TEST_F(QorMatrixTest, TypeReshapesClearsAndTellsTheGrid)
 TEST_F(QorMatrixTest, CountsAreTakenAndByteAndOnlyColumnsReachTheCodeWord)
 {
     TQorMatrix m(nullptr, 6);
-    TListener grid;
+    TRecordingListener grid;
     m.AddNotificationList(&grid);
     m.SetColCount(300);
     EXPECT_EQ(m.ColCount(), 44);
@@ -250,7 +250,7 @@ TEST_F(QorMatrixTest, RowReadsStopAtTheFirstNonZeroStatus)
     m.SetConnection(Connection.get());
     FillUnit();
     TestLink_FailNext("ReadElement", 1, SL_TIMEOUT);
-    TListener listener;
+    TRecordingListener listener;
     m.AddNotificationList(&listener);
     double r0[2], r1[2], r2[2];
     double* rows[3] = {r0, r1, r2};
@@ -309,7 +309,7 @@ TEST_F(QorMatrixTest, ReadOnlyRefusesWrites)
     m.SetColCount(2);
     m.SetConnection(Connection.get());
     m.SetReadOnly(true);
-    TListener listener;
+    TRecordingListener listener;
     m.AddNotificationList(&listener);
     double row[2] = {1, 2};
     double* rows[1] = {row};
@@ -331,7 +331,7 @@ TEST_F(QorMatrixTest, ResetDefaultMergesDefaultsIntoFreshBytesAndWritesOnRequest
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 2; ++c)
             TestLink_SetData(6, r, c, 0xA0 | 0x0F); // the high bits belong to other data
-    TListener listener;
+    TRecordingListener listener;
     m.AddNotificationList(&listener);
 
     EXPECT_TRUE(m.ResetDefault(false));

@@ -114,7 +114,7 @@ TEST_P(QorVectorPathTest, WritesByItsAddressing)
 {
     TQorVector v(nullptr, 5);
     Make(v);
-    TListener listener;
+    TRecordingListener listener;
     v.AddNotificationList(&listener);
     const double values[3] = {7, 8, 9};
     EXPECT_TRUE(v.SetData(values));
@@ -177,7 +177,7 @@ TEST_F(QorVectorTest, RowReadReportingNotDefinedCountsAsLoaded)
     v.SetArrayDimension(3);
     v.SetType(vtMatrixRow);
     v.SetConnection(Connection.get());
-    TListener listener;
+    TRecordingListener listener;
     v.AddNotificationList(&listener);
     TestLink_MarkCodeNotDefined(5);
 
@@ -252,7 +252,7 @@ TEST_F(QorVectorTest, PartialMaskMergesEachElementIntoItsFreshByte)
     v.SetConnection(Connection.get());
     TestLink_SetMemory(100, 0xA3);
     TestLink_SetMemory(101, 0xB4);
-    TListener listener;
+    TRecordingListener listener;
     v.AddNotificationList(&listener);
 
     const double values[2] = {5, 6};
@@ -292,7 +292,7 @@ TEST_F(QorVectorTest, ReadOnlyRefusesWritesAndShowsTheKeptValues)
     v.SetArrayDimension(2);
     v.SetConnection(Connection.get());
     v.SetReadOnly(true);
-    TListener listener;
+    TRecordingListener listener;
     v.AddNotificationList(&listener);
     const double values[2] = {1, 2};
     const int raw[2] = {1, 2};
@@ -368,7 +368,7 @@ TEST_F(QorVectorTest, ResetDefaultPutsTheDefaultsIntoMemoryAndWritesOnRequest)
     v.SetArrayDimension(3);
     v.SetDefaultValueText("(3 1 2 3)");
     v.SetConnection(Connection.get());
-    TListener listener;
+    TRecordingListener listener;
     v.AddNotificationList(&listener);
     EXPECT_TRUE(v.ResetDefault(false));
     EXPECT_EQ(v.RawValues(), (std::vector<std::int32_t>{1, 2, 3}));

@@ -1,12 +1,14 @@
 #pragma once
-// Helpers for the vector and matrix tests: a listener that records data-layer messages, a
-// fixture connected to the test unit through the real connection component, and small
-// readers for the unit's log, HCF lines and INI files.
+// Helpers for the vector and matrix tests: a fixture connected to the test unit through the
+// real connection component, and small readers for the unit's log and HCF lines (with the
+// shared recording listener).
 
 #include "ISerialLink.h"
 #include "Messages.h"
 #include "QorConnection.h"
+#include "RecordingListener.h"
 #include "TestLinkControl.h"
+#include "WrittenText.h"
 
 #include <gtest/gtest.h>
 
@@ -18,36 +20,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class TListener : public QObject
-{
-public:
-    struct TRecord
-    {
-        unsigned Msg;
-        WPARAM WParam;
-        LPARAM LParam;
-    };
-
-    bool event(QEvent* e) override
-    {
-        if (TMessage* m = TMessage::From(e)) {
-            Messages.push_back({m->Msg, m->WParam, m->LParam});
-            return true;
-        }
-        return QObject::event(e);
-    }
-
-    int Count(unsigned Msg) const
-    {
-        int n = 0;
-        for (const TRecord& r : Messages)
-            n += r.Msg == Msg;
-        return n;
-    }
-
-    std::vector<TRecord> Messages;
-};
 
 class TTablesFixture : public ::testing::Test
 {
@@ -81,13 +53,9 @@ protected:
     template <class Item>
     static std::string Hcf(Item& item)
     {
-        std::FILE* f = std::tmpfile();
-        EXPECT_TRUE(item.WriteToHCFFile(f));
-        std::rewind(f);
-        std::string text;
-        for (int ch; (ch = std::fgetc(f)) != EOF;)
-            text += char(ch);
-        std::fclose(f);
+        bool ok = false;
+        const std::string text = WrittenText([&item](std::FILE* f) { return item.WriteToHCFFile(f); }, &ok);
+        EXPECT_TRUE(ok);
         return text;
     }
 

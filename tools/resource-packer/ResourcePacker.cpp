@@ -3,7 +3,7 @@
 //   corvina-resource-packer --output FILE [--strings-per-language N]
 //       [--strings LANGUAGE TEXTFILE]...          string tables (ids LANGUAGE * N + index)
 //       [--file TYPE NAME LANGUAGE PATH]...       any resource from a file
-//       [--version LANGUAGE SPECFILE]             the version record
+//       [--version LANGUAGE RECORDFILE]           the version record, from its text file
 //
 // TYPE and NAME are numbers or names ("14", "AVI", "MAINICON"); LANGUAGE is decimal or
 // 0x-hex. String tables go under language 0x0409. The file's resource area is replaced as a
@@ -52,11 +52,11 @@ bool ParseVersion4(const QString& s, std::array<quint16, 4>& v)
     return true;
 }
 
-bool ReadVersionSpec(const QString& fileName, TVersionRecord& v, QString& error)
+bool ReadVersionRecord(const QString& recordFile, TVersionRecord& v, QString& error)
 {
-    QFile f(fileName);
+    QFile f(recordFile);
     if (!f.open(QIODevice::ReadOnly)) {
-        error = fileName + QStringLiteral(": cannot open");
+        error = recordFile + QStringLiteral(": cannot open");
         return false;
     }
     const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
@@ -92,7 +92,7 @@ bool ReadVersionSpec(const QString& fileName, TVersionRecord& v, QString& error)
         else
             ok = false;
         if (!ok) {
-            error = QStringLiteral("%1:%2: bad line").arg(fileName).arg(n + 1);
+            error = QStringLiteral("%1:%2: bad line").arg(recordFile).arg(n + 1);
             return false;
         }
     }
@@ -134,7 +134,7 @@ int main(int argc, char** argv)
         } else if (a == QLatin1String("--version") && need(2) && ParseNumber(args[i + 1], num) && num <= 0xffff) {
             TVersionRecord v;
             QString error;
-            if (!ReadVersionSpec(args[i + 2], v, error))
+            if (!ReadVersionRecord(args[i + 2], v, error))
                 return Fail(error);
             directory.Set({TResourceName(RT_VERSION), TResourceName(1), quint16(num), v.Encode()});
             i += 2;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 namespace UnitSim {
 
@@ -52,105 +53,205 @@ void PrintUsage(const char* Program)
         Program, DEFAULT_ERASE_MS);
 }
 
+namespace {
+
+// One option of the command line: its name, and its value from "--name=value" or from the
+// next argument.
+class TOptionArgument
+{
+public:
+    TOptionArgument(int Argc, char** Argv, int& I) : m_argc(Argc), m_argv(Argv), m_i(I), m_name(Argv[I])
+    {
+        if (const auto eq = m_name.find('='); m_name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            m_value = m_name.substr(eq + 1);
+            m_name = m_name.substr(0, eq);
+            m_hasValue = true;
+        }
+    }
+
+    const std::string& Name() const { return m_name; }
+
+    bool Take(std::string& Out)
+    {
+        if (m_hasValue) {
+            Out = m_value;
+            return true;
+        }
+        if (m_i + 1 >= m_argc)
+            return false;
+        Out = m_argv[++m_i];
+        return true;
+    }
+
+    bool Number(long long Min, long long Max, long long& Out, std::string& Error)
+    {
+        std::string text;
+        if (!Take(text) || !ToNumber(text, Min, Max, Out)) {
+            Error = m_name + " needs a number from " + std::to_string(Min) + " to " + std::to_string(Max);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    int m_argc;
+    char** m_argv;
+    int& m_i;
+    std::string m_name;
+    std::string m_value;
+    bool m_hasValue = false;
+};
+
+enum class TParsed { NotThis, Done, Failed };
+
+TParsed Result(bool Ok)
+{
+    return Ok ? TParsed::Done : TParsed::Failed;
+}
+
+TParsed ParseSwitch(const std::string& Name, TSimulatorOptions& O)
+{
+    static const std::pair<const char*, bool TSimulatorOptions::*> switches[] = {
+        {"--help", &TSimulatorOptions::Help}, {"-h", &TSimulatorOptions::Help},
+        {"--version", &TSimulatorOptions::Version}, {"--silent", &TSimulatorOptions::Silent}};
+    for (const auto& [name, field] : switches)
+        if (Name == name) {
+            O.*field = true;
+            return TParsed::Done;
+        }
+    return TParsed::NotThis;
+}
+
+TParsed ParsePathOption(TOptionArgument& A, TSimulatorOptions& O, std::string& Error)
+{
+    struct TPath { const char* Name; std::string TSimulatorOptions::*Field; const char* Needs; };
+    static const TPath paths[] = {
+        {"--device", &TSimulatorOptions::Device, "a path"},
+        {"--load", &TSimulatorOptions::LoadImage, "a file"},
+        {"--save", &TSimulatorOptions::SaveImage, "a file"},
+        {"--transcript", &TSimulatorOptions::Transcript, "a file or -"},
+        {"--control", &TSimulatorOptions::ControlFifo, "a path"},
+    };
+    for (const TPath& p : paths)
+        if (A.Name() == p.Name) {
+            if (!A.Take(O.*p.Field))
+                Error = A.Name() + " needs " + p.Needs;
+            return Result(Error.empty());
+        }
+    return TParsed::NotThis;
+}
+
+TParsed ParseNumberOption(TOptionArgument& A, TSimulatorOptions& O, std::string& Error)
+{
+    struct TNumber { const char* Name; long long Max; int TSimulatorOptions::*Field; };
+    static const TNumber numbers[] = {
+        {"--baud", 4000000, &TSimulatorOptions::Baud},
+        {"--latency", 600000, &TSimulatorOptions::LatencyMs},
+        {"--erase-ms", 600000, &TSimulatorOptions::EraseMs},
+    };
+    for (const TNumber& d : numbers)
+        if (A.Name() == d.Name) {
+            long long n = 0;
+            if (!A.Number(0, d.Max, n, Error))
+                return TParsed::Failed;
+            O.*d.Field = static_cast<int>(n);
+            return TParsed::Done;
+        }
+    return TParsed::NotThis;
+}
+
+bool ParseIdentificationRecord(const std::string& Text, TIdentification& Record)
+{
+    std::istringstream in(Text);
+    std::string part;
+    std::size_t k = 0;
+    while (std::getline(in, part, ',')) {
+        long long b;
+        if (k >= Record.size() || !ToNumber(part, 0, 255, b))
+            return false;
+        Record[k++] = static_cast<std::uint8_t>(b);
+    }
+    return k == Record.size();
+}
+
+// What the unit is: its identification and its engine.
+TParsed ParseUnitOption(TOptionArgument& A, TSimulatorOptions& O, std::string& Error)
+{
+    std::string text;
+    if (A.Name() == "--ident") {
+        if (!A.Take(text) || !ParseIdentificationMode(text, O.Identification))
+            Error = "--ident is compatible, extended, incompatible or none";
+    } else if (A.Name() == "--ident-record") {
+        if (!A.Take(text))
+            Error = "--ident-record needs six bytes";
+        else if (!ParseIdentificationRecord(text, O.Record))
+            Error = "--ident-record needs six bytes 0-255, comma separated";
+        O.CustomRecord = true;
+    } else if (A.Name() == "--engine") {
+        if (!A.Take(text) || (text != "running" && text != "stopped"))
+            Error = "--engine is running or stopped";
+        O.EngineRunning = text == "running";
+    } else {
+        return TParsed::NotThis;
+    }
+    return Result(Error.empty());
+}
+
+// The faults of the answers.
+TParsed ParseFaultOption(TOptionArgument& A, TSimulatorOptions& O, std::string& Error)
+{
+    long long n = 0;
+    if (A.Name() == "--drop" || A.Name() == "--corrupt") {
+        if (!A.Number(1, 1LL << 40, n, Error))
+            return TParsed::Failed;
+        (A.Name() == "--drop" ? O.Drop : O.Corrupt).push_back(static_cast<std::uint64_t>(n));
+    } else if (A.Name() == "--silent-after") {
+        if (!A.Number(1, 1LL << 40, n, Error))
+            return TParsed::Failed;
+        O.SilentAfter = static_cast<std::uint64_t>(n);
+    } else if (A.Name() == "--delay") {
+        std::string text;
+        long long at, ms;
+        const auto colon = A.Take(text) ? text.find(':') : std::string::npos;
+        if (colon == std::string::npos || !ToNumber(text.substr(0, colon), 1, 1LL << 40, at)
+            || !ToNumber(text.substr(colon + 1), 0, 600000, ms)) {
+            Error = "--delay needs N:MS";
+            return TParsed::Failed;
+        }
+        O.Delay.emplace_back(static_cast<std::uint64_t>(at), static_cast<int>(ms));
+    } else {
+        return TParsed::NotThis;
+    }
+    return TParsed::Done;
+}
+
+TParsed ParseOption(TOptionArgument& A, TSimulatorOptions& O, std::string& Error)
+{
+    TParsed r = ParseSwitch(A.Name(), O);
+    if (r == TParsed::NotThis)
+        r = ParsePathOption(A, O, Error);
+    if (r == TParsed::NotThis)
+        r = ParseNumberOption(A, O, Error);
+    if (r == TParsed::NotThis)
+        r = ParseUnitOption(A, O, Error);
+    if (r == TParsed::NotThis)
+        r = ParseFaultOption(A, O, Error);
+    return r;
+}
+
+} // namespace
+
 bool ParseSimulatorOptions(int Argc, char** Argv, TSimulatorOptions& O, std::string& Error)
 {
     for (int i = 1; i < Argc; ++i) {
-        std::string name = Argv[i];
-        std::string value;
-        bool hasValue = false;
-        if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = name.substr(eq + 1);
-            name = name.substr(0, eq);
-            hasValue = true;
-        }
-        auto take = [&](std::string& Out) {
-            if (hasValue) {
-                Out = value;
-                return true;
-            }
-            if (i + 1 >= Argc)
-                return false;
-            Out = Argv[++i];
-            return true;
-        };
-        auto number = [&](long long Min, long long Max, long long& Out) {
-            std::string text;
-            if (!take(text) || !ToNumber(text, Min, Max, Out)) {
-                Error = name + " needs a number from " + std::to_string(Min) + " to " + std::to_string(Max);
-                return false;
-            }
-            return true;
-        };
-        long long n = 0;
-        if (name == "--help" || name == "-h") {
-            O.Help = true;
-        } else if (name == "--version") {
-            O.Version = true;
-        } else if (name == "--device") {
-            if (!take(O.Device)) { Error = "--device needs a path"; return false; }
-        } else if (name == "--baud") {
-            if (!number(0, 4000000, n)) return false;
-            O.Baud = static_cast<int>(n);
-        } else if (name == "--ident") {
-            std::string mode;
-            if (!take(mode) || !ParseIdentificationMode(mode, O.Identification)) {
-                Error = "--ident is compatible, extended, incompatible or none";
-                return false;
-            }
-        } else if (name == "--ident-record") {
-            std::string text;
-            if (!take(text)) { Error = "--ident-record needs six bytes"; return false; }
-            std::istringstream in(text);
-            std::string part;
-            std::size_t k = 0;
-            while (std::getline(in, part, ',')) {
-                long long b;
-                if (k >= O.Record.size() || !ToNumber(part, 0, 255, b)) { k = 99; break; }
-                O.Record[k++] = static_cast<std::uint8_t>(b);
-            }
-            if (k != O.Record.size()) { Error = "--ident-record needs six bytes 0-255, comma separated"; return false; }
-            O.CustomRecord = true;
-        } else if (name == "--engine") {
-            std::string mode;
-            if (!take(mode) || (mode != "running" && mode != "stopped")) {
-                Error = "--engine is running or stopped";
-                return false;
-            }
-            O.EngineRunning = mode == "running";
-        } else if (name == "--drop" || name == "--corrupt") {
-            if (!number(1, 1LL << 40, n)) return false;
-            (name == "--drop" ? O.Drop : O.Corrupt).push_back(static_cast<std::uint64_t>(n));
-        } else if (name == "--delay") {
-            std::string text;
-            long long at, ms;
-            const auto colon = take(text) ? text.find(':') : std::string::npos;
-            if (colon == std::string::npos || !ToNumber(text.substr(0, colon), 1, 1LL << 40, at)
-                || !ToNumber(text.substr(colon + 1), 0, 600000, ms)) {
-                Error = "--delay needs N:MS";
-                return false;
-            }
-            O.Delay.emplace_back(static_cast<std::uint64_t>(at), static_cast<int>(ms));
-        } else if (name == "--latency") {
-            if (!number(0, 600000, n)) return false;
-            O.LatencyMs = static_cast<int>(n);
-        } else if (name == "--silent") {
-            O.Silent = true;
-        } else if (name == "--silent-after") {
-            if (!number(1, 1LL << 40, n)) return false;
-            O.SilentAfter = static_cast<std::uint64_t>(n);
-        } else if (name == "--erase-ms") {
-            if (!number(0, 600000, n)) return false;
-            O.EraseMs = static_cast<int>(n);
-        } else if (name == "--load") {
-            if (!take(O.LoadImage)) { Error = "--load needs a file"; return false; }
-        } else if (name == "--save") {
-            if (!take(O.SaveImage)) { Error = "--save needs a file"; return false; }
-        } else if (name == "--transcript") {
-            if (!take(O.Transcript)) { Error = "--transcript needs a file or -"; return false; }
-        } else if (name == "--control") {
-            if (!take(O.ControlFifo)) { Error = "--control needs a path"; return false; }
-        } else {
-            Error = "unknown option " + name;
+        TOptionArgument argument(Argc, Argv, i);
+        switch (ParseOption(argument, O, Error)) {
+        case TParsed::Done:
+            break;
+        case TParsed::Failed:
+            return false;
+        case TParsed::NotThis:
+            Error = "unknown option " + argument.Name();
             return false;
         }
     }

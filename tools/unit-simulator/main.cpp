@@ -209,129 +209,191 @@ private:
     TClock::time_point m_frameStart = TClock::now();
 };
 
-int Run(const TSimulatorOptions& O)
+int Fail(const std::string& Why, int Status = 2)
 {
-    TTranscript transcript;
-    if (!transcript.Open(O.Transcript)) {
-        std::fprintf(stderr, "corvina-unit-sim: cannot write the transcript %s\n", O.Transcript.c_str());
-        return 2;
-    }
-    TLine line;
-    std::string error;
-    if (!(O.Device.empty() ? OpenPseudoTerminal(line, error) : OpenDevice(line, O.Device, error))) {
-        std::fprintf(stderr, "corvina-unit-sim: %s\n", error.c_str());
-        return 2;
-    }
-    const int lineFd = line.Fd;
-    TSimulator sim(O, line, transcript);
-    TUnitState& state = sim.State();
-    state.Unit.SetEraseMs(O.EraseMs);
-    state.Unit.Engine().SetRunning(O.EngineRunning);
-    if (O.CustomRecord)
-        state.Unit.SetCustomIdentification(O.Record);
-    else
-        state.Unit.SetIdentification(O.Identification);
-    for (auto n : O.Drop) state.Faults.DropAnswer(n);
-    for (auto n : O.Corrupt) state.Faults.CorruptAnswer(n);
-    for (auto [n, ms] : O.Delay) state.Faults.DelayAnswer(n, ms);
-    state.Faults.SetLatency(O.LatencyMs);
-    state.Faults.SetSilent(O.Silent);
-    if (O.SilentAfter)
-        state.Faults.SilentAfter(O.SilentAfter);
-    if (!O.LoadImage.empty() && !LoadMemoryImage(O.LoadImage, state.Unit.Memory(), error)) {
-        std::fprintf(stderr, "corvina-unit-sim: %s\n", error.c_str());
-        return 2;
-    }
+    std::fprintf(stderr, "corvina-unit-sim: %s\n", Why.c_str());
+    return Status;
+}
 
+// The unit as the command line describes it: identification, engine, faults, memory.
+bool ConfigureUnit(TUnitState& State, const TSimulatorOptions& O, std::string& Error)
+{
+    State.Unit.SetEraseMs(O.EraseMs);
+    State.Unit.Engine().SetRunning(O.EngineRunning);
+    if (O.CustomRecord)
+        State.Unit.SetCustomIdentification(O.Record);
+    else
+        State.Unit.SetIdentification(O.Identification);
+    for (auto n : O.Drop)
+        State.Faults.DropAnswer(n);
+    for (auto n : O.Corrupt)
+        State.Faults.CorruptAnswer(n);
+    for (auto [n, ms] : O.Delay)
+        State.Faults.DelayAnswer(n, ms);
+    State.Faults.SetLatency(O.LatencyMs);
+    State.Faults.SetSilent(O.Silent);
+    if (O.SilentAfter)
+        State.Faults.SilentAfter(O.SilentAfter);
+    return O.LoadImage.empty() || LoadMemoryImage(O.LoadImage, State.Unit.Memory(), Error);
+}
+
+// The signals that end or change the unit arrive on a descriptor, read in the poll loop.
+int TakeSignals()
+{
     sigset_t signals;
     sigemptyset(&signals);
     for (int s : {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2})
         sigaddset(&signals, s);
     sigprocmask(SIG_BLOCK, &signals, nullptr);
-    const int signalFd = signalfd(-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC);
     std::signal(SIGPIPE, SIG_IGN);
     // Started in the background of a terminal: reading it then fails instead of stopping us.
     std::signal(SIGTTIN, SIG_IGN);
+    return signalfd(-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC);
+}
 
-    TCommandSource input{STDIN_FILENO, {}};
-    TCommandSource control;
-    if (!O.ControlFifo.empty()) {
-        struct stat st{};
-        if (stat(O.ControlFifo.c_str(), &st) != 0 && mkfifo(O.ControlFifo.c_str(), 0600) != 0) {
-            std::fprintf(stderr, "corvina-unit-sim: cannot create %s\n", O.ControlFifo.c_str());
-            return 2;
-        }
-        // Opened for writing too, so the FIFO never reports end of input between writers.
-        control.Fd = ::open(O.ControlFifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-        if (control.Fd < 0) {
-            std::fprintf(stderr, "corvina-unit-sim: cannot open %s\n", O.ControlFifo.c_str());
-            return 2;
-        }
+bool OpenControlFifo(const std::string& Path, TCommandSource& Control, std::string& Error)
+{
+    struct stat st{};
+    if (stat(Path.c_str(), &st) != 0 && mkfifo(Path.c_str(), 0600) != 0) {
+        Error = "cannot create " + Path;
+        return false;
+    }
+    // Opened for writing too, so the FIFO never reports end of input between writers.
+    Control.Fd = ::open(Path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (Control.Fd < 0) {
+        Error = "cannot open " + Path;
+        return false;
+    }
+    return true;
+}
+
+// The simulator's poll loop over the line, standard input, the control FIFO and the signals.
+class TEventLoop
+{
+public:
+    TEventLoop(TSimulator& Sim, const TSimulatorOptions& Options, int LineFd, TCommandSource Control,
+               int SignalFd, TTranscript& Transcript)
+        : m_sim(Sim), m_options(Options), m_lineFd(LineFd), m_control(std::move(Control)),
+          m_signalFd(SignalFd), m_transcript(Transcript) {}
+
+    // Until a quit command or signal; false when the line fails for good.
+    bool Run()
+    {
+        while (!m_sim.State().Quit)
+            if (!Step())
+                return false;
+        return true;
     }
 
-    // The first line is the device, for whoever started the simulator.
-    Reply(line.Path);
-    transcript.Event("unit ready on " + line.Path);
+private:
+    enum TSource { sLine, sInput, sControl, sSignals, sSourceCount };
 
-    auto onCommand = [&](const std::string& Line) {
-        Reply(RunControlCommand(state, Line));
-        transcript.Event("command: " + Line);
-    };
-    bool stdinOpen = true;
-    while (!state.Quit) {
-        pollfd fds[4];
-        int count = 0;
-        fds[count++] = {lineFd, POLLIN, 0};
-        const int stdinAt = stdinOpen ? count : -1;
-        if (stdinOpen) fds[count++] = {STDIN_FILENO, POLLIN, 0};
-        const int controlAt = control.Fd >= 0 ? count : -1;
-        if (control.Fd >= 0) fds[count++] = {control.Fd, POLLIN, 0};
-        const int signalAt = signalFd >= 0 ? count : -1;
-        if (signalFd >= 0) fds[count++] = {signalFd, POLLIN, 0};
-
-        int timeout = -1;
-        if (const auto erase = state.Unit.EraseDeadline()) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*erase - TClock::now()).count();
-            timeout = left > 0 ? static_cast<int>(left) + 1 : 0;
-        }
-        const int r = ::poll(fds, static_cast<nfds_t>(count), timeout);
+    bool Step()
+    {
+        pollfd fds[sSourceCount];
+        fds[sLine] = {m_lineFd, POLLIN, 0};
+        fds[sInput] = {m_inputOpen ? STDIN_FILENO : -1, POLLIN, 0};   // poll skips negative ones
+        fds[sControl] = {m_control.Fd, POLLIN, 0};
+        fds[sSignals] = {m_signalFd, POLLIN, 0};
+        const int r = ::poll(fds, sSourceCount, Timeout());
         if (r < 0 && errno != EINTR)
-            break;
-        state.Unit.Tick(TClock::now());
+            return false;
+        m_sim.State().Unit.Tick(TClock::now());
         if (r <= 0)
-            continue;
-        if (fds[0].revents & POLLIN)
-            sim.OnLineBytes();
-        else if (fds[0].revents & (POLLHUP | POLLERR)) {
-            if (!O.Device.empty()) {
-                std::fprintf(stderr, "corvina-unit-sim: the device %s went away\n", O.Device.c_str());
-                break;
+            return true;
+        if (!OnLine(fds[sLine].revents))
+            return false;
+        auto onCommand = [this](const std::string& Line) {
+            Reply(RunControlCommand(m_sim.State(), Line));
+            m_transcript.Event("command: " + Line);
+        };
+        if (fds[sInput].revents & (POLLIN | POLLHUP))
+            m_inputOpen = m_input.Read(onCommand);
+        if (fds[sControl].revents & POLLIN)
+            m_control.Read(onCommand);
+        if (fds[sSignals].revents & POLLIN)
+            OnSignals();
+        return true;
+    }
+
+    // Until the erase order's deadline, if one runs; else without end.
+    int Timeout() const
+    {
+        const auto erase = m_sim.State().Unit.EraseDeadline();
+        if (!erase)
+            return -1;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*erase - TClock::now()).count();
+        return left > 0 ? static_cast<int>(left) + 1 : 0;
+    }
+
+    // A pseudo-terminal hangs up while no program has it open: wait for the next one. A given
+    // device that goes away ends the simulator.
+    bool OnLine(short Events)
+    {
+        if (Events & POLLIN) {
+            m_sim.OnLineBytes();
+        } else if (Events & (POLLHUP | POLLERR)) {
+            if (!m_options.Device.empty()) {
+                Fail("the device " + m_options.Device + " went away");
+                return false;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        if (stdinAt >= 0 && (fds[stdinAt].revents & (POLLIN | POLLHUP)))
-            stdinOpen = input.Read(onCommand);
-        if (controlAt >= 0 && (fds[controlAt].revents & POLLIN))
-            control.Read(onCommand);
-        if (signalAt >= 0 && (fds[signalAt].revents & POLLIN)) {
-            signalfd_siginfo info{};
-            while (::read(signalFd, &info, sizeof info) == sizeof info) {
-                if (info.ssi_signo == SIGUSR1) {
-                    state.Faults.SetSilent(!state.Faults.Silent());
-                    transcript.Event(state.Faults.Silent() ? "signal: silent" : "signal: back");
-                } else if (info.ssi_signo == SIGUSR2) {
-                    state.Unit.ResetMemory();
-                    transcript.Event("signal: memory reset");
-                } else {
-                    state.Quit = true;
-                }
+        return true;
+    }
+
+    void OnSignals()
+    {
+        TUnitState& state = m_sim.State();
+        signalfd_siginfo info{};
+        while (::read(m_signalFd, &info, sizeof info) == sizeof info) {
+            if (info.ssi_signo == SIGUSR1) {
+                state.Faults.SetSilent(!state.Faults.Silent());
+                m_transcript.Event(state.Faults.Silent() ? "signal: silent" : "signal: back");
+            } else if (info.ssi_signo == SIGUSR2) {
+                state.Unit.ResetMemory();
+                m_transcript.Event("signal: memory reset");
+            } else {
+                state.Quit = true;
             }
         }
     }
-    if (!O.SaveImage.empty() && !SaveMemoryImage(O.SaveImage, state.Unit.Memory(), error)) {
-        std::fprintf(stderr, "corvina-unit-sim: %s\n", error.c_str());
-        return 1;
-    }
+
+    TSimulator& m_sim;
+    const TSimulatorOptions& m_options;
+    int m_lineFd;
+    TCommandSource m_input{STDIN_FILENO, {}};
+    TCommandSource m_control;
+    int m_signalFd;
+    TTranscript& m_transcript;
+    bool m_inputOpen = true;
+};
+
+int Run(const TSimulatorOptions& O)
+{
+    TTranscript transcript;
+    if (!transcript.Open(O.Transcript))
+        return Fail("cannot write the transcript " + O.Transcript);
+    TLine line;
+    std::string error;
+    if (!(O.Device.empty() ? OpenPseudoTerminal(line, error) : OpenDevice(line, O.Device, error)))
+        return Fail(error);
+    const int lineFd = line.Fd;
+    const std::string path = line.Path;
+    TSimulator sim(O, std::move(line), transcript);
+    if (!ConfigureUnit(sim.State(), O, error))
+        return Fail(error);
+    const int signalFd = TakeSignals();
+    TCommandSource control;
+    if (!O.ControlFifo.empty() && !OpenControlFifo(O.ControlFifo, control, error))
+        return Fail(error);
+
+    // The first line is the device, for whoever started the simulator.
+    Reply(path);
+    transcript.Event("unit ready on " + path);
+    TEventLoop(sim, O, lineFd, std::move(control), signalFd, transcript).Run();
+    if (!O.SaveImage.empty() && !SaveMemoryImage(O.SaveImage, sim.State().Unit.Memory(), error))
+        return Fail(error, 1);
     return 0;
 }
 
