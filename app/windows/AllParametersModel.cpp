@@ -1,6 +1,6 @@
 #include "AllParametersModel.h"
 
-#include "AddedText.h"
+#include "LiveTexts.h"
 #include "Messages.h"
 #include "NumberText.h"
 #include "QorNumber.h"
@@ -97,15 +97,15 @@ QVariant TAllParametersModel::headerData(int Section, Qt::Orientation Orientatio
         return QAbstractTableModel::headerData(Section, Orientation, Role);
     switch (Section) {
     case colName:
-        return AddedText(m_translator, 171, QStringLiteral("Parameter"));
+        return LiveText(m_translator, ltParameter);
     case colValue:
-        return AddedText(m_translator, 172, QStringLiteral("Value"));
+        return LiveText(m_translator, ltValue);
     case colLimits:
-        return AddedText(m_translator, 173, QStringLiteral("Limits"));
+        return LiveText(m_translator, ltLimits);
     case colRaw:
-        return AddedText(m_translator, 174, QStringLiteral("Raw value"));
+        return LiveText(m_translator, ltRawValue);
     case colBits:
-        return AddedText(m_translator, 175, QStringLiteral("Bits"));
+        return LiveText(m_translator, ltBits);
     default:
         return {};
     }

@@ -1,6 +1,6 @@
 #include "AllParametersPage.h"
 
-#include "AddedText.h"
+#include "LiveTexts.h"
 #include "AllParametersModel.h"
 #include "QorCheckBox.h"
 #include "QorNumber.h"
@@ -55,7 +55,7 @@ TAllParametersPage::TAllParametersPage(TSerialDataModule* DataModule, QWidget* P
 
     connect(m_search, &QLineEdit::textChanged, this, &TAllParametersPage::Search);
     connect(m_model, &TAllParametersModel::Refused, this, [this](const QString& Parameter, const QString& Text) {
-        m_refused->setText(AddedText(m_translator, 178, QStringLiteral("The value is outside the parameter's limits"))
+        m_refused->setText(LiveText(m_translator, ltOutsideLimits)
                            + QStringLiteral(": ") + Parameter + QStringLiteral(" = ") + Text);
         m_refused->setAccessibleName(m_refused->text());
     });
@@ -103,9 +103,9 @@ void TAllParametersPage::ApplyTexts(TTranslator* Translator)
 {
     m_translator = Translator;
     m_model->SetTranslator(Translator);
-    m_searchLabel->setText(AddedText(Translator, 176, QStringLiteral("Search:")));
+    m_searchLabel->setText(LiveText(Translator, ltSearch));
     m_search->setAccessibleName(m_searchLabel->text());
-    m_table->setAccessibleName(AddedText(Translator, 170, QStringLiteral("All parameters")));
+    m_table->setAccessibleName(LiveText(Translator, ltAllParameters));
     auto captions = [Translator](const QList<int>& Indexes) {
         QStringList texts;
         for (int caption : Indexes)
@@ -113,9 +113,9 @@ void TAllParametersPage::ApplyTexts(TTranslator* Translator)
         return texts.join(QStringLiteral("; "));
     };
     m_unmatched->setText(
-        AddedText(Translator, 177, QStringLiteral("Options whose bit in a flag byte is not known:")) + QLatin1Char(' ')
+        LiveText(Translator, ltUnknownOptions) + QLatin1Char(' ')
         + captions(UnknownOptionCaptions()) + QLatin1Char('\n')
-        + AddedText(Translator, 194, QStringLiteral("Settings without a field of their own (set them in the table):"))
+        + LiveText(Translator, ltSettingsWithoutField)
         + QLatin1Char(' ') + captions(UnmatchedSettingCaptions()));
     m_unmatched->setAccessibleName(m_unmatched->text());
 }

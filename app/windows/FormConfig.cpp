@@ -2,7 +2,7 @@
 #include "ui_FormConfig.h"
 
 #include "DataRefresher.h"
-#include "AddedText.h"
+#include "LiveTexts.h"
 #include "FormBinding.h"
 #include "FormLiveChart.h"
 #include "FormSoftConfig.h"
@@ -255,8 +255,7 @@ void TFormConfig::SetText(TTextRole Role, const QString& Object, const QString& 
         setWindowTitle(Text);
         setAccessibleName(accessible);
         // Once per change of language: the chart button's text is one of the later texts.
-        const QString chart = AddedText(m_dataModule ? m_dataModule->Translator() : nullptr, 179,
-                                        QStringLiteral("Live chart"));
+        const QString chart = LiveText(m_dataModule ? m_dataModule->Translator() : nullptr, ltLiveChart);
         ui->PanelRealTime->ChartButton()->setToolTip(chart);
         ui->PanelRealTime->ChartButton()->setAccessibleName(chart);
         return;

@@ -1,6 +1,6 @@
 #include "FormLiveChart.h"
 
-#include "AddedText.h"
+#include "LiveTexts.h"
 #include "LivePacketTap.h"
 #include "SerialDataModule.h"
 #include "Translator.h"
@@ -21,8 +21,7 @@ namespace {
 
 struct TSeriesLook
 {
-    int Text;             // language text of the series' name
-    const char* English;  // its name without the language library
+    TLiveText Name;       // the series' name
     const char* CheckBox; // the check box that shows or hides it
     double Min, Max;      // the axis range
     QColor Color;
@@ -30,11 +29,11 @@ struct TSeriesLook
 
 // The axes span what the unit can report.
 const TSeriesLook kLooks[] = {
-    {185, "Engine speed", "CheckBoxGiri", 0, 8000, QColor(0xC0, 0x00, 0x00)},
-    {186, "Lambda voltage", "CheckBoxLambda", 0, 5, QColor(0x00, 0x80, 0x00)},
-    {187, "TPS voltage", "CheckBoxTPS", 0, 5, QColor(0x00, 0x40, 0xC0)},
-    {188, "Temperature", "CheckBoxTemperatura", -40, 150, QColor(0xC0, 0x70, 0x00)},
-    {189, "Actuator position", "CheckBoxAttuatore", 0, 255, QColor(0x70, 0x00, 0x90)},
+    {ltEngineSpeed, "CheckBoxGiri", 0, 8000, QColor(0xC0, 0x00, 0x00)},
+    {ltLambdaVoltage, "CheckBoxLambda", 0, 5, QColor(0x00, 0x80, 0x00)},
+    {ltTpsVoltage, "CheckBoxTPS", 0, 5, QColor(0x00, 0x40, 0xC0)},
+    {ltTemperature, "CheckBoxTemperatura", -40, 150, QColor(0xC0, 0x70, 0x00)},
+    {ltActuatorPosition, "CheckBoxAttuatore", 0, 255, QColor(0x70, 0x00, 0x90)},
 };
 
 } // namespace
@@ -148,11 +147,11 @@ void TFormLiveChart::BuildChart()
 void TFormLiveChart::ApplyTexts()
 {
     TTranslator* t = m_dm->Translator();
-    setWindowTitle(AddedText(t, 179, QStringLiteral("Live chart")));
+    setWindowTitle(LiveText(t, ltLiveChart));
     m_view->setAccessibleName(windowTitle());
     for (int s = 0; s < m_series.size(); ++s) {
         const TSeriesLook& look = kLooks[s];
-        const QString name = AddedText(t, look.Text, QLatin1String(look.English));
+        const QString name = LiveText(t, look.Name);
         const QString unit = m_channelOfSeries[s] >= 0 ? m_tap->Channels()[m_channelOfSeries[s]].Unit : QString();
         const QString title = unit.isEmpty() ? name : name + QStringLiteral(" [") + unit + QLatin1Char(']');
         m_series[s]->setName(title);
@@ -160,11 +159,11 @@ void TFormLiveChart::ApplyTexts()
         m_shown[s]->setText(title);
         m_shown[s]->setAccessibleName(title);
     }
-    m_time->setTitleText(AddedText(t, 193, QStringLiteral("Seconds")));
-    m_pause->setText(m_paused ? AddedText(t, 181, QStringLiteral("Resume")) : AddedText(t, 180, QStringLiteral("Pause")));
+    m_time->setTitleText(LiveText(t, ltSeconds));
+    m_pause->setText(m_paused ? LiveText(t, ltResume) : LiveText(t, ltPause));
     m_pause->setAccessibleName(m_pause->text());
     if (auto* close = findChild<QPushButton*>(QStringLiteral("ButtonClose"))) {
-        close->setText(AddedText(t, 192, QStringLiteral("Close")));
+        close->setText(LiveText(t, ltClose));
         close->setAccessibleName(close->text());
     }
     ShowRecordingState();
@@ -175,7 +174,7 @@ void TFormLiveChart::AddSample(const QDateTime& Time, const QVector<double>& Val
     if (Recording() && !m_csv.Write(Time, Values)) {
         const QString reason = m_csv.Error();
         StopRecording();
-        m_recording->setText(AddedText(m_dm->Translator(), 191, QStringLiteral("It's impossible to write the recording"))
+        m_recording->setText(LiveText(m_dm->Translator(), ltRecordingFailed)
                              + QStringLiteral(": ") + reason);
         m_recording->setAccessibleName(m_recording->text());
     }
@@ -220,7 +219,7 @@ void TFormLiveChart::ShowHistory()
 bool TFormLiveChart::StartRecording(const QString& Path)
 {
     if (!m_csv.Open(Path, m_tap->Channels())) {
-        m_recording->setText(AddedText(m_dm->Translator(), 191, QStringLiteral("It's impossible to write the recording"))
+        m_recording->setText(LiveText(m_dm->Translator(), ltRecordingFailed)
                              + QStringLiteral(": ") + Path + QStringLiteral(" (") + m_csv.Error() + QLatin1Char(')'));
         m_recording->setAccessibleName(m_recording->text());
         return false;
@@ -242,8 +241,8 @@ void TFormLiveChart::StopRecording()
 void TFormLiveChart::AskForRecording()
 {
     TTranslator* t = m_dm->Translator();
-    const QString path = QFileDialog::getSaveFileName(this, AddedText(t, 182, QStringLiteral("Record")), QString(),
-                                                      AddedText(t, 190, QStringLiteral("CSV file (*.csv)")));
+    const QString path = QFileDialog::getSaveFileName(this, LiveText(t, ltRecord), QString(),
+                                                      LiveText(t, ltCsvFilter));
     if (path.isEmpty())
         return;
     StartRecording(path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".csv"));
@@ -252,12 +251,12 @@ void TFormLiveChart::AskForRecording()
 void TFormLiveChart::ShowRecordingState()
 {
     TTranslator* t = m_dm->Translator();
-    m_record->setText(Recording() ? AddedText(t, 183, QStringLiteral("Stop recording"))
-                                  : AddedText(t, 182, QStringLiteral("Record")));
+    m_record->setText(Recording() ? LiveText(t, ltStopRecording)
+                                  : LiveText(t, ltRecord));
     m_record->setAccessibleName(m_record->text());
     if (!Recording())
         return;
-    const QString file = AddedText(t, 184, QStringLiteral("Recording to %s")).replace(QLatin1String("%s"), m_csv.FileName());
+    const QString file = LiveText(t, ltRecordingTo).replace(QLatin1String("%s"), m_csv.FileName());
     m_recording->setText(file + QStringLiteral("  ") + QString::number(m_recordClock.elapsed() / 1000) + QStringLiteral(" s"));
     m_recording->setAccessibleName(m_recording->text());
 }

@@ -1,6 +1,6 @@
 #include "FormSoftConfig.h"
 
-#include "AddedText.h"
+#include "LiveTexts.h"
 #include "AllParametersPage.h"
 #include "ChildLabel.h"
 #include "LimitHint.h"
@@ -84,17 +84,17 @@ void TFormSoftConfig::BuildFieldTabs()
 void TFormSoftConfig::ApplyTexts()
 {
     TTranslator* t = m_dm->Translator();
-    setWindowTitle(t->GetString(107));
+    setWindowTitle(t->GetString(tiSoftwareConfiguration));
     for (int tab = 0; tab < stSoftwareTabCount; ++tab)
         m_pages->setTabText(tab, t->GetString(SoftwareTabTitle(TSoftwareTab(tab))));
-    m_pages->setTabText(m_pages->indexOf(m_all), AddedText(t, 170, QStringLiteral("All parameters")));
+    m_pages->setTabText(m_pages->indexOf(m_all), LiveText(t, ltAllParameters));
     for (int i = 0; i < m_fields.size(); ++i) {
         const QString caption = t->GetString(SoftwareFields()[i].Caption);
         m_fields[i]->EditLabel()->SetCaption(caption);
         m_fields[i]->setAccessibleName(caption);
     }
     if (auto* close = findChild<QPushButton*>(QStringLiteral("ButtonClose"))) {
-        close->setText(AddedText(t, 192, QStringLiteral("Close")));
+        close->setText(LiveText(t, ltClose));
         close->setAccessibleName(close->text());
     }
     m_all->ApplyTexts(t);

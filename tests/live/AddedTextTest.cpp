@@ -3,6 +3,7 @@
 
 #include "AddedText.h"
 #include "LibraryLoader.h"
+#include "LiveTexts.h"
 #include "Translator.h"
 
 #include <QDir>
@@ -50,6 +51,16 @@ TEST(AddedTextTest, ALibraryOfTheFirstTextsGivesTheProgramsEnglishNotTheNextLang
     // 170 of Italian would be text 25 of English in such a library.
     EXPECT_EQ(AddedText(&t, 170, QStringLiteral("All parameters")), QStringLiteral("All parameters"));
     EXPECT_EQ(AddedText(nullptr, 170, QStringLiteral("All parameters")), QStringLiteral("All parameters"));
+}
+
+// The English texts compiled in are those of the language library.
+TEST(AddedTextTest, CompiledInEnglishMatchesTheLibrary)
+{
+    TTranslator t;
+    ASSERT_TRUE(LoadFrom(t, ProgramFolder()));
+    t.SetLinguaCorrente(1);
+    for (int i = ltAllParameters; i <= ltSettingsWithoutField; ++i)
+        EXPECT_EQ(t.GetString(i, 0), EnglishLiveText(TLiveText(i))) << i;
 }
 
 } // namespace
