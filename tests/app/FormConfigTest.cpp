@@ -317,21 +317,32 @@ TEST_F(FormConfigTest, TextsInTheThreeLanguages)
 
 TEST_F(FormConfigTest, ScalingMovesSizesFieldsFontsAndCaptionDistances)
 {
-    // What a 1280-pixel-wide screen does to the window's design.
+    // What a 1280-pixel-wide screen does to the window's design: positions, sizes and fonts
+    // rounded to the nearest pixel, the caption distance cut toward zero.
     auto* edit = Find<TValueEditEx>("QorValEditTempSovr");
-    const QRect before = edit->geometry();
-    const int spacing = edit->EditLabel()->LabelSpacing();
+    ASSERT_EQ(edit->geometry(), QRect(440, 156, 100, 26));
+    ASSERT_EQ(edit->EditLabel()->LabelSpacing(), 428);
     auto* lamp = form->LivePanel()->findChild<QProgressBar*>(QStringLiteral("LMDProgressFillTPS3"));
-    const QRect lampBefore = lamp->geometry();
+    ASSERT_EQ(lamp->geometry(), QRect(760, 60, 40, 40));
     ScaleWidgets(form.get(), 1280, 800);
-    EXPECT_EQ(edit->geometry(), QRect(before.x() * 1280 / 800, before.y() * 1280 / 800,
-                                      before.width() * 1280 / 800, before.height() * 1280 / 800));
-    EXPECT_EQ(edit->EditLabel()->LabelSpacing(), spacing * 1280 / 800);
-    EXPECT_EQ(edit->EditLabel()->x(), edit->x() - spacing * 1280 / 800);
-    EXPECT_EQ(form->font().pixelSize(), 16 * 1280 / 800);
-    EXPECT_EQ(form->LivePanel()->font().pixelSize(), 16 * 1280 / 800);
-    EXPECT_EQ(Find<QLabel>("LabelLimite")->font().pixelSize(), 13 * 1280 / 800);
-    EXPECT_EQ(lamp->geometry(), QRect(lampBefore.x() * 1280 / 800, lampBefore.y() * 1280 / 800, 64, 64));
+    EXPECT_EQ(edit->geometry(), QRect(704, 250, 160, 42)); // 249.6 and 41.6 rounded
+    EXPECT_EQ(edit->EditLabel()->LabelSpacing(), 684);     // 684.8 cut
+    EXPECT_EQ(edit->EditLabel()->x(), 704 - 684);
+    EXPECT_EQ(form->font().pixelSize(), 26);               // 16 * 1.6 = 25.6
+    EXPECT_EQ(form->LivePanel()->font().pixelSize(), 26);
+    EXPECT_EQ(Find<QLabel>("LabelLimite")->font().pixelSize(), 21); // 13 * 1.6 = 20.8
+    EXPECT_EQ(lamp->geometry(), QRect(1216, 96, 64, 64));
+}
+
+TEST(ScreenScalingMulDiv, RoundsToTheNearestHalvesAwayFromZero)
+{
+    const struct { int Number, Numerator, Denominator, Result; } cases[] = {
+        {27, 1024, 800, 35}, {16, 1024, 800, 20}, {68, 1024, 800, 87}, {5, 1, 2, 3}, {-5, 1, 2, -3},
+        {5, -1, 2, -3}, {7, 3, -2, -11}, {0, 1024, 800, 0}, {1000000, 1000000, 1000000, 1000000},
+        {7, 1, 0, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MulDiv(c.Number, c.Numerator, c.Denominator), c.Result)
+            << c.Number << " * " << c.Numerator << " / " << c.Denominator;
 }
 
 TEST_F(FormConfigTest, OfflineEditsStayInMemoryAndTheCommutatorIsSetByHand)
