@@ -1,7 +1,7 @@
 #include "AboutBox.h"
 #include "ui_AboutBox.h"
 
-#include "DesignScale.h"
+#include "ScreenScaling.h"
 #include "LibraryResource.h"
 #include "ResourcePictures.h"
 
@@ -23,7 +23,7 @@ TAboutBox::TAboutBox(QWidget* Owner, const TResourceDirectory& Branding)
     if (!picture.isNull())
         ui->AboutImage->setPixmap(QPixmap::fromImage(picture));
 
-    ScaleDesign(this, DesignScaleFactor(Owner ? Owner : this));
+    ScaleToScreen(this, Owner);
     // Centred on the screen.
     if (const QScreen* screen = Owner && Owner->screen() ? Owner->screen() : QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());

@@ -1,8 +1,10 @@
 #include "FormAttesa.h"
 #include "ui_FormAttesa.h"
 
+#include "DesignFont.h"
 #include "Messages.h"
 #include "ProgramResources.h"
+#include "ScreenScaling.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,24 +21,10 @@ TFormAttesa::TFormAttesa(QWidget* Owner, const QString& CompletedWord)
     connect(&m_animationTimer, &QTimer::timeout, this, [this] { ShowFrame(m_frame + 1); });
     setModal(false);
 
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen) {
-        const int width = screen->geometry().width();
-        if (width != 800 && width > 0) {
-            // Designed for an 800-pixel-wide screen.
-            const double f = width / 800.0;
-            auto scaled = [f](const QRect& r) {
-                return QRect(int(r.x() * f), int(r.y() * f), int(r.width() * f), int(r.height() * f));
-            };
-            for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                w->setGeometry(scaled(w->geometry()));
-            const QSize size(int(342 * f), int(110 * f));
-            setFixedSize(size);
-            setStyleSheet(styleSheet().replace(QStringLiteral("font-size: 11px"),
-                                               QStringLiteral("font-size: %1px").arg(int(11 * f))));
-        }
+    setFont(DesignFont("Tahoma", 11, false));
+    ScaleToScreen(this, Owner);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
-    }
 
     // Restore the application whenever it is activated while the dialog exists.
     m_activationHook = connect(qApp, &QGuiApplication::applicationStateChanged, this,

@@ -14,6 +14,7 @@
 #include "NumberText.h"
 #include "QorConnection.h"
 #include "QorNumber.h"
+#include "DesignFont.h"
 #include "ScreenScaling.h"
 #include "SerialDataModule.h"
 #include "Translator.h"
@@ -32,14 +33,6 @@ namespace {
 constexpr int kDesignHeight = 576;
 constexpr int kLivePanelHeight = 110;
 constexpr int kStatusBarHeight = 22;
-
-QFont BoldFont(const char* Family, int Pixels)
-{
-    QFont f(QString::fromLatin1(Family));
-    f.setPixelSize(Pixels);
-    f.setBold(true);
-    return f;
-}
 
 QColor PanelColour(bool Connected)
 {
@@ -62,7 +55,7 @@ TFormConfig::TFormConfig(TSerialDataModule* DataModule, QWidget* Parent)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("FormConfig"));
-    setFont(BoldFont("Tahoma", 16));
+    setFont(DesignFont("Tahoma", 16, true));
 
     StyleLimitHint(ui->LabelLimite);
 
@@ -71,12 +64,12 @@ TFormConfig::TFormConfig(TSerialDataModule* DataModule, QWidget* Parent)
     m_statusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
     m_statusPanel0->setAccessibleName(QStringLiteral("Connection state"));
     m_statusPanel0->setMinimumWidth(500);
-    m_statusPanel0->setFont(BoldFont("Arial", 16));
+    m_statusPanel0->setFont(DesignFont("Arial", 16, true));
     SetTextColour(m_statusPanel0, PanelColour(false));
     m_statusPanel1 = new QLabel(this);
     m_statusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
     m_statusPanel1->setAccessibleName(QStringLiteral("Port"));
-    m_statusPanel1->setFont(BoldFont("Arial", 16));
+    m_statusPanel1->setFont(DesignFont("Arial", 16, true));
     SetTextColour(m_statusPanel1, PanelColour(true));
     ui->LMDStatusBarMain->addWidget(m_statusPanel0);
     ui->LMDStatusBarMain->addWidget(m_statusPanel1, 1);
@@ -127,16 +120,12 @@ TFormConfig::~TFormConfig()
 
 void TFormConfig::FitScreen()
 {
-    const QSize screen = ScreenSize();
-    const int sw = screen.width() > 0 ? screen.width() : kDesignScreenWidth;
+    const QSize screen = ScreenSize(this);
     const int sh = screen.height() > 0 ? screen.height() : 600;
     resize(kDesignScreenWidth, kDesignHeight);
-    if (sw != kDesignScreenWidth) {
-        ScaleWidgets(this, sw, kDesignScreenWidth);
-        resize(kDesignScreenWidth * sw / kDesignScreenWidth, kDesignHeight * sw / kDesignScreenWidth);
-    }
-    ui->PanelRealTime->setFixedHeight(kLivePanelHeight * sw / kDesignScreenWidth);
-    ui->LMDStatusBarMain->setFixedHeight(kStatusBarHeight * sw / kDesignScreenWidth);
+    const int sw = ScaleToScreen(this);
+    ui->PanelRealTime->setFixedHeight(MulDiv(kLivePanelHeight, sw, kDesignScreenWidth));
+    ui->LMDStatusBarMain->setFixedHeight(MulDiv(kStatusBarHeight, sw, kDesignScreenWidth));
     // Never larger than the screen: a height of 580/800 of the width would push the live panel
     // and the status bar below the bottom of screens flatter than 4:3.
     setMaximumSize(sw, sh);

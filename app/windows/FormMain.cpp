@@ -3,7 +3,8 @@
 
 #include "AboutBox.h"
 #include "DataRefresher.h"
-#include "DesignScale.h"
+#include "DesignFont.h"
+#include "ScreenScaling.h"
 #include "ISerialLink.h"
 #include "ProgramVersion.h"
 #include "BackupTexts.h"
@@ -103,7 +104,7 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
         });
 
     // 1. Designed for an 800-pixel-wide screen.
-    ScaleDesign(this, DesignScaleFactor(this));
+    ScaleToScreen(this);
     // 2. Full screen, without moving, sizing or restoring.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -212,7 +213,7 @@ void TFormMain::ChooseFileFolder()
 void TFormMain::CreateLanguageButtons()
 {
     const int languages = m_dataModule ? m_dataModule->Translator()->MaxLanguages() : 1;
-    const int gap = ScreenWidth(this) * 20 / DesignScreenWidth;
+    const int gap = ScreenWidth(this) * 20 / kDesignScreenWidth;
     QWidget* box = ui->ScrollLingueContents;
     const int boxWidth = ui->ScrollLingue->width();
     auto* group = new QButtonGroup(this);

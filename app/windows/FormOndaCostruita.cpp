@@ -1,9 +1,11 @@
 #include "FormOndaCostruita.h"
 #include "ui_FormOndaCostruita.h"
 
+#include "DesignFont.h"
 #include "FormBinding.h"
 #include "NumberText.h"
 #include "QorNumber.h"
+#include "ScreenScaling.h"
 #include "SerialDataModule.h"
 #include "Translator.h"
 #include "WaveTime.h"
@@ -22,12 +24,11 @@ TFormOndaCostruita::TFormOndaCostruita(TSerialDataModule* DataModule, QWidget* O
       ui(std::make_unique<Ui::FormOndaCostruita>()), m_dataModule(DataModule)
 {
     ui->setupUi(this);
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(13);
-    f.setBold(true);
-    setFont(f);
+    setFont(DesignFont("Arial", 13, true));
     setStyleSheet(QString::fromLatin1(kDialogStyle));
     BindFormControls(this, m_dataModule);
+    // Drawn for the 800-pixel design like the window it is opened from.
+    ScaleToScreen(this, Owner);
     if (const QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
 

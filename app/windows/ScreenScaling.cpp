@@ -13,21 +13,39 @@
 #include <QStackedWidget>
 #include <QWidget>
 
+#include <cstdlib>
+
 namespace {
 
-int Scaled(int v, int M, int D)
+struct TRatio
 {
-    return static_cast<int>(static_cast<long long>(v) * M / D);
-}
+    int M;
+    int D;
+    int operator()(int v) const { return v >= QWIDGETSIZE_MAX ? v : MulDiv(v, M, D); }
+    QSize operator()(const QSize& s) const { return QSize((*this)(s.width()), (*this)(s.height())); }
+};
 
-void ScaleFont(QWidget* w, int M, int D)
+void ScaleFont(QWidget* w, const TRatio& r)
 {
+    // A size the control inherits has been scaled with its parent's font already.
+    if (!w->testAttribute(Qt::WA_SetFont) || !(w->font().resolveMask() & QFont::SizeResolved))
+        return;
     QFont f = w->font();
     if (f.pixelSize() > 0)
-        f.setPixelSize(qMax(1, Scaled(f.pixelSize(), M, D)));
+        f.setPixelSize(qMax(1, r(f.pixelSize())));
     else if (f.pointSizeF() > 0)
-        f.setPointSizeF(f.pointSizeF() * M / D);
+        f.setPointSizeF(f.pointSizeF() * r.M / r.D);
     w->setFont(f);
+}
+
+void ScaleSizeLimits(QWidget* w, const TRatio& r)
+{
+    const QSize minimum = w->minimumSize();
+    const QSize maximum = w->maximumSize();
+    if (!minimum.isNull())
+        w->setMinimumSize(r(minimum));
+    if (maximum != QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX))
+        w->setMaximumSize(r(maximum));
 }
 
 // Controls whose children are their own parts, not controls of the window.
@@ -38,56 +56,94 @@ bool IsLeafControl(const QWidget* w)
            qobject_cast<const QProgressBar*>(w);
 }
 
+bool LayoutHolds(const QLayout* Layout, const QWidget* w)
+{
+    for (int i = 0; i < Layout->count(); ++i) {
+        QLayoutItem* item = Layout->itemAt(i);
+        if (item->widget() == w)
+            return true;
+        if (item->layout() && LayoutHolds(item->layout(), w))
+            return true;
+    }
+    return false;
+}
+
 bool PlacedByParent(const QWidget* w)
 {
     const QWidget* p = w->parentWidget();
     if (!p)
         return true;
-    if (p->layout() && p->layout()->indexOf(w) >= 0)
+    if (p->layout() && LayoutHolds(p->layout(), w))
         return true;
-    // Pages of a tab widget and the tab widget's own parts.
+    // Pages of a tab widget and the parts of Qt's own containers.
     return qobject_cast<const QStackedWidget*>(p) || w->objectName().startsWith(QLatin1String("qt_"));
 }
 
-void ScaleChildren(QWidget* Parent, int M, int D)
+void ScaleChildren(QWidget* Parent, const TRatio& r)
 {
     const QList<QWidget*> children = Parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    // Caption labels first: they stand beside their controls, which then move.
-    for (QWidget* c : children)
-        if (auto* label = qobject_cast<TChildLabel*>(c))
-            label->SetLabelSpacing(Scaled(label->LabelSpacing(), M, D));
     for (QWidget* c : children) {
         if (c->isWindow())
             continue;
-        // A size the control inherits has been scaled with its parent's font already.
-        if (c->testAttribute(Qt::WA_SetFont) && (c->font().resolveMask() & QFont::SizeResolved))
-            ScaleFont(c, M, D);
-        if (qobject_cast<TChildLabel*>(c))
+        ScaleFont(c, r);
+        // A caption label's place follows from its control and its spacing.
+        if (auto* label = qobject_cast<TChildLabel*>(c)) {
+            label->SetLabelSpacing(int(static_cast<long long>(label->LabelSpacing()) * r.M / r.D));
             continue;
+        }
+        ScaleSizeLimits(c, r);
         if (!PlacedByParent(c)) {
-            const QRect r = c->geometry();
-            c->setGeometry(Scaled(r.x(), M, D), Scaled(r.y(), M, D), Scaled(r.width(), M, D),
-                           Scaled(r.height(), M, D));
+            const QRect g = c->geometry();
+            c->setGeometry(r(g.x()), r(g.y()), r(g.width()), r(g.height()));
         }
         if (!IsLeafControl(c))
-            ScaleChildren(c, M, D);
+            ScaleChildren(c, r);
     }
 }
 
 } // namespace
 
-QSize ScreenSize()
+QSize ScreenSize(const QWidget* Window)
 {
-    const QScreen* s = QGuiApplication::primaryScreen();
+    const QScreen* s = Window ? Window->screen() : nullptr;
+    if (!s)
+        s = QGuiApplication::primaryScreen();
     return s ? s->geometry().size() : QSize(kDesignScreenWidth, 600);
+}
+
+int ScreenWidth(const QWidget* Window)
+{
+    const int width = ScreenSize(Window).width();
+    return width > 0 ? width : kDesignScreenWidth;
+}
+
+int MulDiv(int Number, int Numerator, int Denominator)
+{
+    if (Denominator == 0)
+        return -1;
+    const long long p = static_cast<long long>(Number) * Numerator;
+    const long long d = std::llabs(static_cast<long long>(Denominator));
+    const long long q = (std::llabs(p) + d / 2) / d;
+    return static_cast<int>((p < 0) != (Denominator < 0) ? -q : q);
 }
 
 void ScaleWidgets(QWidget* Root, int Numerator, int Denominator)
 {
-    if (Numerator <= 0 || Denominator <= 0 || Numerator == Denominator)
+    if (!Root || Numerator <= 0 || Denominator <= 0 || Numerator == Denominator)
         return;
-    ScaleFont(Root, Numerator, Denominator);
-    ScaleChildren(Root, Numerator, Denominator);
+    const TRatio r{Numerator, Denominator};
+    ScaleFont(Root, r);
+    ScaleSizeLimits(Root, r);
+    ScaleChildren(Root, r);
+    Root->resize(r(Root->size()));
+    // Labels sized to their captions measure them again in the new fonts.
     for (TChildLabel* label : Root->findChildren<TChildLabel*>())
         label->AdjustBounds();
+}
+
+int ScaleToScreen(QWidget* Root, const QWidget* ScreenOf)
+{
+    const int width = ScreenWidth(ScreenOf ? ScreenOf : Root);
+    ScaleWidgets(Root, width, kDesignScreenWidth);
+    return width;
 }

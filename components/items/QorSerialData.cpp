@@ -487,9 +487,12 @@ bool TQorSerialData::WriteFrame(const std::function<bool(ISerialLink* Link)>& Wr
             return false;
         }
         Keep();
+        // Kept as a write the unit took: with no unit to read, the value in memory is the
+        // current one (a map edited cell by cell reads its other cells back), and the item's
+        // rules run, so that what depends on it (coefficients, other items) follows offline
+        // as it does with a unit.
+        FLoaded = LoadedAfter;
         DoError(true);
-        // Kept as a write the unit took: the item's rules run, so that what depends on it
-        // (coefficients, other items) follows offline as it does with a unit.
         DoSetData();
         return true;
     }

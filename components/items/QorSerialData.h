@@ -291,7 +291,8 @@ protected:
     // values (putting them in place only when it succeeds) and gives the last link status.
     bool ReloadValues(const std::function<bool(int& Status)>& Read);
     // The write frame: without a usable library or a connected unit Keep puts the value into
-    // memory, the failure is reported and the result is true. Otherwise Write runs under the
+    // memory, the loaded mark becomes LoadedAfter as for a write the unit took, the failure is
+    // reported, OnSetData follows and the result is true. Otherwise Write runs under the
     // connection's lock; on success Keep, the loaded mark becomes LoadedAfter and
     // OnSetData/WM_DATACHANGED follow, else the error report. The loaded mark is cleared first.
     bool WriteFrame(const std::function<bool(ISerialLink* Link)>& Write, const std::function<void()>& Keep,

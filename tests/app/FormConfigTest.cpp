@@ -23,7 +23,10 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <cmath>
 #include <cstring>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -317,21 +320,32 @@ TEST_F(FormConfigTest, TextsInTheThreeLanguages)
 
 TEST_F(FormConfigTest, ScalingMovesSizesFieldsFontsAndCaptionDistances)
 {
-    // What a 1280-pixel-wide screen does to the window's design.
+    // What a 1280-pixel-wide screen does to the window's design: positions, sizes and fonts
+    // rounded to the nearest pixel, the caption distance cut toward zero.
     auto* edit = Find<TValueEditEx>("QorValEditTempSovr");
-    const QRect before = edit->geometry();
-    const int spacing = edit->EditLabel()->LabelSpacing();
+    ASSERT_EQ(edit->geometry(), QRect(440, 156, 100, 26));
+    ASSERT_EQ(edit->EditLabel()->LabelSpacing(), 428);
     auto* lamp = form->LivePanel()->findChild<QProgressBar*>(QStringLiteral("LMDProgressFillTPS3"));
-    const QRect lampBefore = lamp->geometry();
+    ASSERT_EQ(lamp->geometry(), QRect(760, 60, 40, 40));
     ScaleWidgets(form.get(), 1280, 800);
-    EXPECT_EQ(edit->geometry(), QRect(before.x() * 1280 / 800, before.y() * 1280 / 800,
-                                      before.width() * 1280 / 800, before.height() * 1280 / 800));
-    EXPECT_EQ(edit->EditLabel()->LabelSpacing(), spacing * 1280 / 800);
-    EXPECT_EQ(edit->EditLabel()->x(), edit->x() - spacing * 1280 / 800);
-    EXPECT_EQ(form->font().pixelSize(), 16 * 1280 / 800);
-    EXPECT_EQ(form->LivePanel()->font().pixelSize(), 16 * 1280 / 800);
-    EXPECT_EQ(Find<QLabel>("LabelLimite")->font().pixelSize(), 13 * 1280 / 800);
-    EXPECT_EQ(lamp->geometry(), QRect(lampBefore.x() * 1280 / 800, lampBefore.y() * 1280 / 800, 64, 64));
+    EXPECT_EQ(edit->geometry(), QRect(704, 250, 160, 42)); // 249.6 and 41.6 rounded
+    EXPECT_EQ(edit->EditLabel()->LabelSpacing(), 684);     // 684.8 cut
+    EXPECT_EQ(edit->EditLabel()->x(), 704 - 684);
+    EXPECT_EQ(form->font().pixelSize(), 26);               // 16 * 1.6 = 25.6
+    EXPECT_EQ(form->LivePanel()->font().pixelSize(), 26);
+    EXPECT_EQ(Find<QLabel>("LabelLimite")->font().pixelSize(), 21); // 13 * 1.6 = 20.8
+    EXPECT_EQ(lamp->geometry(), QRect(1216, 96, 64, 64));
+}
+
+TEST(ScreenScalingMulDiv, RoundsToTheNearestHalvesAwayFromZero)
+{
+    const struct { int Number, Numerator, Denominator, Result; } cases[] = {
+        {27, 1024, 800, 35}, {16, 1024, 800, 20}, {68, 1024, 800, 87}, {5, 1, 2, 3}, {-5, 1, 2, -3},
+        {5, -1, 2, -3}, {7, 3, -2, -11}, {0, 1024, 800, 0}, {1000000, 1000000, 1000000, 1000000},
+        {7, 1, 0, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MulDiv(c.Number, c.Numerator, c.Denominator), c.Result)
+            << c.Number << " * " << c.Numerator << " / " << c.Denominator;
 }
 
 TEST_F(FormConfigTest, OfflineEditsStayInMemoryAndTheCommutatorIsSetByHand)
@@ -358,6 +372,67 @@ TEST_F(FormConfigTest, OfflineEditsStayInMemoryAndTheCommutatorIsSetByHand)
         emit combo->activated(c.Position);
         EXPECT_EQ(dm->Number("TIPO_COMMUTATORE")->GetInt(), c.After);
     }
+}
+
+TEST_F(FormConfigTest, OfflineIgnitionChangeKeepsTheRpmThresholdsInRpm)
+{
+    // No unit, as after start-up: the rules run on the values in memory.
+    ShowForm();
+    ASSERT_TRUE(dm->LinkLoaded());
+    ASSERT_TRUE(dm->Number("TIPO_ACCENSIONE")->SetInt(0)); // four cylinders: 117000 / raw
+    ASSERT_TRUE(dm->Number("TIPO_CAMBIO")->SetInt(0));
+    ASSERT_TRUE(dm->Number("GiriCutOff")->SetInt(1500));
+    ASSERT_EQ(dm->Number("GiriCutOff")->RawValue(), 78);
+    Pages()->setCurrentWidget(Find<QWidget>("TabSheet2"));
+    Find<TQorCheckBox>("QorCheckBoxCutOff")->click(); // shows the rpm field
+    auto* cutOff = Find<TValueEditEx>("QorValEditGiriCutOff");
+    ASSERT_TRUE(cutOff->isVisible());
+    ASSERT_EQ(cutOff->text(), QStringLiteral("1500"));
+    const char* thresholds[] = {"GiriPerCambio", "GiriCutOff", "GiriFuoriGiri", "GiriSbananata"};
+    std::map<std::string, int> rpm;
+    for (const char* t : thresholds)
+        rpm[t] = dm->Number(t)->GetInt();
+
+    // Six cylinders (78000 / raw), chosen in the list.
+    auto* ignition = Find<TQorComboBox>("QorComboTipoAcc");
+    ignition->setCurrentIndex(2);
+    emit ignition->activated(2);
+    EXPECT_EQ(dm->Number("TIPO_ACCENSIONE")->GetInt(), 2);
+    // Each threshold holds the period of its rpm for the new type (a whole number of the
+    // unit's steps: 11700 rpm becomes raw 7, which reads 11100).
+    for (const char* t : thresholds)
+        EXPECT_EQ(dm->Number(t)->RawValue(), int(std::lround(78000.0 / rpm[t]))) << t;
+    EXPECT_EQ(dm->Number("GiriCutOff")->RawValue(), 52); // 78000 / 52 = 1500
+    EXPECT_EQ(dm->Number("GiriCutOff")->GetInt(), 1500);
+    EXPECT_EQ(cutOff->text(), QStringLiteral("1500"));
+    EXPECT_EQ(dm->Number("GiriPerCambio")->GetInt(), rpm["GiriPerCambio"]);
+    EXPECT_TRUE(pauses.empty()); // no unit to give time to
+}
+
+TEST_F(FormConfigTest, OfflineOptionBoxShowsItsFieldsAndStaysTicked)
+{
+    ShowForm();
+    ASSERT_TRUE(dm->LinkLoaded());
+    Pages()->setCurrentWidget(Find<QWidget>("TabSheet2"));
+    auto* box = Find<TQorCheckBox>("QorCheckBoxCutOff");
+    ASSERT_FALSE(box->isChecked());
+    ASSERT_FALSE(Find<QWidget>("QorValEditGiriCutOff")->isVisible());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(dm->Number("FLAG_GONFIGURAZIONE")->GetInt() & 4, 4);
+    EXPECT_TRUE(Find<QWidget>("QorValEditGiriCutOff")->isVisible());
+    EXPECT_TRUE(Find<QWidget>("QorValEditPosCutOff")->isVisible());
+    // Shown again, the window reads the box from memory: still ticked.
+    form->hide();
+    ShowForm();
+    Pages()->setCurrentWidget(Find<QWidget>("TabSheet2"));
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(Find<QWidget>("QorValEditGiriCutOff")->isVisible());
+
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(dm->Number("FLAG_GONFIGURAZIONE")->GetInt() & 4, 0);
+    EXPECT_FALSE(Find<QWidget>("QorValEditGiriCutOff")->isVisible());
 }
 
 TEST_F(FormConfigTest, ChangeoverDisplayFollowsTheKind)

@@ -2,6 +2,10 @@
 // 1024 / 800, the language buttons placed with the gap 1024 * 20 / 800 = 25.
 
 #include "AboutBox.h"
+#include "ChildLabel.h"
+#include "FormAttesa.h"
+#include "FormConfig.h"
+#include "FormOndaCostruita.h"
 #include "FormMain.h"
 #include "SerialDataModule.h"
 
@@ -13,6 +17,8 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
+
+#include "ValueEditEx.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +77,28 @@ TEST_F(FormMain1024Test, AboutBoxIsScaledToo)
     const auto box = w.CreateAboutBox();
     EXPECT_EQ(box->size(), QSize(401, 273)); // 313 x 213 * 1.28
     EXPECT_EQ(box->findChild<QLabel*>("AboutImage")->size(), QSize(319, 104)); // 249 x 81 * 1.28
+}
+
+TEST_F(FormMain1024Test, TheOtherWindowsScaleAsTheMainWindowDoes)
+{
+    // One scaling for every window: sizes and fonts rounded, caption distances cut.
+    TFormMain w(&dm);
+    TFormConfig config(&dm);
+    EXPECT_EQ(config.findChild<QLabel*>("StatusPanel0")->font().pixelSize(),
+              w.findChild<QLabel*>("StatusPanel0")->font().pixelSize());
+    EXPECT_EQ(config.findChild<QLabel*>("StatusPanel0")->minimumWidth(), 640);
+    EXPECT_EQ(config.findChild<QStatusBar*>("LMDStatusBarMain")->height(), 28); // 22 * 1.28 = 28.16
+    auto* overlap = config.findChild<TValueEditEx*>("QorValEditTempSovr");
+    EXPECT_EQ(overlap->geometry(), QRect(563, 200, 128, 33)); // 440, 156, 100, 26 * 1.28
+    EXPECT_EQ(overlap->EditLabel()->LabelSpacing(), 547);      // 428 * 1.28 = 547.84, cut
+
+    TFormOndaCostruita wave(&dm, &config);
+    EXPECT_EQ(wave.size(), QSize(673, 314)); // 526 x 245 * 1.28
+    EXPECT_EQ(wave.font().pixelSize(), 17);  // 13 * 1.28 = 16.64
+
+    TFormAttesa wait(&config);
+    EXPECT_EQ(wait.size(), QSize(438, 141)); // 342 x 110 * 1.28
+    EXPECT_EQ(wait.font().pixelSize(), 14);  // 11 * 1.28 = 14.08
 }
 
 } // namespace

@@ -397,7 +397,7 @@ TEST_P(OfflineTest, ItemWorksOnItsValueInMemory)
     double v = 0;
     EXPECT_TRUE(n.GetData(&v));
     EXPECT_EQ(v, 5.0);
-    EXPECT_FALSE(n.DataLoaded());
+    EXPECT_TRUE(n.DataLoaded()); // the value kept is the current one
     EXPECT_EQ(TestLink_InstanceCount(), 0);
 }
 

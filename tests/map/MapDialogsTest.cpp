@@ -107,6 +107,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, ValueModes, ::testing::Values(
     ModifyCase{"MinusHundredPercentIsZero", 2, -100, {0, 0, 12, 0, 0, 22}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(MapDialogs, MapInMemoryRelativeLowersEveryCell)
+{
+    // Each cell written offline leaves the others readable, so every one takes the change.
+    TQorGrid* g = ShownGrid();
+    g->SetSelection({1, 1, 3, 2});
+    g->ModificaValoriMappa(-2, mmRelative);
+    std::vector<double> now;
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c)
+            now.push_back(Value(map, r, c));
+    EXPECT_EQ(now, (std::vector<double>{8, 9, 10, 18, 19, 20}));
+    EXPECT_TRUE(map->DataLoaded());
+}
+
 TEST_F(MapDialogs, CancelChangesNothing)
 {
     TQorGrid* g = ShownGrid();

@@ -77,7 +77,6 @@ protected:
     static void KeptInMemory(TQorSerialData* d)
     {
         d->SetDataLoaded(true);
-        d->OnError = [](TQorSerialData* s, int, bool) { s->SetDataLoaded(true); };
     }
 
     // A grid on the window at (10, 10), w x h, over the map and axes given.

@@ -303,6 +303,26 @@ TEST_F(QorMatrixTest, ElementFormsConvertAndRound)
     EXPECT_EQ(TestLink_GetData(6, 0, 1), 12);
 }
 
+TEST_F(QorMatrixTest, OfflineElementWritesKeepTheLoadedMarkAsItWas)
+{
+    // One element written keeps the others as they were: current when they were current.
+    for (const bool loaded : {true, false}) {
+        SCOPED_TRACE(loaded);
+        TQorMatrix m;
+        m.SetColCount(3);
+        m.SetRowCount(2);
+        m.SetDataLoaded(loaded);
+        EXPECT_TRUE(m.SetData(7, 1, 2));
+        EXPECT_EQ(m.DataLoaded(), loaded);
+        double cell = -1;
+        EXPECT_EQ(m.GetData(&cell, 0, 1), loaded);
+        if (loaded) {
+            EXPECT_EQ(cell, 0.0);
+        }
+        EXPECT_EQ(m.RawValue(1, 2), 7);
+    }
+}
+
 TEST_F(QorMatrixTest, ReadOnlyRefusesWrites)
 {
     TQorMatrix m(nullptr, 6);

@@ -237,9 +237,18 @@ TEST_F(QorVectorTest, WithoutConnectionValuesStayInMemory)
     EXPECT_TRUE(v.SetData(values));
     EXPECT_EQ(v.RawValues(), (std::vector<std::int32_t>{3, 4}));
     EXPECT_EQ(code, -1);
-    double read[2];
-    EXPECT_FALSE(v.GetData(read)); // nothing to read from
+    // What was kept is the current value: it reads back without a unit.
+    EXPECT_TRUE(v.DataLoaded());
+    code = 0;
+    double read[2] = {0, 0};
+    EXPECT_TRUE(v.GetData(read));
+    EXPECT_EQ(read[0], 3.0);
     EXPECT_EQ(read[1], 4.0);
+    EXPECT_EQ(code, 0);
+    // Never read and never written whole, there is nothing to read from.
+    TQorVector fresh;
+    fresh.SetArrayDimension(2);
+    EXPECT_FALSE(fresh.GetData(read));
 }
 
 TEST_F(QorVectorTest, PartialMaskMergesEachElementIntoItsFreshByte)

@@ -17,11 +17,10 @@
 
 namespace {
 
-// The map is kept in memory: what it holds counts as read, also after a write.
+// The map is kept in memory: what it holds counts as read (and stays so after its writes).
 void KeptInMemory(TQorSerialData* d)
 {
     d->SetDataLoaded(true);
-    d->OnError = [](TQorSerialData* s, int, bool) { s->SetDataLoaded(true); };
 }
 
 TQorVector* Axis(QObject* owner, const char* name, const char* coeffs, int count, double first, double step,
