@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -122,32 +123,38 @@ void TQorGrid::Adjust(bool Columns, bool Fit)
     if (!m_autoSize || m_busy)
         return;
     TBusyMark busy(m_busy);
-    const int lines = Lines(Columns);
-    const int n = Count(Columns);
-    int sum = 0;
-    for (int i = 0; i < n; ++i)
-        sum += Size(Columns, i);
-    const int client = ClientSize(Columns);
-    if (sum == client - lines)
+    const TAxisSizes a = Measure(Columns);
+    if (a.Sum == a.Client - a.Lines)
         return;
     if (Fit) {
-        SetClientSize(Columns, lines + sum);
+        SetClientSize(Columns, a.Lines + a.Sum);
         return;
     }
     const std::optional<std::vector<double>>& proportions = Columns ? m_colProportions : m_rowProportions;
+    const int room = a.Client - a.Lines;
     int total = 0;
-    for (int i = 1; i < n; ++i) {
-        int w;
-        if (proportions && i < int(proportions->size()))
-            w = int(std::trunc((client - lines) * (*proportions)[std::size_t(i)] + 0.5));
-        else
-            w = int(std::trunc(((client - lines) / n) + 0.5));
-        if (w < MinCellSize)
-            w = MinCellSize;
-        SetSize(Columns, i, w);
-        total += w;
+    for (int i = 1; i < a.Count; ++i) {
+        const int w = proportions && i < int(proportions->size())
+                          ? int(std::trunc(room * (*proportions)[std::size_t(i)] + 0.5))
+                          : int(std::trunc((room / a.Count) + 0.5));
+        total += SetCellSize(Columns, i, w);
     }
-    FitFirst(Columns, lines, total);
+    FitFirst(Columns, a.Lines, total);
+}
+
+TQorGrid::TAxisSizes TQorGrid::Measure(bool Columns) const
+{
+    TAxisSizes a{Lines(Columns), Count(Columns), 0, ClientSize(Columns)};
+    for (int i = 0; i < a.Count; ++i)
+        a.Sum += Size(Columns, i);
+    return a;
+}
+
+int TQorGrid::SetCellSize(bool Columns, int i, int Value)
+{
+    const int v = std::max(Value, MinCellSize);
+    SetSize(Columns, i, v);
+    return v;
 }
 
 void TQorGrid::FitFirst(bool Columns, int Lines, int Total)
@@ -168,24 +175,14 @@ void TQorGrid::Expand(bool Columns)
     if (!m_autoSize || m_busy)
         return;
     TBusyMark busy(m_busy);
-    const int lines = Lines(Columns);
-    const int n = Count(Columns);
-    int sum = 0;
-    for (int i = 0; i < n; ++i)
-        sum += Size(Columns, i);
-    const int client = ClientSize(Columns);
-    if (sum == client - lines || sum <= 0)
+    const TAxisSizes a = Measure(Columns);
+    if (a.Sum == a.Client - a.Lines || a.Sum <= 0)
         return;
-    const double factor = double(client - n) / double(sum);
+    const double factor = double(a.Client - a.Count) / double(a.Sum);
     int total = 0;
-    for (int i = 1; i < n; ++i) {
-        int w = int(std::trunc(Size(Columns, i) * factor));
-        if (w < MinCellSize)
-            w = MinCellSize;
-        SetSize(Columns, i, w);
-        total += w;
-    }
-    FitFirst(Columns, lines, total);
+    for (int i = 1; i < a.Count; ++i)
+        total += SetCellSize(Columns, i, int(std::trunc(Size(Columns, i) * factor)));
+    FitFirst(Columns, a.Lines, total);
 }
 
 void TQorGrid::StoreProportions(bool Columns)

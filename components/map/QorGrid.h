@@ -156,6 +156,17 @@ private:
     int Size(bool Columns, int i) const { return Columns ? ColWidth(i) : RowHeight(i); }
     void SetSize(bool Columns, int i, int v) { Columns ? SetColWidth(i, v) : SetRowHeight(i, v); }
     void SetClientSize(bool Columns, int v) { Columns ? SetClientWidth(v) : SetClientHeight(v); }
+    // One direction's grid lines, cell count, sum of cell sizes and client size.
+    struct TAxisSizes
+    {
+        int Lines;
+        int Count;
+        int Sum;
+        int Client;
+    };
+    TAxisSizes Measure(bool Columns) const;
+    // Sets a cell's size, at least the smallest a cell may be; returns the size set.
+    int SetCellSize(bool Columns, int i, int Value);
 
     void UpdateWorkingPoint();
     // The breakpoints of an axis with an rtData vector, or none.
