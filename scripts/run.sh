@@ -7,6 +7,7 @@
 #   JOBS=N   build with N jobs (default: the number of processors)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/simulator.sh
 scripts/setup.sh
 TARGETS="Corvina SerQorDL ConfigQor QorLanguages corvina-unit-sim corvina-cli corvina-screen-grab" scripts/build.sh
 
@@ -17,22 +18,15 @@ sim= xvfb= program=
 # The program first, while its display is still there; then the unit and the display.
 cleanup() {
   for p in $program $sim $xvfb; do
-    kill "$p" 2>/dev/null || true
-    wait "$p" 2>/dev/null || true
+    stop_process "$p"
   done
   rm -rf "$state"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-"$bin/corvina-unit-sim" --control "$state/unit.ctl" < /dev/null > "$state/unit.txt" 2> "$state/unit.err" &
-sim=$!
 # The simulator prints its device on the first line.
-for _ in $(seq 50); do
-  [ -s "$state/unit.txt" ] && break
-  kill -0 "$sim" 2>/dev/null || { cat "$state/unit.err"; exit 1; }
-  sleep 0.1
-done
+start_simulator --control "$state/unit.ctl"
 device=$(head -n 1 "$state/unit.txt")
 echo "Simulated unit on $device (change it with: echo silent > $state/unit.ctl)"
 export SERQORDL_PORT4="$device"
@@ -49,11 +43,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   # Xvfb picks a free display and writes its number.
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$state/display" 2> "$state/xvfb.err" &
   xvfb=$!
-  for _ in $(seq 100); do
-    [ -s "$state/display" ] && break
-    kill -0 "$xvfb" 2>/dev/null || { cat "$state/xvfb.err"; exit 1; }
-    sleep 0.1
-  done
+  wait_for_output "$xvfb" "$state/display" "$state/xvfb.err" 100
   export DISPLAY=":$(head -n 1 "$state/display")"
   export QT_QPA_PLATFORM=xcb
   echo "No display: Corvina runs on the virtual display $DISPLAY (Xvfb)."

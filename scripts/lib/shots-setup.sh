@@ -1,0 +1,16 @@
+# The set-up of the window-picture scripts; sourced. They set build (the build folder) and out
+# (the pictures' folder) first.
+
+# prepare_shots TARGET...: configures the build folder when it has none, builds the targets with
+# at most 4 jobs, checks for xvfb-run and makes the pictures' folder.
+prepare_shots() {
+  local jobs
+  jobs=$(nproc 2>/dev/null || echo 2)
+  [ "$jobs" -gt 4 ] && jobs=4
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+  fi
+  cmake --build "$build" --target "$@" -j "$jobs"
+  command -v xvfb-run > /dev/null || { echo "xvfb-run is needed (package xvfb)" >&2; exit 1; }
+  mkdir -p "$out"
+}
