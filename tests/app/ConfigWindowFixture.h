@@ -4,33 +4,16 @@
 
 #include "FormConfig.h"
 #include "LibraryLoader.h"
+#include "NextModal.h"
 #include "SerialDataModule.h"
 #include "TestDoubles.h"
 #include "Translator.h"
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
-#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
-
-// Runs Action on the next modal window of type T once it is shown (message box, dialog).
-template <class T>
-void OnNextModal(std::function<void(T*)> Action)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, Action] {
-        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget()); w && w->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            Action(w);
-        }
-    });
-    timer->start();
-}
 
 class ConfigWindowFixture : public ::testing::Test
 {

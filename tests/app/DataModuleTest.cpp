@@ -12,6 +12,7 @@
 #include "QorPacketData.h"
 #include "SafeFileWriter.h"
 #include "Translator.h"
+#include "WithValue.h"
 
 #include <QDir>
 #include <QFile>
@@ -427,16 +428,6 @@ TEST_F(OfflineDataModuleTest, ConnectWithoutLibraryReportsNothing)
 } // namespace
 
 namespace {
-
-// The text with the value of Key set to Value (the key must be there).
-QByteArray WithValue(QByteArray Text, const QByteArray& Key, const QByteArray& Value)
-{
-    const qsizetype at = Text.indexOf("\r\n" + Key + '=');
-    EXPECT_GE(at, 0) << Key.constData();
-    const qsizetype start = at + 2 + Key.size() + 1;
-    const qsizetype end = Text.indexOf("\r\n", start);
-    return Text.replace(start, end - start, Value);
-}
 
 double RpmCoefficient(int IgnitionType)
 {

@@ -8,6 +8,7 @@
 #include "QorConnection.h"
 #include "QorNumber.h"
 #include "QorPacketData.h"
+#include "WithValue.h"
 
 #include "Messages.h"
 
@@ -443,14 +444,6 @@ TEST_F(DataModuleUnitTest, ConnectionChangesArePostedToTheRegisteredWindows)
 } // namespace
 
 namespace {
-
-QByteArray WithValue(QByteArray Text, const QByteArray& Key, const QByteArray& Value)
-{
-    const qsizetype at = Text.indexOf("\r\n" + Key + '=');
-    EXPECT_GE(at, 0) << Key.constData();
-    const qsizetype start = at + 2 + Key.size() + 1;
-    return Text.replace(start, Text.indexOf("\r\n", start) - start, Value);
-}
 
 std::vector<int> UnitImage(TSimulatedUnit& Unit)
 {

@@ -8,6 +8,7 @@
 #include "FormConfig.h"
 #include "FormOndaCostruita.h"
 #include "LivePanel.h"
+#include "NextModal.h"
 #include "NumberText.h"
 #include "NumericEdit.h"
 #include "QorCheckBox.h"
@@ -22,27 +23,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 
-#include <functional>
 
 namespace {
-
-// Runs Action on the next modal window of type T once it is shown.
-template <class T>
-void OnNextModal(std::function<void(T*)> Action)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, Action] {
-        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget()); w && w->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            Action(w);
-        }
-    });
-    timer->start();
-}
 
 class FormConfigUnitTest : public UnitFixture
 {
