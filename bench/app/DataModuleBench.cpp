@@ -35,15 +35,30 @@ double Median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// Starts the simulated unit pacing at BAUD; says why on standard error when it does not start.
+bool StartPacedUnit(TSimulatedUnit& Unit)
+{
+    if (!Unit.Start({"--baud", QString::number(BAUD)})) {
+        std::fprintf(stderr, "%s\n", qPrintable(Unit.Error()));
+        return false;
+    }
+    return true;
+}
+
+// The communication library's link statistics, loaded into Stats; null when it has none.
+TGetLinkStatistics LinkStatistics(QLibrary& Stats)
+{
+    Stats.setFileName(QDir(ProgramFolder()).filePath(PlatformLibraryFileName("SerQorDL.dll")));
+    return reinterpret_cast<TGetLinkStatistics>(Stats.resolve("_GetLinkStatistics"));
+}
+
 int BenchConnect(int Runs)
 {
     TSimulatedUnit unit;
-    if (!unit.Start({"--baud", QString::number(BAUD)})) {
-        std::fprintf(stderr, "%s\n", qPrintable(unit.Error()));
+    if (!StartPacedUnit(unit))
         return 1;
-    }
-    QLibrary stats(QDir(ProgramFolder()).filePath(PlatformLibraryFileName("SerQorDL.dll")));
-    auto getStatistics = reinterpret_cast<TGetLinkStatistics>(stats.resolve("_GetLinkStatistics"));
+    QLibrary stats;
+    const TGetLinkStatistics getStatistics = LinkStatistics(stats);
     if (!getStatistics) {
         std::fprintf(stderr, "the library has no link statistics\n");
         return 1;
@@ -115,12 +130,10 @@ private:
 int BenchReadBack(int Runs)
 {
     TSimulatedUnit unit;
-    if (!unit.Start({"--baud", QString::number(BAUD)})) {
-        std::fprintf(stderr, "%s\n", qPrintable(unit.Error()));
+    if (!StartPacedUnit(unit))
         return 1;
-    }
-    QLibrary stats(QDir(ProgramFolder()).filePath(PlatformLibraryFileName("SerQorDL.dll")));
-    auto getStatistics = reinterpret_cast<TGetLinkStatistics>(stats.resolve("_GetLinkStatistics"));
+    QLibrary stats;
+    const TGetLinkStatistics getStatistics = LinkStatistics(stats);
     QTemporaryDir dir;
     const QString path = dir.filePath("unit.qor");
 
