@@ -9,7 +9,6 @@ cd "$(dirname "$0")/.."
 out=${1:-docs/screenshots}
 build=${BUILD_DIR:-build}
 . scripts/lib/shots-setup.sh
-. scripts/lib/simulator.sh
 prepare_shots corvina-config-shots
 
 bin=$build/bin

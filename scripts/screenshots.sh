@@ -10,7 +10,6 @@ cd "$(dirname "$0")/.."
 out=${1:-docs/screenshots}
 build=${BUILD_DIR:-build}
 . scripts/lib/shots-setup.sh
-. scripts/lib/simulator.sh
 prepare_shots corvina-main-shots corvina-unit-sim
 
 bin=$build/bin

@@ -1,5 +1,6 @@
 # The set-up of the window-picture scripts; sourced. They set build (the build folder) and out
-# (the pictures' folder) first.
+# (the pictures' folder) first. The pictures are taken beside the simulated unit.
+. scripts/lib/simulator.sh
 
 # prepare_shots TARGET...: configures the build folder when it has none, builds the targets with
 # at most 4 jobs, checks for xvfb-run and makes the pictures' folder.
