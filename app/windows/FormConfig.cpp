@@ -479,12 +479,7 @@ void TFormConfig::WMConnectionState(long State)
         if (isVisible())
             SetRefresherEnabled(true);
         ShowStatus(true);
-        int port = 4;
-        if (m_dataModule && m_dataModule->LinkLoaded()) {
-            TQorConnection* c = m_dataModule->QorConnection();
-            TCriticalSectionLocker lock(c->Lock());
-            port = c->Link()->GetPort();
-        }
+        const int port = m_dataModule ? m_dataModule->QorConnection()->LinkPort(4) : 4;
         m_statusPanel1->setText(QStringLiteral("PORT: ") + TFormMain::PortName(port));
         OptionVisibility();
         ChangeoverDisplay();

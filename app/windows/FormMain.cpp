@@ -684,13 +684,7 @@ bool TFormMain::LinkConnected() const
 int TFormMain::LinkPort() const
 {
     const TQorConnection* c = m_dataModule ? m_dataModule->QorConnection() : nullptr;
-    int port = kConnectPort;
-    if (c)
-        c->WithLink([&port](ISerialLink* Link) {
-            port = Link->GetPort();
-            return true;
-        });
-    return port;
+    return c ? c->LinkPort(kConnectPort) : kConnectPort;
 }
 
 // ---- closing ---------------------------------------------------------------------------

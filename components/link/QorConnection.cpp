@@ -96,6 +96,16 @@ bool TQorConnection::IsUnitConnected() const
     return WithLink([](ISerialLink* Link) { return Link->IsConnected(); });
 }
 
+int TQorConnection::LinkPort(int NoLink) const
+{
+    int port = NoLink;
+    WithLink([&port](ISerialLink* Link) {
+        port = Link->GetPort();
+        return true;
+    });
+    return port;
+}
+
 void TQorConnection::ForgetLibrary()
 {
     m_session = false;

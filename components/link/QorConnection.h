@@ -60,6 +60,8 @@ public:
     // Whether a unit is there: the library loaded, the link present and, asked under the
     // lock, IsConnected(). Never loads the library.
     bool IsUnitConnected() const;
+    // The link's port (asked under the lock); NoLink while the library is not loaded.
+    int LinkPort(int NoLink) const;
     // Runs Body(link) holding the lock and returns its result, when the library is loaded and
     // the link present; false (Body not run) otherwise. Never loads the library.
     template <typename F> bool WithLink(F&& Body) const
