@@ -20,7 +20,7 @@
 
 namespace {
 // Texts per language in the built language library (the first 145 and the ones added since).
-constexpr int kTextsPerLanguage = 220;
+constexpr int kTextsPerLanguage = 400;
 }
 #include <ostream>
 

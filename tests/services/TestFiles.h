@@ -19,7 +19,7 @@ inline void PrintTo(const QString& Text, std::ostream* Out)
 
 // Texts per language in the built language library: the first 145, then the texts added later
 // (a library of the first 145 only must still work).
-constexpr int kTextsPerLanguage = 220;
+constexpr int kTextsPerLanguage = 400;
 constexpr int kFirstTexts = 145;
 
 inline QString BuiltLanguageLibrary()
