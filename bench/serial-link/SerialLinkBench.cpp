@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int BAUD = 19200;
-constexpr double TARGET_RATIO = 1.15;
+constexpr double TARGET_RATIO = 1.05;
 constexpr int PACKET_READS = 100;
 
 bool IsConfigurationAddress(int a)

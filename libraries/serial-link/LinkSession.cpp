@@ -4,6 +4,8 @@
 #include "ProtocolMessages.h"
 #include "WireTime.h"
 
+#include <algorithm>
+
 namespace SerQor {
 
 namespace {
@@ -77,9 +79,12 @@ TLinkSession::TAttempt TLinkSession::Attempt(std::uint8_t Command, const std::ve
     const std::size_t answerBytes = EncodedFrameSize(1 + ExpectedData);
     auto deadline = start + WireTime(request.size() + answerBytes) + turnaround;
     std::uint8_t buffer[512];
+    // Wait for a whole answer at once: the shortest one until its length byte is known, then
+    // exactly the bytes still due.
+    std::size_t wanted = std::min(answerBytes, EncodedFrameSize(1));
     for (;;) {
         std::size_t received = 0;
-        const TIoResult r = m_port.Read(buffer, sizeof buffer, received, deadline);
+        const TIoResult r = m_port.Read(buffer, sizeof buffer, wanted, received, deadline);
         if (r == TIoResult::Gone)
             return TAttempt::Gone;
         if (r == TIoResult::Timeout)
@@ -110,6 +115,9 @@ TLinkSession::TAttempt TLinkSession::Attempt(std::uint8_t Command, const std::ve
             const auto late = TClock::now() + WireTime(needed) + turnaround;
             if (late > deadline)
                 deadline = late;
+            wanted = needed;
+        } else {
+            wanted = m_parser.InFrame() ? 1 : EncodedFrameSize(1);
         }
     }
 }
