@@ -54,6 +54,8 @@ public:
     bool HasHungUp();
 
     static bool IsSupportedBaud(int Baud);
+    // How often Read has waited on the line so far (each wait ends in a wake-up).
+    std::uint64_t ReadWaits() const { return m_readWaits; }
 
     // The implementation's name ("termios", "Qt Serial Port"), for the support transcript.
     static const char* Implementation();
@@ -66,6 +68,7 @@ private:
     std::unique_ptr<TState> m_state;
     int m_openError = 0;
     int m_baud = 0;
+    std::uint64_t m_readWaits = 0;
     bool m_busy = false;
 };
 

@@ -151,6 +151,7 @@ TIoResult TSerialPort::Read(std::uint8_t* Buffer, std::size_t Capacity, std::siz
         const int ms = RemainingMs(Deadline);
         if (ms == 0)
             break;
+        ++m_readWaits;
         if (!port.waitForReadyRead(ms)) {
             if (IsFatal(port.error()))
                 return TIoResult::Gone;

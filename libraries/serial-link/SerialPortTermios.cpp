@@ -184,6 +184,7 @@ TIoResult TSerialPort::Read(std::uint8_t* Buffer, std::size_t Capacity, std::siz
         return TIoResult::Gone;
     for (;;) {
         pollfd p{fd, POLLIN, 0};
+        ++m_readWaits;
         const int r = ::poll(&p, 1, RemainingMs(Deadline));
         if (r < 0) {
             if (errno == EINTR)
