@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build and the tests need, when any is missing
-# (dpkg-dev: the package's run-time dependencies are found with dpkg-shlibdeps).
+# (dpkg-dev and file: the package's run-time dependencies are found with dpkg-shlibdeps;
+# lintian: a test checks the package with it).
 set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev
-          libgl-dev nettle-dev libgtest-dev libgmock-dev xvfb xauth dpkg-dev)
+          libgl-dev nettle-dev libgtest-dev libgmock-dev xvfb xauth dpkg-dev file lintian)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
