@@ -106,9 +106,14 @@ QByteArray BuildConfigContainer(const TKeyBlock& Block, const QByteArray& Text)
     return file;
 }
 
+QByteArray NewConfigContainer(const QByteArray& Text)
+{
+    return BuildConfigContainer(NewKeyBlock(), Text);
+}
+
 bool WriteConfigFile(const QString& Path, const QByteArray& Text, QString* Reason)
 {
-    return WriteFileReplacing(Path, BuildConfigContainer(NewKeyBlock(), Text), Reason);
+    return WriteFileReplacing(Path, NewConfigContainer(Text), Reason);
 }
 
 bool EncryptConfigFile(const char* Source, const char* Target)

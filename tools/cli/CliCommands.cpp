@@ -104,7 +104,7 @@ bool TCliCommands::Connect(int Port)
     if (m_dm.QorConnection()->IsUnitConnected()) {
         // A failed backup changes nothing else; it is told once, as the status bar would.
         const QString backup = m_dm.UnitBackup()->Status();
-        if (!backup.isEmpty())
+        if (m_dm.UnitBackup()->Failed())
             Print(stderr, QStringLiteral("corvina-cli: ") + backup);
         return true;
     }
@@ -222,7 +222,7 @@ int TCliCommands::Diff(int Port, const QStringList& Files)
 int TCliCommands::Backups()
 {
     for (const TBackupName& b : m_dm.UnitBackup()->List())
-        Print(m_out, b.Stamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\t') + b.Unit
+        Print(m_out, BackupStampText(b.Seconds) + QLatin1Char('\t') + b.Unit
                          + QLatin1Char('\t') + b.FileName);
     std::fflush(m_out);
     return EXIT_OK;
