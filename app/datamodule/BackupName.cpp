@@ -19,30 +19,30 @@ int Digits(QStringView Text, qsizetype At, int Count)
     return value;
 }
 
-void AppendDigits(QString& Text, int Value, int Count)
+void PutDigits(char* Out, int Value, int Count)
 {
-    Text += QString::number(Value).rightJustified(Count, u'0');
+    for (int i = Count - 1; i >= 0; --i, Value /= 10)
+        Out[i] = char('0' + Value % 10);
 }
 
 // "yyyy-MM-dd<DateTime>HH<Time>mm<Time>ss" of LocalSeconds, on the calendar alone.
-QString StampText(qint64 Seconds, QChar DateTime, QChar Time)
+QString StampText(qint64 Seconds, char DateTime, char Time)
 {
     const QDate d = QDate::fromJulianDay(Seconds / kDay);
     const int s = int(Seconds % kDay);
-    QString text;
-    text.reserve(kStampLength + 80);
-    AppendDigits(text, d.year(), 4);
-    text += u'-';
-    AppendDigits(text, d.month(), 2);
-    text += u'-';
-    AppendDigits(text, d.day(), 2);
-    text += DateTime;
-    AppendDigits(text, s / 3600, 2);
-    text += Time;
-    AppendDigits(text, s / 60 % 60, 2);
-    text += Time;
-    AppendDigits(text, s % 60, 2);
-    return text;
+    char text[kStampLength];
+    PutDigits(text, d.year(), 4);
+    text[4] = '-';
+    PutDigits(text + 5, d.month(), 2);
+    text[7] = '-';
+    PutDigits(text + 8, d.day(), 2);
+    text[10] = DateTime;
+    PutDigits(text + 11, s / 3600, 2);
+    text[13] = Time;
+    PutDigits(text + 14, s / 60 % 60, 2);
+    text[16] = Time;
+    PutDigits(text + 17, s % 60, 2);
+    return QString::fromLatin1(text, kStampLength);
 }
 
 } // namespace
@@ -105,12 +105,12 @@ QString SanitisedUnitName(const QString& Identification)
 
 QString BackupStampText(qint64 Seconds)
 {
-    return StampText(Seconds, u' ', u':');
+    return StampText(Seconds, ' ', ':');
 }
 
 QString BackupFileName(qint64 Seconds, const QString& Unit, int Sequence)
 {
-    QString name = StampText(Seconds, u'T', u'-');
+    QString name = StampText(Seconds, 'T', '-');
     if (Sequence > 1)
         name += u'.' + QString::number(Sequence);
     return name + u'_' + SanitisedUnitName(Unit) + QStringLiteral(".qor");
@@ -121,7 +121,7 @@ QString BackupFileName(const QDateTime& Stamp, const QString& Unit, int Sequence
     return BackupFileName(LocalSeconds(Stamp), Unit, Sequence);
 }
 
-bool ParseBackupFileName(QStringView FileName, TBackupName& Name)
+bool ParseBackupFileName(QStringView FileName, TBackupName& Name, QStringView Folder)
 {
     // "yyyy-MM-ddTHH-mm-ss", optional ".N", "_" or " ", the unit, ".qor"
     if (FileName.size() < kStampLength + 1 + 1 + 4 || !FileName.endsWith(u".qor"))
@@ -157,7 +157,11 @@ bool ParseBackupFileName(QStringView FileName, TBackupName& Name)
         return false;
     Name.Seconds = date.toJulianDay() * kDay + hour * 3600 + minute * 60 + second;
     Name.Sequence = sequence;
-    Name.Unit = unit.toString();
-    Name.FileName = FileName.toString();
+    if (Name.Unit != unit)
+        Name.Unit = unit.toString();
+    QString path;
+    path.reserve(Folder.size() + FileName.size());
+    path.append(Folder).append(FileName);
+    Name.FileName = std::move(path);
     return true;
 }

@@ -48,4 +48,6 @@ QString BackupFileName(const QDateTime& Stamp, const QString& Unit, int Sequence
 QString BackupFileName(qint64 Seconds, const QString& Unit, int Sequence = 1);
 
 // Reads a backup file name; false for any other name (such files are never touched).
-bool ParseBackupFileName(QStringView FileName, TBackupName& Name);
+// FileName becomes Folder (when given, ending in a separator) followed by the name. A Unit
+// equal to the one Name holds already is kept as it is (listings share one copy).
+bool ParseBackupFileName(QStringView FileName, TBackupName& Name, QStringView Folder = {});

@@ -52,6 +52,8 @@ QByteArray NewConfigContainer(const QByteArray& Text);
 // deciphers to something that is no INI text (control characters other than tab, CR and LF:
 // what a wrong key or foreign data gives).
 bool ReadConfigContainer(const QByteArray& File, QByteArray& Text, QString* Reason = nullptr);
+// The same, deciphering File where it lies (File is left empty or as it was).
+bool ReadConfigContainer(QByteArray&& File, QByteArray& Text, QString* Reason = nullptr);
 
 // Writes the container for Text to Path with a new key block, built whole in memory (no plain
 // text reaches the disk) and put in place by WriteFileReplacing: a failure leaves an existing

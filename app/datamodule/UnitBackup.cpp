@@ -164,10 +164,8 @@ QList<TBackupName> TUnitBackup::List() const
     const QString prefix = QDir(path).absolutePath() + QLatin1Char('/');
     TBackupName b;
     folder.ForEachFile([&](QStringView Name) {
-        if (ParseBackupFileName(Name, b)) {
-            b.FileName.prepend(prefix);
+        if (ParseBackupFileName(Name, b, prefix))
             backups << b;
-        }
     });
     SortNewestFirst(backups);
     return backups;
