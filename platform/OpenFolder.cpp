@@ -68,7 +68,16 @@ bool TOpenFolder::ForEachFile(const std::function<void(QStringView)>& Visit, QSt
         }
         if (!regular)
             continue;
-        name = QFile::decodeName(e->d_name);
+        // Plain ASCII names (all of ours) are widened into the same buffer each time.
+        const char* n = e->d_name;
+        const size_t length = std::strlen(n);
+        bool ascii = true;
+        for (size_t i = 0; i < length && ascii; ++i)
+            ascii = static_cast<unsigned char>(n[i]) < 0x80;
+        if (ascii)
+            name = QLatin1StringView(n, qsizetype(length));
+        else
+            name = QFile::decodeName(n);
         Visit(name);
     }
     ::closedir(dir);
