@@ -8,7 +8,9 @@
 #include "ConfigurationDiff.h"
 #include "ConfirmedLoad.h"
 #include "FormCompare.h"
+#include "QorConnection.h"
 #include "QorNumber.h"
+#include "SerialDataModule.h"
 #include "UnitBackup.h"
 
 #include <QApplication>
@@ -107,10 +109,15 @@ TEST_F(BackupUnitTest, ConnectLeavesABackupOfWhatTheUnitHolds)
     // No wait dialog beyond the connect's own.
     EXPECT_EQ(waitHost.Record.Opened, 0);
 
-    // Loaded offline, the backup holds the unit's values, byte for byte the text of a save.
+    // The backup holds the unit's values as a save writes them. Two of them lie between two
+    // steps of what the file text keeps (2250 rpm shown as 2300, 0.596 s as 0.6): a load of
+    // the backup would move those bytes by one, and the comparison says so, bit for bit.
     const TConfigurationDiff diff = CompareWithFile(*dm, backup);
     EXPECT_TRUE(diff.Ok) << diff.Error.toStdString();
-    EXPECT_TRUE(diff.Rows.isEmpty());
+    QStringList rows;
+    for (const TDiffRow& row : diff.Rows)
+        rows << row.Name + QLatin1Char('|') + row.First + QLatin1Char('|') + row.Second;
+    EXPECT_EQ(rows, QStringList({"TEMPO_SOVRAPPOSIZIONE|0.6 (150)|0.6 (151)", "GiriCutOff|2300 (52)|2300 (51)"}));
     ASSERT_TRUE(dm->SaveConfiguration(Path("saved.qor")));
     QByteArray saved, backed;
     ASSERT_TRUE(DecryptConfigText(Path("saved.qor"), saved));
@@ -275,6 +282,50 @@ TEST_F(BackupUnitTest, ComparisonListsExactlyTheChangedParameters)
     EXPECT_FALSE(broken.Ok);
     EXPECT_FALSE(broken.Error.isEmpty());
     EXPECT_EQ(MemoryImage(), before);
+}
+
+// The erase order's byte and the second reading of byte 223 are no part of a load: right
+// after a confirmed one there is nothing to compare, against what the program knows and
+// against what the unit answers when read again.
+TEST_F(BackupUnitTest, ComparisonRightAfterAConfirmedLoadIsEmpty)
+{
+    ASSERT_TRUE(unit.Poke(161, 5)); // CHECKUP
+    ASSERT_TRUE(unit.Poke(223, 40)); // TempoDiCicchetto 0.8 s, GiriPerCambio 2925 rpm
+    Connect();
+    {
+        // The catalogue's defaults, as a save without a unit writes them.
+        TSerialDataModule defaults;
+        defaults.QorConnection()->SetDllName(QString());
+        defaults.SetMessageSink(&sink);
+        defaults.ResetAllToDefault();
+        ASSERT_TRUE(defaults.SaveConfiguration(Path("defaults.qor")));
+    }
+
+    int rows = -1;
+    AnswerComparison(true, &rows);
+    ASSERT_EQ(LoadComparedConfiguration(nullptr, *dm, Path("defaults.qor")), TLoadOutcome::Loaded);
+    EXPECT_GT(rows, 0);
+    EXPECT_TRUE(sink.Messages.empty());
+
+    const auto names = [](const TConfigurationDiff& d) {
+        QStringList n;
+        for (const TDiffRow& r : d.Rows)
+            n << r.Name + QLatin1Char(' ') + r.First + QLatin1Char(' ') + r.Second;
+        return n.join(QLatin1String(", ")).toStdString();
+    };
+    const TConfigurationDiff after = CompareWithFile(*dm, Path("defaults.qor"));
+    ASSERT_TRUE(after.Ok) << after.Error.toStdString();
+    EXPECT_TRUE(after.Rows.isEmpty()) << names(after);
+    rows = -1;
+    AnswerComparison(false, &rows);
+    EXPECT_EQ(LoadComparedConfiguration(nullptr, *dm, Path("defaults.qor")), TLoadOutcome::Cancelled);
+    EXPECT_EQ(rows, 0);
+
+    dm->LoadAllFromUnit();
+    const TConfigurationDiff reread = CompareWithFile(*dm, Path("defaults.qor"));
+    ASSERT_TRUE(reread.Ok);
+    EXPECT_TRUE(reread.Rows.isEmpty()) << names(reread);
+    EXPECT_EQ(unit.Peek(161), 5);
 }
 
 TEST_F(BackupUnitTest, CancelWritesNothingConfirmLoads)
