@@ -321,6 +321,21 @@ bool TSerialDataModule::LoadConfigurationText(const QByteArray& IniText, const Q
 
 // --- unit operations the windows call --------------------------------------------------------
 
+void TSerialDataModule::DisconnectUnit()
+{
+    if (!LinkConnected())
+        return;
+    m_connection->WithLink([](ISerialLink* Link) {
+        Link->Disconnect();
+        return true;
+    });
+}
+
+int TSerialDataModule::LinkPort(int Default) const
+{
+    return m_connection ? m_connection->LinkPort(Default) : Default;
+}
+
 bool TSerialDataModule::RefresherEnabled() const
 {
     // What was asked of it: a thread that is just waking up still counts as enabled.

@@ -193,6 +193,10 @@ public:
         bool m_stopped = false;
         bool m_resume = false;
     };
+    // Disconnects the unit on purpose; the library stays loaded.
+    void DisconnectUnit();
+    // The port of the link, or Default without one.
+    int LinkPort(int Default) const;
     bool RefresherEnabled() const;
     void SetRefresherEnabled(bool Enabled);
 

@@ -464,7 +464,7 @@ void TFormConfig::WMConnectionState(long State)
         if (isVisible())
             SetRefresherEnabled(true);
         ShowStatus(true);
-        const int port = m_dataModule ? m_dataModule->QorConnection()->LinkPort(4) : 4;
+        const int port = m_dataModule ? m_dataModule->LinkPort(4) : 4;
         m_statusPanel1->setText(QStringLiteral("PORT: ") + TFormMain::PortName(port));
         OptionVisibility();
         ChangeoverDisplay();

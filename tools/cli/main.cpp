@@ -5,7 +5,7 @@
 #include "CliCommands.h"
 #include "CorvinaVersion.h"
 #include "LibraryLoader.h"
-#include "QorRegistryData.h"
+#include "ProgramEnvironment.h"
 #include "RuntimeFolder.h"
 #include "SerialDataModule.h"
 #include "StderrMessageSink.h"
@@ -52,17 +52,6 @@ int Usage(const char* Problem)
         std::fprintf(stderr, "corvina-cli: %s\n\n", Problem);
     std::fputs(kUsage, stderr);
     return EXIT_USAGE;
-}
-
-// The language the program was last used in (0 Italian, 1 English, 2 Spanish), read as the
-// program's main window reads it: Italian when nothing is stored.
-int StoredLanguage()
-{
-    TQorRegistryData registry;
-    registry.SetKeyName(QStringLiteral("software\\qor srl\\ZTD305"));
-    registry.SetIntegerDataList({QStringLiteral("Language=0")});
-    registry.LoadData();
-    return registry.GetIntData(QStringLiteral("Language"));
 }
 
 } // namespace
@@ -144,10 +133,8 @@ int main(int argc, char* argv[])
     }
     dataModule.SetMessageSink(&messages);
     // The texts of the messages, as the program's main window loads them.
-    TTranslator* translator = dataModule.Translator();
-    translator->SetDllName(ProgramFolder() + QStringLiteral("/Dizionario\\QorLanguages.dll"));
-    translator->LoadLanguageLibrary();
-    translator->SetLinguaCorrente(StoredLanguage());
+    LoadLanguageLibrary(dataModule);
+    dataModule.Translator()->SetLinguaCorrente(StoredLanguage());
     dataModule.ApplyLanguage();
 
     TCliCommands commands(dataModule);
