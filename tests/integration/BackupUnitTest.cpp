@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace {
@@ -138,7 +139,6 @@ TEST_F(BackupUnitTest, AFailingBackupLeavesTheConnectAndToldOnce)
     {
         const char* What;
         std::function<void()> Break;
-        bool NeedsUser; // root writes into read-only folders
     };
     const TCase cases[] = {
         {"a plain file stands where the folder goes",
@@ -146,19 +146,21 @@ TEST_F(BackupUnitTest, AFailingBackupLeavesTheConnectAndToldOnce)
              QDir().mkpath(QFileInfo(folder).absolutePath());
              QFile f(folder);
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-         },
-         false},
-        {"the folder is read-only",
+         }},
+        // Unwritable for root too: no folder can be made below a file.
+        {"the folder lies below a plain file",
          [&] {
-             QDir().mkpath(folder);
-             QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-         },
-         true},
+             const QString parent = QFileInfo(folder).absolutePath();
+             QDir(parent).removeRecursively();
+             QDir().mkpath(QFileInfo(parent).absolutePath());
+             QFile f(parent);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         }},
     };
+    const QString parent = QFileInfo(folder).absolutePath();
     for (const TCase& c : cases) {
-        if (c.NeedsUser && geteuid() == 0)
-            continue;
         SCOPED_TRACE(c.What);
+        QFile::remove(parent);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QDir(folder).removeRecursively();
         QFile::remove(folder);
@@ -181,7 +183,7 @@ TEST_F(BackupUnitTest, AFailingBackupLeavesTheConnectAndToldOnce)
     }
 
     // Once the folder can be written again the status clears.
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::remove(parent);
     QDir(folder).removeRecursively();
     QFile::remove(folder);
     QStringList told;
@@ -189,6 +191,39 @@ TEST_F(BackupUnitTest, AFailingBackupLeavesTheConnectAndToldOnce)
     Connect();
     EXPECT_EQ(told, QStringList{QString()});
     EXPECT_EQ(BackupFiles().size(), 1);
+}
+
+// A backup reaches the disk only as the finished container: nothing appears in the
+// temporary folder while it is made.
+TEST_F(BackupUnitTest, ABackupWritesNothingIntoTheTemporaryFolder)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
+    ASSERT_EQ(QDir::tempPath(), QDir(temp.path()).canonicalPath());
+    const int watch = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(temp.path()).constData(), IN_CREATE | IN_MOVED_TO), 0);
+
+    Connect();
+    ASSERT_EQ(BackupFiles().size(), 1);
+    EXPECT_TRUE(dm->UnitBackup()->Status().isEmpty());
+
+    QStringList created;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;)
+        for (char* at = buffer; at < buffer + n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(at);
+            created << QString::fromLocal8Bit(e->len ? e->name : "?");
+            at += sizeof(inotify_event) + e->len;
+        }
+    close(watch);
+    if (oldTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTemp);
+    EXPECT_TRUE(created.isEmpty()) << created.join(QLatin1String(", ")).toStdString();
 }
 
 // A read-all that missed a parameter leaves no backup of defaults: the status names it.
