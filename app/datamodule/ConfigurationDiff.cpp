@@ -84,3 +84,8 @@ TConfigurationDiff CompareFiles(TSerialDataModule& Texts, const QString& First, 
         return diff;
     return CompareParameterSets(Texts, first, second);
 }
+
+TConfigurationDiff CompareConfigurations(TSerialDataModule& First, TSerialDataModule& Second)
+{
+    return CompareParameterSets(First, First.Parameters(), Second.Parameters());
+}

@@ -33,6 +33,9 @@ struct TConfigurationDiff
 TConfigurationDiff CompareParameterSets(TSerialDataModule& Catalogue, const TParameterSet& First,
                                         const TParameterSet& Second);
 
+// The items' current values of First against Second's; captions from First's translator.
+TConfigurationDiff CompareConfigurations(TSerialDataModule& First, TSerialDataModule& Second);
+
 // What the unit holds, as the program last read or wrote it (Unit's items), against File.
 TConfigurationDiff CompareWithFile(TSerialDataModule& Unit, const QString& File);
 
