@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the build and the tests need, when any is missing
 # (dpkg-dev: the package's run-time dependencies are found with dpkg-shlibdeps).
 set -euo pipefail
-packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev
+packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools
           libgl-dev nettle-dev libgtest-dev libgmock-dev xvfb xauth dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
