@@ -1,6 +1,7 @@
 #include "FormLiveChart.h"
 
 #include "LiveTexts.h"
+#include "ScreenScaling.h"
 #include "LivePacketTap.h"
 #include "LiveTraces.h"
 #include "SerialDataModule.h"
@@ -8,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QKeyEvent>
@@ -48,7 +50,6 @@ TFormLiveChart::TFormLiveChart(TSerialDataModule* DataModule, QWidget* Parent)
       m_frozen(int(SeriesItems().size()))
 {
     setObjectName(QStringLiteral("FormLiveChart"));
-    resize(900, 560);
     m_start = QDateTime::currentDateTime();
     m_tap = new TLivePacketTap(LiveChannels(*m_dm), this);
     for (const char* name : SeriesItems()) {
@@ -61,6 +62,7 @@ TFormLiveChart::TFormLiveChart(TSerialDataModule* DataModule, QWidget* Parent)
     BuildChart();
     connect(m_tap, &TLivePacketTap::Sample, this, &TFormLiveChart::AddSample);
     ApplyTexts();
+    FitOnScreen(this, QSize(900, 560));
 }
 
 TFormLiveChart::~TFormLiveChart()
@@ -73,7 +75,9 @@ void TFormLiveChart::BuildChart()
     auto* layout = new QVBoxLayout(this);
     m_traces = new TLiveTraces(this);
     m_traces->setObjectName(QStringLiteral("ChartLive"));
-    auto* toggles = new QHBoxLayout;
+    // Three to a row: five captions in one row are wider than a small screen.
+    auto* toggles = new QGridLayout;
+    constexpr int kTogglesPerRow = 3;
     for (int s = 0; s < int(SeriesItems().size()); ++s) {
         const TSeriesLook& look = kLooks[s];
         m_traces->AddTrace(look.Min, look.Max, look.Color);
@@ -84,10 +88,10 @@ void TFormLiveChart::BuildChart()
         colours.setColor(QPalette::WindowText, look.Color);
         shown->setPalette(colours);
         connect(shown, &QCheckBox::toggled, this, [this, s](bool on) { m_traces->SetTraceVisible(s, on); });
-        toggles->addWidget(shown);
+        toggles->addWidget(shown, s / kTogglesPerRow, s % kTogglesPerRow);
         m_shown << shown;
     }
-    toggles->addStretch(1);
+    toggles->setColumnStretch(kTogglesPerRow, 1);
     m_traces->Show(&m_history);
     layout->addWidget(m_traces, 1);
     layout->addLayout(toggles);

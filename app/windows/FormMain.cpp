@@ -213,7 +213,7 @@ void TFormMain::ChooseFileFolder()
 void TFormMain::CreateLanguageButtons()
 {
     const int languages = m_dataModule ? m_dataModule->Translator()->MaxLanguages() : 1;
-    const int gap = ScreenWidth(this) * 20 / kDesignScreenWidth;
+    const int gap = ScreenScale(this).Cut(20);
     QWidget* box = ui->ScrollLingueContents;
     const int boxWidth = ui->ScrollLingue->width();
     auto* group = new QButtonGroup(this);

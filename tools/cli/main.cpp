@@ -6,16 +6,20 @@
 #include "CorvinaVersion.h"
 #include "LibraryLoader.h"
 #include "QorRegistryData.h"
+#include "RecordsCommands.h"
 #include "RuntimeFolder.h"
 #include "SerialDataModule.h"
 #include "StderrMessageSink.h"
 #include "Translator.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QStringList>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -36,11 +40,21 @@ const char kUsage[] =
     "                    parameter that differs (exit 0 none, 1 some, 2 trouble)\n"
     "  diff FILE1 FILE2  the same for two files, offline\n"
     "  backups           list the unit backups made on connecting, newest first\n"
+    "  records [CRITERIA]              the workshop's records: events, newest first\n"
+    "                                  (id, time, kind, identification, plate, make and model)\n"
+    "  records vehicles [CRITERIA]     the vehicles (id, plate, make, model, customer, events, last)\n"
+    "  records show ID                 one event and every parameter it holds\n"
+    "  records export ID FILE          the event's configuration as a configuration file\n"
+    "  records export-vehicle ID FILE  a vehicle and all its events in one file\n"
+    "  records delete-vehicle ID       a vehicle and all its events, for good\n"
+    "  report ID|FILE --pdf OUT        the job sheet of an event or a configuration file as PDF\n"
     "\n"
     "Options:\n"
     "  --port N          port of the unit: 0-3 COM1-COM4, 4 USB (default 4)\n"
     "  --csv             live: CSV rows (ISO 8601 time, full stop as decimal separator)\n"
     "  --duration S      live: record for S seconds\n"
+    "  CRITERIA          --plate P (plate prefix), --text T, --make M (make or model prefix),\n"
+    "                    --from DATE, --to DATE (yyyy-mm-dd), --unassigned, --limit N\n"
     "  --help            show this text\n"
     "  --version         show the version\n"
     "\n"
@@ -70,15 +84,29 @@ int StoredLanguage()
 int main(int argc, char* argv[])
 {
     EnsureRuntimeFolder();
-    QCoreApplication app(argc, argv);
+    // A job sheet is laid out with fonts, which need a GUI application (without a display).
+    bool report = false;
+    for (int i = 1; i < argc; ++i)
+        report = report || std::strcmp(argv[i], "report") == 0;
+    if (report && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application =
+        report ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
     SetApplicationNames();
     QStringList args = app.arguments().mid(1);
 
     int port = 4;
     TLiveOptions live;
     QStringList rest;
+    QStringList recordsArguments; // the records' and the report's own
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
+        if (rest.isEmpty() && (a == QLatin1String("records") || a == QLatin1String("report"))) {
+            rest << a;
+            recordsArguments = args.mid(i + 1);
+            break;
+        }
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             std::fputs(kUsage, stdout);
             return EXIT_OK;
@@ -120,6 +148,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("decrypt"), 1}, {QStringLiteral("encrypt"), 2}, {QStringLiteral("defaults"), 1},
         {QStringLiteral("show"), 1},    {QStringLiteral("read"), 1},    {QStringLiteral("write"), 1},
         {QStringLiteral("live"), 1},    {QStringLiteral("diff"), 1},    {QStringLiteral("backups"), 0},
+        {QStringLiteral("records"), 0}, {QStringLiteral("report"), 0},
     };
     if (!argumentCount.contains(command))
         return Usage("unknown command");
@@ -150,6 +179,10 @@ int main(int argc, char* argv[])
     translator->SetLinguaCorrente(StoredLanguage());
     dataModule.ApplyLanguage();
 
+    if (command == QLatin1String("records"))
+        return RunRecordsCommand(dataModule, recordsArguments);
+    if (command == QLatin1String("report"))
+        return RunReportCommand(dataModule, recordsArguments);
     TCliCommands commands(dataModule);
     if (command == QLatin1String("decrypt"))
         return commands.Decrypt(rest[0]);
