@@ -2,7 +2,6 @@
 
 #include "BackupTexts.h"
 #include "ConfigFile.h"
-#include "ConfigurationText.h"
 #include "OpenFolder.h"
 
 #include <QDir>
@@ -43,8 +42,10 @@ QString TUnitBackup::DefaultFolder()
 
 void TUnitBackup::SetStatus(const QString& Text, bool Failed)
 {
+    // Every failure is told, even the same one again; other news only when it changes.
+    const bool tell = Failed || Text != m_status;
     m_failed = Failed;
-    if (Text == m_status)
+    if (!tell)
         return;
     m_status = Text;
     emit StatusChanged(m_status);
@@ -89,14 +90,14 @@ bool TUnitBackup::SameAsNewest(const TOpenFolder& Folder, const QByteArray& Text
         && text == Text;
 }
 
-bool TUnitBackup::Make(const QList<QObject*>& Components, const QString& Unit, const QStringList& Unknown,
+bool TUnitBackup::Make(const TParameterSet& Values, const QString& Unit, const QStringList& Unknown,
                        const QDateTime& Now)
 {
     // A backup holding defaults in place of the unit's values would mislead a restore.
     if (!Unknown.isEmpty())
         return Fail(Unknown.join(QStringLiteral(", ")));
     QStringList failed;
-    const QByteArray text = ConfigurationText(Components, &failed);
+    const QByteArray text = Values.Text(&failed);
     if (!failed.isEmpty())
         return Fail(failed.join(QStringLiteral(", ")));
 

@@ -6,7 +6,6 @@
 
 #include "BackupName.h"
 #include "ConfigFile.h"
-#include "ConfigurationText.h"
 #include "QorNumber.h"
 #include "UnitBackup.h"
 
@@ -70,7 +69,7 @@ TEST_F(UnitBackupTest, ALinkPlantedUnderTheNameIsNotWrittenThrough)
         QFile::link(victim, first);
     });
 
-    ASSERT_TRUE(backup.Make(dm->Components(), kUnit, {}, now)) << backup.Status().toStdString();
+    ASSERT_TRUE(backup.Make(dm->Parameters(), kUnit, {}, now)) << backup.Status().toStdString();
     QFile f(victim);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "keep me");
@@ -80,7 +79,7 @@ TEST_F(UnitBackupTest, ALinkPlantedUnderTheNameIsNotWrittenThrough)
     EXPECT_FALSE(QFileInfo(second).isSymLink());
     QByteArray text;
     ASSERT_TRUE(DecryptConfigText(second, text));
-    EXPECT_EQ(text, ConfigurationText(dm->Components()));
+    EXPECT_EQ(text, dm->Parameters().Text());
     // Nothing half-written is left behind.
     QStringList expected{QFileInfo(first).fileName(), QFileInfo(second).fileName()};
     expected.sort();
@@ -91,23 +90,23 @@ TEST_F(UnitBackupTest, ALinkPlantedUnderTheNameIsNotWrittenThrough)
 TEST_F(UnitBackupTest, ALinkPosingAsTheNewestBackupIsIgnored)
 {
     ASSERT_TRUE(QDir().mkpath(backup.Folder()));
-    ASSERT_TRUE(WriteConfigFile(dir.filePath(QStringLiteral("same.qor")), ConfigurationText(dm->Components())));
+    ASSERT_TRUE(WriteConfigFile(dir.filePath(QStringLiteral("same.qor")), dm->Parameters().Text()));
     const QString link = QDir(backup.Folder()).filePath(BackupFileName(now.addSecs(-60), kUnit));
     ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("same.qor")), link));
-    ASSERT_TRUE(backup.Make(dm->Components(), kUnit, {}, now));
+    ASSERT_TRUE(backup.Make(dm->Parameters(), kUnit, {}, now));
     EXPECT_TRUE(backup.LastWritten());
     EXPECT_EQ(backup.List().size(), 1);
 }
 
 TEST_F(UnitBackupTest, AnUnchangedConfigurationWritesNothing)
 {
-    ASSERT_TRUE(backup.Make(dm->Components(), kUnit, {}, now));
+    ASSERT_TRUE(backup.Make(dm->Parameters(), kUnit, {}, now));
     EXPECT_TRUE(backup.LastWritten());
     EXPECT_TRUE(backup.Status().isEmpty());
     const QString first = backup.LastFile();
 
     // The same configuration later: no file, the status says since when.
-    ASSERT_TRUE(backup.Make(dm->Components(), kUnit, {}, now.addSecs(3600)));
+    ASSERT_TRUE(backup.Make(dm->Parameters(), kUnit, {}, now.addSecs(3600)));
     EXPECT_FALSE(backup.LastWritten());
     EXPECT_FALSE(backup.Failed());
     EXPECT_EQ(backup.LastFile(), first);
@@ -116,13 +115,13 @@ TEST_F(UnitBackupTest, AnUnchangedConfigurationWritesNothing)
     EXPECT_EQ(Files().size(), 1);
 
     // Another identification has no backup yet.
-    ASSERT_TRUE(backup.Make(dm->Components(), QStringLiteral("00-24-19-01-00-00"), {}, now.addSecs(3601)));
+    ASSERT_TRUE(backup.Make(dm->Parameters(), QStringLiteral("00-24-19-01-00-00"), {}, now.addSecs(3601)));
     EXPECT_TRUE(backup.LastWritten());
     EXPECT_EQ(Files().size(), 2);
 
     // A changed value makes a new backup, and the status clears.
     dm->Number(QStringLiteral("GiriCutOff"))->SetDouble(2000);
-    ASSERT_TRUE(backup.Make(dm->Components(), kUnit, {}, now.addSecs(7200)));
+    ASSERT_TRUE(backup.Make(dm->Parameters(), kUnit, {}, now.addSecs(7200)));
     EXPECT_TRUE(backup.LastWritten());
     EXPECT_TRUE(backup.Status().isEmpty());
     EXPECT_EQ(Files().size(), 3);
@@ -133,14 +132,14 @@ TEST_F(UnitBackupTest, AnUnchangedConfigurationWritesNothing)
     QDir(backup.Folder()).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(backup.Folder()));
     const QString oldName = BackupFileName(now, kUnit).replace(u'_', u' ');
-    ASSERT_TRUE(WriteConfigFile(QDir(backup.Folder()).filePath(oldName), ConfigurationText(dm->Components())));
+    ASSERT_TRUE(WriteConfigFile(QDir(backup.Folder()).filePath(oldName), dm->Parameters().Text()));
     TUnitBackup fresh;
     fresh.SetFolder(backup.Folder());
-    ASSERT_TRUE(fresh.Make(dm->Components(), kUnit, {}, now.addDays(1)));
+    ASSERT_TRUE(fresh.Make(dm->Parameters(), kUnit, {}, now.addDays(1)));
     EXPECT_FALSE(fresh.LastWritten());
     EXPECT_EQ(QFileInfo(fresh.LastFile()).fileName(), oldName);
     Touch(BackupFileName(now.addDays(1).addSecs(-1), kUnit), "damaged");
-    ASSERT_TRUE(fresh.Make(dm->Components(), kUnit, {}, now.addDays(1)));
+    ASSERT_TRUE(fresh.Make(dm->Parameters(), kUnit, {}, now.addDays(1)));
     EXPECT_TRUE(fresh.LastWritten());
 }
 
@@ -156,7 +155,7 @@ TEST_F(UnitBackupTest, FutureDatedBackupsLeaveTheRealOnesInPlace)
         real << BackupFileName(now.addDays(-200 - d), kUnit);
     for (const QString& name : future + real)
         Touch(name);
-    ASSERT_TRUE(backup.Make(dm->Components(), kUnit, {}, now));
+    ASSERT_TRUE(backup.Make(dm->Parameters(), kUnit, {}, now));
     const QStringList files = Files();
     EXPECT_EQ(files.size(), 31);
     for (const QString& name : future + real)
@@ -169,16 +168,16 @@ TEST_F(UnitBackupTest, RetentionAfterEveryNewBackup)
     ASSERT_TRUE(QDir().mkpath(backup.Folder()));
     for (int d = 0; d < 19; ++d)
         Touch(BackupFileName(now.addDays(-100 - d), kUnit));
-    ASSERT_TRUE(backup.Make(dm->Components(), kUnit, {}, now));
+    ASSERT_TRUE(backup.Make(dm->Parameters(), kUnit, {}, now));
     EXPECT_EQ(Files().size(), 20);
     dm->Number(QStringLiteral("GiriCutOff"))->SetDouble(2000);
-    ASSERT_TRUE(backup.Make(dm->Components(), kUnit, {}, now.addSecs(1)));
+    ASSERT_TRUE(backup.Make(dm->Parameters(), kUnit, {}, now.addSecs(1)));
     EXPECT_EQ(Files().size(), 20);
     EXPECT_FALSE(Files().contains(BackupFileName(now.addDays(-118), kUnit)));
     // Another program adds an old backup: it is found and goes at the next backup.
     Touch(BackupFileName(now.addDays(-300), kUnit));
     dm->Number(QStringLiteral("GiriCutOff"))->SetDouble(2300);
-    ASSERT_TRUE(backup.Make(dm->Components(), kUnit, {}, now.addSecs(2)));
+    ASSERT_TRUE(backup.Make(dm->Parameters(), kUnit, {}, now.addSecs(2)));
     EXPECT_EQ(Files().size(), 20);
     EXPECT_FALSE(Files().contains(BackupFileName(now.addDays(-300), kUnit)));
     EXPECT_FALSE(Files().contains(BackupFileName(now.addDays(-117), kUnit)));
