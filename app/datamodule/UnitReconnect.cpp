@@ -2,12 +2,8 @@
 
 #include "ISerialLink.h"
 #include "Messages.h"
-#include "NumberText.h"
-#include "ParameterCaptions.h"
 #include "QorConnection.h"
-#include "QorMatrix.h"
 #include "QorNumber.h"
-#include "QorVector.h"
 #include "SerialDataModule.h"
 
 #include <QCoreApplication>
@@ -15,24 +11,6 @@
 namespace {
 
 constexpr int RETRY_MS = 500;
-
-// The parameters a reconnect compares: every item a read-all fills, by what it holds in the
-// unit's bytes (a masked item by its own bits only).
-bool Compared(QObject* c)
-{
-    auto* n = qobject_cast<TQorNumber*>(c);
-    return n && !n->ReadOnly();
-}
-
-int Held(TQorNumber* Number, int Raw)
-{
-    return Raw & (Number->DataMask() ? Number->DataMask() : ~0);
-}
-
-int Held(TQorNumber* Number)
-{
-    return Held(Number, Number->RawValue());
-}
 
 } // namespace
 
@@ -173,41 +151,21 @@ bool TUnitReconnect::ConnectAgain()
 
 void TUnitReconnect::CompareWithUnit()
 {
-    // What the program last knew, kept while the read-all brings in what the unit holds now.
-    QList<TQorNumber*> numbers;
-    QHash<TQorNumber*, QString> programText;
-    m_programRaw.clear();
-    for (QObject* c : m_module.Components())
-        if (Compared(c)) {
-            auto* n = static_cast<TQorNumber*>(c);
-            numbers << n;
-            // Raw, as held: asking for the value would read it from the unit.
-            programText.insert(n, FloatToStr(n->ConvertValueToUser(n->RawValue())));
-            m_programRaw.insert(n->Name(), n->RawValue());
-        }
+    // What the program last knew (the items' values in memory), against what the read-all
+    // brings in from the unit, bit by bit over what a load writes.
+    m_program = m_module.Parameters();
     m_module.LoadAllFromUnit();
     m_module.ActivateLiveValues();
-
-    m_difference = TConfigurationDiff{};
-    m_difference.Ok = true;
-    m_differing.clear();
-    for (TQorNumber* n : numbers) {
-        if (Held(n) == Held(n, m_programRaw.value(n->Name())))
-            continue;
-        TDiffRow row;
-        row.Name = n->Name();
-        row.Caption = ParameterCaption(m_module.Translator(), n->Name());
-        row.First = FloatToStr(n->GetDouble());
-        row.Second = programText.value(n);
-        row.Unit = n->MeasureUnit();
-        m_difference.Rows << row;
-        m_differing << n->Name();
-    }
+    const TParameterSet unit = m_module.Parameters();
+    m_differing = unit.Differences(m_program);
     if (m_differing.isEmpty()) {
+        m_difference = TConfigurationDiff{};
+        m_difference.Ok = true;
         SetState(TState::Idle);
         emit CarriedOn();
         return;
     }
+    m_difference = CompareParameterSets(m_module, unit, m_program);
     SetState(TState::Choosing);
     emit Differ();
 }
@@ -219,15 +177,15 @@ bool TUnitReconnect::WriteProgramValues(QStringList* Failed)
     QStringList failed;
     for (const QString& name : std::as_const(m_differing)) {
         TQorNumber* n = m_module.Number(name);
-        if (!n)
+        const TParameter* p = m_program.Find(name);
+        if (!n || !p)
             continue;
-        const int program = m_programRaw.value(name);
         // Written, then read back: only what the unit confirms counts, and the item shows
         // what the unit holds afterwards.
-        const bool written = n->SetEcuData(program);
+        const bool written = n->SetEcuData(p->Raw);
         n->SetDataLoaded(false);
         const bool read = n->Load();
-        if (!written || !read || Held(n) != Held(n, program))
+        if (!written || !read || (n->RawValue() & p->Mask) != p->Bits())
             failed << name;
     }
     if (Failed)

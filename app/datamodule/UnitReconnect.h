@@ -10,8 +10,8 @@
 //     TakeUnitValues.
 // Nothing is written to the unit on its own.
 #include "ConfigurationDiff.h"
+#include "ParameterSet.h"
 
-#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -76,5 +76,5 @@ private:
     int m_port = 4;
     TConfigurationDiff m_difference;
     QStringList m_differing;
-    QHash<QString, int> m_programRaw;
+    TParameterSet m_program;
 };
