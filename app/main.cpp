@@ -3,9 +3,11 @@
 #include "FormConfig.h"
 #include "FormMain.h"
 #include "MessageBoxSink.h"
+#include "RecordsSetup.h"
 #include "SerialDataModule.h"
 #include "RuntimeFolder.h"
 #include "StartOptions.h"
+#include "WorkshopRecords.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -29,7 +31,11 @@ int Run(QApplication& app)
 
     int result = 0;
     {
+        TWorkshopRecords records; // outlives the windows, which record into it
         TFormMain window(dataModule.get());
+        // After the main window loaded the language: the first start imports the backups.
+        const bool recordsOpen = OpenWorkshopRecords(records, *dataModule);
+        window.SetRecords(recordsOpen ? &records : nullptr, records.Error());
         // Hidden until the main window shows it; its construction resets every parameter.
         TFormConfig config(dataModule.get(), &window);
         window.SetConfigWindow(&config, [&config] { config.ShowModal(); });
