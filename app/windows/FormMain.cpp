@@ -1,4 +1,6 @@
 #include "FormMain.h"
+#include "PortStatusText.h"
+#include "SupportMenus.h"
 #include "ui_FormMain.h"
 
 #include "AboutBox.h"
@@ -163,6 +165,7 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
     connect(ui->ActionConnect, &QAction::triggered, this, &TFormMain::ActionConnectExecute);
     connect(ui->ActionDisconnect, &QAction::triggered, this, &TFormMain::ActionDisconnectExecute);
     connect(ui->ActionAbout, &QAction::triggered, this, &TFormMain::ActionAboutExecute);
+    AddSupportMenus(this, m_dataModule);
 
     // The window sees the keys before its controls (and the entries' mouse, and its page's size).
     qApp->installEventFilter(this);
@@ -344,7 +347,11 @@ void TFormMain::SetText(TTextRole Role, const QString& Object, const QString& Te
         setWindowTitle(Text);
         // Once per change of language: the restore entry's text is one of the later texts.
         ui->ActionRestore->setText(BackupText(m_dataModule ? m_dataModule->Translator() : nullptr, btRestoreMenu));
+<<<<<<< HEAD
         ui->ActionRecords->setText(RecordText(m_dataModule ? m_dataModule->Translator() : nullptr, rtRecordsMenu));
+=======
+        UpdateSupportMenuTexts(this, m_dataModule);
+>>>>>>> main
         return;
     }
     if (auto* label = findChild<QLabel*>(Object)) {
@@ -700,7 +707,9 @@ void TFormMain::WMConnectionState(LPARAM State)
         ui->ActionDisconnect->setEnabled(connected);
         SetTextColour(m_statusPanel0, connected ? QColor(0, 128, 0) : QColor(Qt::red));
         SetConnectionText(connected);
-        SetLabelText(m_statusPanel1, connected ? QStringLiteral("PORT: ") + PortName(LinkPort()) : QString());
+        SetLabelText(m_statusPanel1,
+                     connected ? PortStatusText(m_dataModule ? m_dataModule->QorConnection() : nullptr, LinkPort())
+                               : QString());
         if (!connected)
             m_statusPanel1->setAccessibleName(QStringLiteral("Port"));
         ui->LMDStatusBarMain->repaint();
