@@ -34,15 +34,6 @@ int Run(QApplication& app)
     {
         TWorkshopRecords records; // outlives the windows, which record into it
         TFormMain window(dataModule.get());
-<<<<<<< HEAD
-        // After the main window loaded the language: the first start imports the backups.
-        const bool recordsOpen = OpenWorkshopRecords(records, *dataModule);
-        window.SetRecords(recordsOpen ? &records : nullptr, records.Error());
-        // Hidden until the main window shows it; its construction resets every parameter.
-        TFormConfig config(dataModule.get(), &window);
-        window.SetConfigWindow(&config, [&config] { config.ShowModal(); });
-        config.SetPopupMenuConfig(window.PopupMenuConfig(),
-=======
         // Hidden until the main window shows it; its construction resets every parameter. It
         // is made right after the main window's first frame, which need not wait for it.
         std::unique_ptr<TFormConfig> config;
@@ -51,10 +42,12 @@ int Run(QApplication& app)
             TFormConfig* c = config.get();
             window.SetConfigWindow(c, [c] { c->ShowModal(); });
             c->SetPopupMenuConfig(window.PopupMenuConfig(),
->>>>>>> main
                                   [&window](QObject* Sender) { window.ToolButtonLingueClick(Sender->property("Tag").toInt()); });
             // The texts the main window put on at its show, now on this window too.
             dataModule->ApplyLanguage();
+            // In the language the main window loaded; the first start imports the backups.
+            const bool recordsOpen = OpenWorkshopRecords(records, *dataModule);
+            window.SetRecords(recordsOpen ? &records : nullptr, records.Error());
         });
         window.show();
         result = app.exec();

@@ -347,11 +347,8 @@ void TFormMain::SetText(TTextRole Role, const QString& Object, const QString& Te
         setWindowTitle(Text);
         // Once per change of language: the restore entry's text is one of the later texts.
         ui->ActionRestore->setText(BackupText(m_dataModule ? m_dataModule->Translator() : nullptr, btRestoreMenu));
-<<<<<<< HEAD
         ui->ActionRecords->setText(RecordText(m_dataModule ? m_dataModule->Translator() : nullptr, rtRecordsMenu));
-=======
         UpdateSupportMenuTexts(this, m_dataModule);
->>>>>>> main
         return;
     }
     if (auto* label = findChild<QLabel*>(Object)) {

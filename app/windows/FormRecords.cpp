@@ -19,6 +19,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -84,6 +85,13 @@ TFormRecords::TFormRecords(TWorkshopRecords& Records, TSerialDataModule& DataMod
     ui->TableEvents->setHorizontalHeaderLabels(
         {BackupText(t, btDate), RecordText(t, rtEvent), BackupText(t, btIdentification)});
     ui->TableEvents->setAccessibleName(RecordText(t, rtEvent));
+    // One line a row; what does not fit scrolls.
+    for (QTableWidget* table : {ui->TableVehicles, ui->TableEvents}) {
+        table->setWordWrap(false);
+        table->horizontalHeader()->setStretchLastSection(false);
+    }
+    ui->SplitterRecords->setStretchFactor(0, 1);
+    ui->SplitterRecords->setStretchFactor(1, 1);
     for (QDateEdit* d : {ui->DateFrom, ui->DateTo}) {
         d->setMinimumDate(kNoDate);
         d->setSpecialValueText(QStringLiteral(" "));

@@ -45,13 +45,10 @@ public:
     int Diff(int Port, const QStringList& Files);
     // The unit backups, newest first: date, unit identification, file.
     int Backups();
-<<<<<<< HEAD
     // Where connects, saves and loads into the unit are recorded (none: not recorded).
     void SetRecords(TWorkshopRecords* Records) { m_records = Records; }
-=======
     // The serial ports the communication library offers, one per line.
     int Ports();
->>>>>>> main
 
 private:
     void WorkOffline();
