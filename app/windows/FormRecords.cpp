@@ -19,7 +19,9 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -96,6 +98,12 @@ TFormRecords::TFormRecords(TWorkshopRecords& Records, TSerialDataModule& DataMod
         d->setMinimumDate(kNoDate);
         d->setSpecialValueText(QStringLiteral(" "));
         d->setDate(kNoDate);
+    }
+
+    // Larger where the screen has room, never larger than it.
+    if (const QScreen* screen = Parent ? Parent->screen() : QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableGeometry().size() * 9 / 10;
+        resize(QSize(qMax(width(), room.width() * 2 / 3), qMax(height(), room.height() * 2 / 3)).boundedTo(room));
     }
 
     connect(ui->ButtonSearch, &QPushButton::clicked, this, &TFormRecords::Search);

@@ -101,38 +101,41 @@ std::unique_ptr<QWidget> Breakpoints(TSerialDataModule&, QWidget* Owner)
     return w;
 }
 
-// Records of a few vehicles with long names, kept for the whole walk.
-TWorkshopRecords& SampleRecords(TSerialDataModule& dm)
+// Records of a few vehicles with long names, owned by the window that shows them.
+struct TSampleRecords : QObject
 {
-    static QTemporaryDir dir;
-    static TWorkshopRecords records;
-    if (records.IsOpen())
-        return records;
-    TRecordsSettings settings;
-    settings.File = dir.filePath(QStringLiteral("records.sqlite"));
-    records.Open(settings);
-    for (int i = 0; i < 3; ++i) {
-        TVehicle v;
-        v.Plate = QStringLiteral("AB %1 CD").arg(123 + i);
-        v.Make = QStringLiteral("Alfa Romeo");
-        v.Model = QStringLiteral("Giulietta Sportwagon");
-        v.Customer = QStringLiteral("Autofficina Bianchi Mario & Figli");
-        records.SaveVehicle(v);
-        for (int k = 0; k < 3; ++k) {
-            TRecordEvent e;
-            MakeRecordEvent(dm, TEventKind(1 + k), QString(), e);
-            e.Identification = QStringLiteral("00-24-19-00-00-00");
-            e.Time = QDateTime(QDate(2026, 3, 10 + k), QTime(9, 30));
-            e.VehicleUuid = v.Uuid;
-            records.Record(e);
+    explicit TSampleRecords(TSerialDataModule& dm)
+    {
+        TRecordsSettings settings;
+        settings.File = Dir.filePath(QStringLiteral("records.sqlite"));
+        Records.Open(settings);
+        for (int i = 0; i < 3; ++i) {
+            TVehicle v;
+            v.Plate = QStringLiteral("AB %1 CD").arg(123 + i);
+            v.Make = QStringLiteral("Alfa Romeo");
+            v.Model = QStringLiteral("Giulietta Sportwagon");
+            v.Customer = QStringLiteral("Autofficina Bianchi Mario & Figli");
+            Records.SaveVehicle(v);
+            for (int k = 0; k < 3; ++k) {
+                TRecordEvent e;
+                MakeRecordEvent(dm, TEventKind(1 + k), QString(), e);
+                e.Identification = QStringLiteral("00-24-19-00-00-00");
+                e.Time = QDateTime(QDate(2026, 3, 10 + k), QTime(9, 30));
+                e.VehicleUuid = v.Uuid;
+                Records.Record(e);
+            }
         }
     }
-    return records;
-}
+    QTemporaryDir Dir;
+    TWorkshopRecords Records;
+};
 
 std::unique_ptr<QWidget> Records(TSerialDataModule& dm, QWidget* Owner)
 {
-    return std::make_unique<TFormRecords>(SampleRecords(dm), dm, [](const QString&) { return false; }, Owner);
+    auto* sample = new TSampleRecords(dm);
+    auto w = std::make_unique<TFormRecords>(sample->Records, dm, [](const QString&) { return false; }, Owner);
+    sample->setParent(w.get());
+    return w;
 }
 
 std::unique_ptr<QWidget> Vehicle(TSerialDataModule& dm, QWidget* Owner)
@@ -143,7 +146,10 @@ std::unique_ptr<QWidget> Vehicle(TSerialDataModule& dm, QWidget* Owner)
     v.Make = QStringLiteral("Alfa Romeo");
     v.Model = QStringLiteral("Giulietta Sportwagon");
     v.Odometer = 123456;
-    return std::make_unique<TFormVehicle>(SampleRecords(dm), v, true, dm.Translator(), Owner);
+    auto* sample = new TSampleRecords(dm);
+    auto w = std::make_unique<TFormVehicle>(sample->Records, v, true, dm.Translator(), Owner);
+    sample->setParent(w.get());
+    return w;
 }
 
 } // namespace
