@@ -14,7 +14,7 @@
 #include "RecordedConfiguration.h"
 #include "WorkshopRecords.h"
 #include "MessageSink.h"
-#include "QorRegistryData.h"
+#include "ProgramEnvironment.h"
 #include "SerialDataModule.h"
 
 #include <QAction>
@@ -98,12 +98,7 @@ int main(int argc, char** argv)
 
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    {
-        TQorRegistryData r;
-        r.SetKeyName(QStringLiteral("software\\qor srl\\ZTD305"));
-        r.SetIntegerDataList({QStringLiteral("Language=%1").arg(language)});
-        r.SaveData();
-    }
+    StoreLanguage(language);
 
     TStandardErrorSink messages;
     TWidgetWaitHost waitHost;
