@@ -6,7 +6,7 @@
 #include "UnitFixture.h"
 
 #include "ConfigFile.h"
-#include "ConfigurationText.h"
+#include "ParameterSet.h"
 #include "FormMain.h"
 #include "FormRecords.h"
 #include "FormVehicle.h"
@@ -114,7 +114,7 @@ TEST_F(RecordsUnitTest, ConnectAsksForTheVehicleTheWindowFindsItAndTheNextConnec
     EXPECT_EQ(quint8(whole.Raw[207 - UNIT_CONFIGURATION_FIRST]), unit.Peek(207));
     QByteArray text;
     ASSERT_TRUE(ReadConfigContainer(whole.Container, text));
-    EXPECT_EQ(text, ConfigurationText(dm->Components()));
+    EXPECT_EQ(text, TParameterSet::FromItems(dm->Components()).Text());
 
     {
         // The records window: by plate, the vehicle and its event; the event exported.

@@ -206,7 +206,7 @@ int main(int argc, char* argv[])
         if (OpenWorkshopRecords(records, dataModule))
             commands.SetRecords(&records);
         else
-            std::fprintf(stderr, "corvina-cli: %s\n", RecordText(translator, rtUnreachable, records.Error()).toLocal8Bit().constData());
+            std::fprintf(stderr, "corvina-cli: %s\n", RecordText(dataModule.Translator(), rtUnreachable, records.Error()).toLocal8Bit().constData());
     }
     if (command == QLatin1String("decrypt"))
         return commands.Decrypt(rest[0]);
