@@ -2,7 +2,7 @@
 # corvina_precompile_headers(dir) walks the targets defined in dir and below. A target with at
 # least three C++ sources gets cmake/pch/CorvinaPch.h (and GoogleTest's headers when it links
 # GoogleTest). Targets of one kind (library or program, the same Qt modules, GoogleTest or not,
-# the same definitions) compile the same header with the same flags, so the first of a kind
+# the same definitions and options) compile the same header with the same flags, so the first of a kind
 # builds it and the others reuse it. Targets with fewer units would spend more on the header than they save.
 option(CORVINA_PCH "Precompile the common headers of each target" ON)
 include(${CMAKE_CURRENT_LIST_DIR}/CorvinaTargets.cmake)
@@ -72,12 +72,15 @@ function(_corvina_pch_target target)
     string(APPEND _kind "-gtest")
   endif()
   _corvina_qt_modules(${target} _qt)
-  # A header is only reused where every definition on the command line matches: the target's
-  # own, and Qt Test's, which names the test's build folder.
-  get_target_property(_defs ${target} COMPILE_DEFINITIONS)
-  if(NOT _defs)
-    set(_defs "")
-  endif()
+  # A header is only reused where the command line matches: the target's own definitions and
+  # options, and Qt Test's definition naming the test's build folder.
+  set(_defs "")
+  foreach(_p COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FLAGS CXX_VISIBILITY_PRESET VISIBILITY_INLINES_HIDDEN)
+    get_target_property(_v ${target} ${_p})
+    if(_v)
+      list(APPEND _defs "${_p}=${_v}")
+    endif()
+  endforeach()
   if("Test" IN_LIST _qt)
     get_target_property(_dir ${target} BINARY_DIR)
     list(APPEND _defs ${_dir})
