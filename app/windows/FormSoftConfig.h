@@ -23,14 +23,18 @@ public:
     void ApplyTexts();
 
     QTabWidget* PageControl() const { return m_pages; }
+    // The all-parameters tab (its table is built when the tab is first shown or asked for).
     TAllParametersPage* AllParameters() const { return m_all; }
     TLimitHint* LimitHint() const { return m_hint; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:
+    // The tab captions in a smaller font where the window is too narrow for them all.
+    void FitTabCaptions();
     void BuildFieldTabs();
 
     TSerialDataModule* m_dm;
