@@ -13,6 +13,7 @@
 #include "Messages.h"
 #include "NumberText.h"
 #include "QorConnection.h"
+#include "QorLabel.h"
 #include "QorNumber.h"
 #include "DesignFont.h"
 #include "ScreenScaling.h"
@@ -62,13 +63,11 @@ TFormConfig::TFormConfig(TSerialDataModule* DataModule, QWidget* Parent)
     // Two panels as in the main window: the connection state, and the port.
     m_statusPanel0 = new QLabel(QStringLiteral("Centralina non connessa"), this);
     m_statusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    m_statusPanel0->setAccessibleName(QStringLiteral("Connection state"));
     m_statusPanel0->setMinimumWidth(500);
     m_statusPanel0->setFont(DesignFont("Arial", 16, true));
     SetTextColour(m_statusPanel0, PanelColour(false));
     m_statusPanel1 = new QLabel(this);
     m_statusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
-    m_statusPanel1->setAccessibleName(QStringLiteral("Port"));
     m_statusPanel1->setFont(DesignFont("Arial", 16, true));
     SetTextColour(m_statusPanel1, PanelColour(true));
     ui->LMDStatusBarMain->addWidget(m_statusPanel0);
@@ -241,7 +240,6 @@ void TFormConfig::SetText(TTextRole Role, const QString& Object, const QString& 
     accessible.remove(QLatin1Char('&'));
     if (Role == TTextRole::Caption) {
         setWindowTitle(Text);
-        setAccessibleName(accessible);
         // Once per change of language: the chart button's text is one of the later texts.
         const QString chart = LiveText(m_dataModule ? m_dataModule->Translator() : nullptr, ltLiveChart);
         ui->PanelRealTime->ChartButton()->setToolTip(chart);
@@ -261,7 +259,12 @@ void TFormConfig::SetText(TTextRole Role, const QString& Object, const QString& 
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
         l->setText(Text);
     }
-    w->setAccessibleName(accessible);
+    // A label is called by what it shows; a live value is described by its caption. The
+    // other controls are called by their caption or text.
+    if (qobject_cast<TQorLabel*>(w))
+        w->setAccessibleDescription(accessible);
+    else if (!qobject_cast<QLabel*>(w))
+        w->setAccessibleName(accessible);
 }
 
 void TFormConfig::SetItems(const QString& Object, const QStringList& Items)

@@ -2,6 +2,7 @@
 #include "ui_FormMain.h"
 
 #include "AboutBox.h"
+#include "AddedText.h"
 #include "DataRefresher.h"
 #include "DesignFont.h"
 #include "ScreenScaling.h"
@@ -43,6 +44,9 @@ constexpr int kFirstLanguageGlyph = 10020;
 constexpr int kLanguageButtonWidth = 60;
 constexpr int kLanguageButtonHeight = 44;
 constexpr int kConnectPort = 4;
+// The about box's texts.
+constexpr int kVersionText = 240;
+constexpr int kAboutLine = 241;
 
 // The system colour of the desktop background, which the menu entries and the language
 // column take.
@@ -82,24 +86,20 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
 
     m_statusPanel0 = new QLabel(QStringLiteral("Centralina non connessa"), ui->LMDStatusBarMain);
     m_statusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    m_statusPanel0->setAccessibleName(m_statusPanel0->text());
     m_statusPanel0->setFixedWidth(500);
     m_statusPanel1 = new QLabel(ui->LMDStatusBarMain);
     m_statusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
-    m_statusPanel1->setAccessibleName(QStringLiteral("Port"));
     ui->LMDStatusBarMain->addWidget(m_statusPanel0);
     ui->LMDStatusBarMain->addWidget(m_statusPanel1, 1);
     SetDesignLook();
     // A failed backup of the unit is told here, never in a message box.
     m_backupPanel = new QLabel(this);
     m_backupPanel->setObjectName(QStringLiteral("StatusPanelBackup"));
-    m_backupPanel->setAccessibleName(QStringLiteral("Backup state"));
     m_backupPanel->setStyleSheet(QStringLiteral("color: red; font: bold 12px Arial;"));
     ui->LMDStatusBarMain->addWidget(m_backupPanel);
     if (m_dataModule)
         connect(m_dataModule->UnitBackup(), &TUnitBackup::StatusChanged, this, [this](const QString& Text) {
             m_backupPanel->setText(Text);
-            m_backupPanel->setAccessibleName(Text.isEmpty() ? QStringLiteral("Backup state") : Text);
             m_backupPanel->setToolTip(Text);
         });
 
@@ -322,8 +322,8 @@ void TFormMain::ToolButtonLingueClick(int Tag)
 
 void TFormMain::SetLabelText(QLabel* Label, const QString& Text)
 {
+    // A label is called by its text: it keeps no name of its own.
     Label->setText(Text);
-    Label->setAccessibleName(WithoutFirstAmpersand(Text));
 }
 
 void TFormMain::SetText(TTextRole Role, const QString& Object, const QString& Text)
@@ -502,7 +502,6 @@ QFileDialog* TFormMain::MakeFileDialog(const char* Name, bool Save)
 {
     auto* d = new QFileDialog(this);
     d->setObjectName(QLatin1String(Name));
-    d->setAccessibleName(Save ? QStringLiteral("Save configuration") : QStringLiteral("Load configuration"));
     // Qt's own dialog, the same on every desktop.
     d->setOption(QFileDialog::DontUseNativeDialog);
     d->setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -611,7 +610,9 @@ std::unique_ptr<TAboutBox> TFormMain::CreateAboutBox()
     auto box = std::make_unique<TAboutBox>(this, m_brandingResources);
     box->setWindowTitle(windowTitle());
     box->SetProductName(windowTitle());
-    box->SetVersionText(QStringLiteral("Version: ") + QStringLiteral(" ") + ProgramFileVersion());
+    TTranslator* t = m_dataModule ? m_dataModule->Translator() : nullptr;
+    box->SetVersionText(AddedText(t, kVersionText, QStringLiteral("Version:")) + QStringLiteral("  ") + ProgramFileVersion());
+    box->SetFixedLine(AddedText(t, kAboutLine, QStringLiteral("Set-up of lambda-probe interface units")));
     return box;
 }
 
@@ -641,8 +642,7 @@ void TFormMain::WMConnectionState(LPARAM State)
         SetConnectionText(connected);
         SetLabelText(m_statusPanel1, connected ? QStringLiteral("PORT: ") + PortName(LinkPort()) : QString());
         if (!connected)
-            m_statusPanel1->setAccessibleName(QStringLiteral("Port"));
-        ui->LMDStatusBarMain->repaint();
+                ui->LMDStatusBarMain->repaint();
     }
     update();
 }

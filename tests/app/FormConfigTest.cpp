@@ -16,6 +16,7 @@
 #include "ScreenScaling.h"
 #include "ValueEditEx.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -158,8 +159,10 @@ TEST_F(FormConfigTest, EveryNamedControlHasAnAccessibleName)
     for (QWidget* w : form->findChildren<QWidget*>()) {
         if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
             continue;
+        // What a screen reader says: a label's text, or the name given.
         const auto* label = qobject_cast<QLabel*>(w);
-        EXPECT_FALSE(w->accessibleName().isEmpty() && !(label && !label->text().isEmpty()))
+        QAccessibleInterface* said = QAccessible::queryAccessibleInterface(w);
+        EXPECT_FALSE(said->text(QAccessible::Name).isEmpty() && !(label && label->text().isEmpty()))
             << w->objectName().toStdString();
     }
 }

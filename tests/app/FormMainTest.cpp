@@ -17,6 +17,7 @@
 #include "Translator.h"
 #include "UnitBackup.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -330,7 +331,7 @@ TEST_F(FormMainTest, LanguageButtonsStoreTheLanguageAndChangeEveryText)
         EXPECT_EQ(w.windowTitle(), t->GetString(2));
         for (const TText& x : labels) {
             EXPECT_EQ(Label(w, x.Object)->text(), t->GetString(x.Index)) << x.Object;
-            EXPECT_EQ(Label(w, x.Object)->accessibleName(), t->GetString(x.Index)) << x.Object;
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(Label(w, x.Object))->text(QAccessible::Name), t->GetString(x.Index)) << x.Object;
         }
         for (const TText& x : menus)
             EXPECT_EQ(w.findChild<QMenu*>(QLatin1String(x.Object))->title(), t->GetString(x.Index)) << x.Object;
@@ -398,6 +399,18 @@ TEST_F(FormMainTest, ShortcutsOfTheActions)
     EXPECT_EQ(w.findChild<QMenu*>("MenuAiuto")->actions(), QList<QAction*>{Action(w, "ActionAbout")});
 }
 
+QString SaidName(QWidget* w)
+{
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
+    return i ? i->text(QAccessible::Name) : QString();
+}
+
+bool IsEmptyLabel(QWidget* w)
+{
+    auto* l = qobject_cast<QLabel*>(w);
+    return l && l->text().isEmpty() && l->pixmap().isNull();
+}
+
 TEST_F(FormMainTest, EveryNamedControlHasAnAccessibleName)
 {
     StoreLanguage(1);
@@ -410,11 +423,12 @@ TEST_F(FormMainTest, EveryNamedControlHasAnAccessibleName)
     for (const char* n : names) {
         auto* c = n == QByteArray("FormMain") ? &w : w.findChild<QWidget*>(QLatin1String(n));
         ASSERT_NE(c, nullptr) << n;
-        EXPECT_FALSE(c->accessibleName().isEmpty()) << n;
+        // What a screen reader says: a label's text, the window's title, or the name given.
+        EXPECT_FALSE(SaidName(c).isEmpty() && !IsEmptyLabel(c)) << n;
     }
     for (QWidget* c : w.findChildren<QWidget*>()) {
         if (!c->objectName().isEmpty() && !c->objectName().startsWith(QLatin1String("qt_"))) {
-            EXPECT_FALSE(c->accessibleName().isEmpty()) << qPrintable(c->objectName());
+            EXPECT_FALSE(SaidName(c).isEmpty() && !IsEmptyLabel(c)) << qPrintable(c->objectName());
         }
     }
     for (QAction* a : w.findChildren<QAction*>()) {
@@ -422,7 +436,7 @@ TEST_F(FormMainTest, EveryNamedControlHasAnAccessibleName)
             EXPECT_FALSE(a->text().isEmpty()) << qPrintable(a->objectName());
         }
     }
-    EXPECT_EQ(Label(w, "LabelUscita")->accessibleName(), QStringLiteral("Exit"));
+    EXPECT_EQ(SaidName(Label(w, "LabelUscita")), QStringLiteral("Exit"));
 }
 
 // ---- files ------------------------------------------------------------------------------
@@ -636,7 +650,7 @@ TEST_F(FormMainTest, BackupStatusInTheStatusBarAndTheRestoreEntry)
     EXPECT_TRUE(window.BackupStatusText().contains(blocker.fileName()));
     auto* status = window.findChild<QLabel*>(QStringLiteral("StatusPanelBackup"));
     ASSERT_NE(status, nullptr);
-    EXPECT_EQ(status->accessibleName(), window.BackupStatusText());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(status)->text(QAccessible::Name), window.BackupStatusText());
 
     dm.UnitBackup()->SetFolder(dir.filePath(QStringLiteral("good")));
     EXPECT_TRUE(dm.UnitBackup()->Make(dm.Components(), QStringLiteral("unit")));

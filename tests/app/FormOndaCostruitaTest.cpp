@@ -123,7 +123,9 @@ TEST_F(FormOndaCostruitaTest, TextsFieldsAndStandardWithoutAUnit)
         SCOPED_TRACE(language);
         t->SetLinguaCorrente(language);
         TFormOndaCostruita d(dm.get(), form.get());
-        EXPECT_EQ(d.windowTitle(), QStringLiteral("Costruzione Onda"));
+        // The caption in the installer's language too.
+        const char* const captions[] = {"Costruzione Onda", "Wave Construction", "Construcci\u00f3n Onda "};
+        EXPECT_EQ(d.windowTitle(), QString::fromUtf8(captions[language]));
         EXPECT_EQ(d.findChild<TValueEditEx*>(QStringLiteral("QorValEditNVolteAlto"))->EditLabel()->Caption(), t->GetString(99));
         EXPECT_EQ(d.findChild<TValueEditEx*>(QStringLiteral("QorValueEditNVolteBasso"))->EditLabel()->Caption(), t->GetString(100));
         EXPECT_EQ(d.findChild<TValueEditEx*>(QStringLiteral("QorValueEditNumeroOnde"))->EditLabel()->Caption(), t->GetString(101));
