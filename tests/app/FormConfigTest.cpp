@@ -512,3 +512,19 @@ TEST_F(FormConfigTest, PopupMenuGetsOneEntryPerLanguage)
 }
 
 } // namespace
+
+TEST_F(FormConfigTest, EscapeInAFieldRestoresItAndLeavesTheWindowOpen)
+{
+    ShowForm();
+    auto* edit = Find<TValueEditEx>("QorValEditTempSovr");
+    const QString shown = edit->text();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("7"));
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(edit->text(), shown);
+    EXPECT_TRUE(form->isVisible());
+    // Nothing left to restore: Escape closes the window.
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+}

@@ -154,3 +154,24 @@ TEST_F(FormOndaCostruitaTest, TextsFieldsAndStandardWithoutAUnit)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FormOndaCostruitaTest, EscapeRestoresAnEditFirstThenClosesLikeOk)
+{
+    TFormOndaCostruita d(dm.get(), form.get());
+    d.show();
+    auto* edit = d.findChild<TValueEditEx*>(QStringLiteral("QorValEditNVolteAlto"));
+    const QString shown = edit->text();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("9"));
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(edit->text(), shown);
+    EXPECT_TRUE(d.isVisible());
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
+} // namespace
