@@ -3,7 +3,8 @@
 # (dpkg-dev: the package's run-time dependencies are found with dpkg-shlibdeps).
 set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev
-          libgl-dev nettle-dev libgtest-dev libgmock-dev xvfb xauth dpkg-dev)
+          libgl-dev nettle-dev libgtest-dev libgmock-dev xvfb xauth dpkg-dev
+          qt6-translations-l10n openbox)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -78,7 +78,8 @@ TFormConfig::TFormConfig(TSerialDataModule* DataModule, QWidget* Parent)
         e->OnEnter = [this](QObject* s) { QorValEditNGiriCambioEnter(s); };
         e->OnExit = [this](QObject* s) { QorValEditNGiriCambioExit(s); };
     }
-    ui->QorComboTipoEmul->OnChange = [this](QObject*) { QorComboTipoEmulChange(); };
+    // The wave dialog opens once the square wave is chosen, not while the list passes over it.
+    ui->QorComboTipoEmul->OnChoice = [this](QObject*) { QorComboTipoEmulChange(); };
     ui->QorComboCommutatore->OnChange = [this](QObject*) { QorComboCommutatoreChange(); };
     connect(ui->ButtonReset, &QPushButton::clicked, this, &TFormConfig::ButtonResetClick);
     connect(ui->ButtonSoftConfig, &QPushButton::clicked, this, &TFormConfig::OpenSoftConfig);
@@ -420,13 +421,18 @@ void TFormConfig::ButtonResetClick()
 
 void TFormConfig::QorComboTipoEmulChange()
 {
-    if (ui->QorComboTipoEmul->currentIndex() != 2)
+    if (ui->QorComboTipoEmul->currentIndex() != 2 || m_waveDialogQueued)
         return;
-    // The square wave: its timing is set in its own dialog.
-    if (ui->QorComboTipoEmul->DroppedDown())
-        ui->QorComboTipoEmul->hidePopup();
-    TFormOndaCostruita wave(m_dataModule, this);
-    wave.exec();
+    // The square wave: its timing is set in its own dialog, opened once the list has closed
+    // and the key that chose it is used up, so that it does not land in the dialog.
+    m_waveDialogQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_waveDialogQueued = false;
+        if (ui->QorComboTipoEmul->DroppedDown())
+            ui->QorComboTipoEmul->hidePopup();
+        TFormOndaCostruita wave(m_dataModule, this);
+        wave.exec();
+    }, Qt::QueuedConnection);
 }
 
 void TFormConfig::QorComboCommutatoreChange()

@@ -299,6 +299,7 @@ void TFormMain::ApplyStoredLanguage()
         return;
     TTranslator* t = m_dataModule->Translator();
     t->SetLinguaCorrente(m_registry->GetIntData(kLanguageValue));
+    m_qtTranslations.Use(t->LinguaCorrente());
     m_dataModule->ApplyLanguage();
     if (QToolButton* b = LanguageButton(t->LinguaCorrente()))
         b->setChecked(true);

@@ -16,6 +16,7 @@
 #include "ScreenScaling.h"
 #include "ValueEditEx.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QLabel>
 #include <QProgressBar>
@@ -489,10 +490,39 @@ TEST_F(FormConfigTest, SquareWaveChoiceOpensTheWaveDialog)
             });
         emulation->setCurrentIndex(position);
         emit emulation->activated(position);
+        QApplication::processEvents(); // it opens once the click is done with
         EXPECT_EQ(opened, before + (position == 2 ? 1 : 0));
         EXPECT_EQ(dm->Number("TIPO_EMULAZIONE")->GetInt(), position); // the list writes it
     }
     EXPECT_EQ(form->findChildren<TFormOndaCostruita*>().size(), 0); // destroyed after use
+}
+
+TEST_F(FormConfigTest, WaveDialogOpensWhenTheSquareWaveIsChosenNotWhenTheListPassesIt)
+{
+    ShowForm();
+    auto* emulation = Find<TQorComboBox>("QorComboTipoEmul");
+    emulation->setCurrentIndex(0);
+    emulation->setFocus();
+    // An Enter that reached the dialog would close it before it is seen here.
+    int opened = 0;
+    OnNextModal<TFormOndaCostruita>([&](TFormOndaCostruita* d) {
+        ++opened;
+        d->ButtonOKClick();
+    });
+    emulation->showPopup();
+    ASSERT_TRUE(emulation->DroppedDown());
+    QWidget* list = emulation->view();
+    // The arrows move the highlight over the square wave (position 2) and beyond.
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(emulation->currentIndex(), 2);
+    EXPECT_EQ(opened, 0);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(emulation->DroppedDown());
+    QApplication::processEvents();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(dm->Number("TIPO_EMULAZIONE")->GetInt(), 2);
 }
 
 TEST_F(FormConfigTest, PopupMenuGetsOneEntryPerLanguage)

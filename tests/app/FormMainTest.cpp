@@ -26,6 +26,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QPushButton>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -299,6 +301,28 @@ TEST_F(FormMainTest, MouseOverSelectsAndClickRunsTheEntry)
     QLabel* exit = Label(w, "LabelUscita");
     QTest::mouseClick(exit, Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(FormMainTest, QtsOwnTextsFollowTheChosenLanguage)
+{
+    StoreLanguage(0);
+    TFormMain w(&dm);
+    w.show();
+    // The message boxes' buttons, the file dialogs and a field's context menu.
+    const struct { int Language; const char* Yes; const char* LookIn; const char* Undo; } cases[] = {
+        {0, "&S\u00ec", "Cerca in:", "Ann&ulla"},
+        {2, "&S\u00ed", "Ver en:", "&Deshacer"},
+        {1, "&Yes", "Look in:", "&Undo"},
+        {0, "&S\u00ec", "Cerca in:", "Ann&ulla"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Language);
+        w.ToolButtonLingueClick(c.Language);
+        QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QString::fromUtf8(c.Yes));
+        EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QString::fromUtf8(c.LookIn));
+        EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Undo"), QString::fromUtf8(c.Undo));
+    }
 }
 
 TEST_F(FormMainTest, LanguageButtonsStoreTheLanguageAndChangeEveryText)
