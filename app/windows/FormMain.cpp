@@ -7,6 +7,7 @@
 #include "DesignFont.h"
 #include "ScreenScaling.h"
 #include "ISerialLink.h"
+#include "Mnemonics.h"
 #include "ProgramVersion.h"
 #include "BackupTexts.h"
 #include "ConfirmedLoad.h"
@@ -301,6 +302,7 @@ void TFormMain::ApplyStoredLanguage()
     t->SetLinguaCorrente(m_registry->GetIntData(kLanguageValue));
     m_qtTranslations.Use(t->LinguaCorrente());
     m_dataModule->ApplyLanguage();
+    DistinctMenuMnemonics(ui->MainMenu);
     if (QToolButton* b = LanguageButton(t->LinguaCorrente()))
         b->setChecked(true);
     if (LinkLoaded())

@@ -3,6 +3,7 @@
 // file dialogs and the file operations, the connect failures and the names of its controls.
 
 #include "FormMain.h"
+#include "Mnemonics.h"
 
 #include "AboutBox.h"
 #include "DataRefresher.h"
@@ -301,6 +302,31 @@ TEST_F(FormMainTest, MouseOverSelectsAndClickRunsTheEntry)
     QLabel* exit = Label(w, "LabelUscita");
     QTest::mouseClick(exit, Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
+}
+
+TEST(DistinctMnemonics, ALaterTitleMovesToItsFirstFreeLetter)
+{
+    const struct { QStringList Texts, Expected; } cases[] = {
+        {{"&Archivo", "&Conexi\u00f3n", "&Ayuda"}, {"&Archivo", "&Conexi\u00f3n", "A&yuda"}},
+        {{"&File", "&Connessione", "&Aiuto"}, {"&File", "&Connessione", "&Aiuto"}},
+        {{"&File", "&File"}, {"&File", "F&ile"}},
+        {{"&ab", "&a", "&b"}, {"&ab", "a", "&b"}},  // nothing free: no mnemonic
+        {{"&Ab", "A&&b", "&aa"}, {"&Ab", "A&&b", "aa"}}, // "&&" is no mnemonic
+        {{"Plain", "&Plain"}, {"Plain", "&Plain"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DistinctMnemonics(c.Texts), c.Expected) << c.Texts.join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(FormMainTest, SpanishMenusHaveDistinctMnemonics)
+{
+    StoreLanguage(2);
+    TFormMain w(&dm);
+    w.show();
+    EXPECT_EQ(w.findChild<QMenu*>("MenuFile")->title(), QStringLiteral("&Archivo"));
+    EXPECT_EQ(w.findChild<QMenu*>("MenuAiuto")->title(), QStringLiteral("A&yuda"));
+    w.ToolButtonLingueClick(1);
+    EXPECT_EQ(w.findChild<QMenu*>("MenuAiuto")->title(), QStringLiteral("&Help"));
 }
 
 TEST_F(FormMainTest, QtsOwnTextsFollowTheChosenLanguage)
