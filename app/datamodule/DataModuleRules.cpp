@@ -147,12 +147,14 @@ void TSerialDataModule::TIPO_COMMUTATOREGetData(TQorSerialData*)
     const int v = m_rules.TIPO_COMMUTATORE->GetInt();
     if (!m_configWindow)
         return;
-    if (LinkLoaded())
-        m_configWindow->SelectCommutator(LinkConnected() ? -1 : 0);
+    // Bits 0, 1, 2 and 7 hold the kind; a value of neither kind (the default 0 too) shows no
+    // choice, with the unit connected or not.
+    int shown = -1;
     if ((v & 135) == 5)
-        m_configWindow->SelectCommutator(0); // push-button only
+        shown = 0; // push-button only
     else if ((v & 135) == 132)
-        m_configWindow->SelectCommutator(1); // with level gauge
+        shown = 1; // with level gauge
+    m_configWindow->SelectCommutator(shown);
 }
 
 void TSerialDataModule::VAL_GIRIGetData(TQorSerialData* Sender)

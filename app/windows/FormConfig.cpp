@@ -3,6 +3,7 @@
 
 #include "DataRefresher.h"
 #include "LiveTexts.h"
+#include "ConnectionStateText.h"
 #include "FormBinding.h"
 #include "FormLiveChart.h"
 #include "FormSoftConfig.h"
@@ -311,6 +312,7 @@ void TFormConfig::FormShow()
             ShowStatus(true);
         } else {
             m_dataModule->ClearLiveValues();
+            ui->PanelRealTime->ClearLamps();
             ShowStatus(false);
         }
     }
@@ -468,9 +470,7 @@ void TFormConfig::ShowStatus(bool Connected)
     SetTextColour(m_statusPanel0, PanelColour(Connected));
     if (!m_dataModule)
         return;
-    const QString text = m_dataModule->CachedText(Connected ? ctConnected : ctNotConnected);
-    if (!text.isEmpty())
-        m_statusPanel0->setText(text);
+    m_statusPanel0->setText(ConnectionStateText(m_dataModule, Connected));
 }
 
 void TFormConfig::WMConnectionState(long State)
@@ -480,8 +480,10 @@ void TFormConfig::WMConnectionState(long State)
         ShowStatus(false);
         m_statusPanel1->clear();
         ui->ButtonReset->setEnabled(false);
+        // The values read 0 and no band is lit: nothing is known of the engine now.
         if (m_dataModule)
             m_dataModule->ClearLiveValues();
+        ui->PanelRealTime->ClearLamps();
         ui->LMDStatusBarMain->repaint();
     } else if (State == 1) {
         if (isVisible())

@@ -11,6 +11,7 @@
 #include "ProgramVersion.h"
 #include "BackupTexts.h"
 #include "ConfirmedLoad.h"
+#include "ConnectionStateText.h"
 #include "UnitBackup.h"
 
 #include "QorConnection.h"
@@ -319,8 +320,7 @@ void TFormMain::ToolButtonLingueClick(int Tag)
     SetConnectionText(connected);
     if (m_configWindow)
         if (auto* panel = m_configWindow->findChild<QLabel*>(QStringLiteral("StatusPanel0")))
-            SetLabelText(panel, m_dataModule ? m_dataModule->CachedText(connected ? ctConnected : ctNotConnected)
-                                             : QString());
+            SetLabelText(panel, ConnectionStateText(m_dataModule, connected));
 }
 
 void TFormMain::SetLabelText(QLabel* Label, const QString& Text)
@@ -653,7 +653,7 @@ void TFormMain::WMConnectionState(LPARAM State)
 void TFormMain::SetConnectionText(bool Connected)
 {
     if (m_dataModule)
-        SetLabelText(m_statusPanel0, m_dataModule->CachedText(Connected ? ctConnected : ctNotConnected));
+        SetLabelText(m_statusPanel0, ConnectionStateText(m_dataModule, Connected));
 }
 
 QString TFormMain::StatusText() const

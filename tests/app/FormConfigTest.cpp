@@ -558,3 +558,47 @@ TEST_F(FormConfigTest, EscapeInAFieldRestoresItAndLeavesTheWindowOpen)
     QTest::keyClick(edit, Qt::Key_Escape);
     EXPECT_FALSE(form->isVisible());
 }
+
+namespace {
+
+void SendConnectionState(QObject* Window, int State)
+{
+    TMessage m(WM_CONNECTIONSTATE, 0, State);
+    QCoreApplication::sendEvent(Window, &m);
+}
+
+TEST_F(FormConfigTest, AfterTheUnitIsLostNoLampIsLitAndTheValuesReadZero)
+{
+    FeedPacket({{0, 117}, {6, 2}, {7, 3}});
+    TLivePanel* panel = form->LivePanel();
+    ASSERT_EQ(panel->Lamp(QStringLiteral("LMDProgressFillLambda2")), 100);
+    ASSERT_EQ(panel->Lamp(QStringLiteral("LMDProgressFillTPS3")), 100);
+    SendConnectionState(form.get(), 0);
+    for (QProgressBar* lamp : panel->Lamps())
+        EXPECT_EQ(lamp->value(), 0) << lamp->objectName().toStdString();
+    EXPECT_EQ(Find<TQorLabel>("QorLabelGiri")->text(), QStringLiteral("0 RPM"));
+}
+
+TEST_F(FormConfigTest, TheSwitcherShowsAKindOnlyForAValueOfThatKind)
+{
+    // No unit: the list shows what the value in memory is, as it would with one.
+    const struct { int Value, Shown; } cases[] = {{0, -1}, {5, 0}, {132, 1}, {5 | 64, 0}, {7, -1}, {0, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Value);
+        dm->Number("TIPO_COMMUTATORE")->SetInt(c.Value);
+        dm->TIPO_COMMUTATOREGetData(dm->Item(QStringLiteral("TIPO_COMMUTATORE")));
+        EXPECT_EQ(Find<TQorComboBox>("QorComboCommutatore")->currentIndex(), c.Shown);
+    }
+}
+
+TEST(ConfigWindowWithoutLanguages, TheStatusSaysConnectedWhenTheUnitIs)
+{
+    TSerialDataModule dm;
+    TFormConfig form(&dm);
+    SendConnectionState(&form, 1);
+    EXPECT_EQ(form.StatusText(), QStringLiteral("Centralina connessa"));
+    SendConnectionState(&form, 0);
+    EXPECT_EQ(form.StatusText(), QStringLiteral("Centralina non connessa"));
+}
+
+} // namespace

@@ -383,8 +383,10 @@ TEST_F(FormMainTest, LanguageButtonsStoreTheLanguageAndChangeEveryText)
             EXPECT_EQ(Label(w, x.Object)->text(), t->GetString(x.Index)) << x.Object;
             EXPECT_EQ(QAccessible::queryAccessibleInterface(Label(w, x.Object))->text(QAccessible::Name), t->GetString(x.Index)) << x.Object;
         }
+        // The menu's text; its mnemonic may move where two menus share one.
         for (const TText& x : menus)
-            EXPECT_EQ(w.findChild<QMenu*>(QLatin1String(x.Object))->title(), t->GetString(x.Index)) << x.Object;
+            EXPECT_EQ(w.findChild<QMenu*>(QLatin1String(x.Object))->title().remove(QLatin1Char('&')),
+                      t->GetString(x.Index).remove(QLatin1Char('&'))) << x.Object;
         for (const TText& x : actions)
             EXPECT_EQ(Action(w, x.Object)->text(), t->GetString(x.Index)) << x.Object;
         // Both status bars: no unit is connected.
