@@ -1,9 +1,10 @@
 #include "FormMain.h"
+#include "PortStatusText.h"
+#include "SupportMenus.h"
 #include "ui_FormMain.h"
 
 #include "AboutBox.h"
 #include "AddedText.h"
-#include "DataRefresher.h"
 #include "DesignFont.h"
 #include "ScreenScaling.h"
 #include "ISerialLink.h"
@@ -15,6 +16,7 @@
 #include "UnitBackup.h"
 
 #include "QorConnection.h"
+#include "ProgramEnvironment.h"
 #include "QorRegistryData.h"
 #include "RefreshThread.h"
 #include "ResourcePictures.h"
@@ -55,8 +57,6 @@ constexpr int kAboutLine = 241;
 const QColor kDesktopBackground(0x3A, 0x6E, 0xA5);
 const QColor kSelectedEntry(Qt::yellow);
 
-const QString kSettingsKey = QStringLiteral("software\\qor srl\\ZTD305");
-const QString kLanguageValue = QStringLiteral("Language");
 
 void SetTextColour(QWidget* w, const QColor& c)
 {
@@ -117,16 +117,12 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
     // 3. The installer's language is kept in the settings.
     m_registry = new TQorRegistryData(this);
     m_registry->setObjectName(QStringLiteral("QorRegistryData"));
-    m_registry->SetKeyName(kSettingsKey);
-    m_registry->SetIntegerDataList({kLanguageValue + QStringLiteral("=0")});
-    m_registry->LoadData();
+    LoadLanguageSetting(*m_registry);
 
     // 4. The language library, through the translator.
     const QString folder = QDir(m_programFolder).absolutePath() + QLatin1Char('/');
     if (m_dataModule) {
-        TTranslator* t = m_dataModule->Translator();
-        t->SetDllName(folder + QStringLiteral("Dizionario\\QorLanguages.dll"));
-        t->LoadLanguageLibrary();
+        LoadLanguageLibrary(*m_dataModule, folder);
         m_dataModule->SetMainWindowTexts(this);
         m_dataModule->AddConnectionStateWindow(this);
     }
@@ -153,6 +149,7 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
     connect(ui->ActionConnect, &QAction::triggered, this, &TFormMain::ActionConnectExecute);
     connect(ui->ActionDisconnect, &QAction::triggered, this, &TFormMain::ActionDisconnectExecute);
     connect(ui->ActionAbout, &QAction::triggered, this, &TFormMain::ActionAboutExecute);
+    AddSupportMenus(this, m_dataModule);
 
     // The window sees the keys before its controls (and the entries' mouse, and its page's size).
     qApp->installEventFilter(this);
@@ -300,7 +297,7 @@ void TFormMain::ApplyStoredLanguage()
     if (!m_dataModule)
         return;
     TTranslator* t = m_dataModule->Translator();
-    t->SetLinguaCorrente(m_registry->GetIntData(kLanguageValue));
+    t->SetLinguaCorrente(m_registry->GetIntData(LanguageValueName()));
     m_qtTranslations.Use(t->LinguaCorrente());
     m_dataModule->ApplyLanguage();
     DistinctMenuMnemonics(ui->MainMenu);
@@ -314,7 +311,7 @@ void TFormMain::ApplyStoredLanguage()
 void TFormMain::ToolButtonLingueClick(int Tag)
 {
     // Reaches the settings store when the window is destroyed.
-    m_registry->SetIntData(kLanguageValue, Tag);
+    m_registry->SetIntData(LanguageValueName(), Tag);
     ApplyStoredLanguage();
     const bool connected = LinkConnected();
     SetConnectionText(connected);
@@ -335,6 +332,7 @@ void TFormMain::SetText(TTextRole Role, const QString& Object, const QString& Te
         setWindowTitle(Text);
         // Once per change of language: the restore entry's text is one of the later texts.
         ui->ActionRestore->setText(BackupText(m_dataModule ? m_dataModule->Translator() : nullptr, btRestoreMenu));
+        UpdateSupportMenuTexts(this, m_dataModule);
         return;
     }
     if (auto* label = findChild<QLabel*>(Object)) {
@@ -470,8 +468,7 @@ void TFormMain::ActionConfVettExecute()
 {
     if (!m_configWindow || !m_dataModule)
         return;
-    TDataRefresher* refresher = m_dataModule->DataRefresher();
-    refresher->SetEnabled(true);
+    m_dataModule->SetRefresherEnabled(true);
     if (m_showConfigWindow) {
         m_showConfigWindow();
     } else if (auto* dialog = qobject_cast<QDialog*>(m_configWindow.data())) {
@@ -498,7 +495,7 @@ void TFormMain::ActionConfVettExecute()
         if (m_configWindow)
             m_configWindow->removeEventFilter(&watch);
     }
-    refresher->SetEnabled(false);
+    m_dataModule->SetRefresherEnabled(false);
 }
 
 QFileDialog* TFormMain::MakeFileDialog(const char* Name, bool Save)
@@ -565,13 +562,11 @@ bool TFormMain::RunFileOperation(const std::function<bool()>& Operation)
         return false;
     // A close asked for meanwhile waits until the file is complete.
     m_operationRunning = true;
-    TDataRefresher* refresher = m_dataModule->DataRefresher();
-    // What was asked of it: a thread that is just waking up still counts as enabled.
-    const bool wasEnabled = refresher->Thread() && refresher->Thread()->Enabled();
     bool ok = false;
-    if (m_dataModule->StopRefresher()) {
-        ok = Operation();
-        refresher->SetEnabled(wasEnabled);
+    {
+        const TSerialDataModule::TRefresherPause pause(*m_dataModule);
+        if (pause.Stopped())
+            ok = Operation();
     }
     m_operationRunning = false;
     if (m_closePending) {
@@ -601,11 +596,7 @@ void TFormMain::ActionDisconnectExecute()
 {
     if (!LinkConnected())
         return;
-    // The library stays loaded.
-    m_dataModule->QorConnection()->WithLink([](ISerialLink* Link) {
-        Link->Disconnect();
-        return true;
-    });
+    m_dataModule->DisconnectUnit();
 }
 
 std::unique_ptr<TAboutBox> TFormMain::CreateAboutBox()
@@ -643,7 +634,9 @@ void TFormMain::WMConnectionState(LPARAM State)
         ui->ActionDisconnect->setEnabled(connected);
         SetTextColour(m_statusPanel0, connected ? QColor(0, 128, 0) : QColor(Qt::red));
         SetConnectionText(connected);
-        SetLabelText(m_statusPanel1, connected ? QStringLiteral("PORT: ") + PortName(LinkPort()) : QString());
+        SetLabelText(m_statusPanel1,
+                     connected ? PortStatusText(m_dataModule ? m_dataModule->QorConnection() : nullptr, LinkPort())
+                               : QString());
         if (!connected)
                 ui->LMDStatusBarMain->repaint();
     }
@@ -674,20 +667,17 @@ QString TFormMain::PortName(int Port)
 
 bool TFormMain::LinkLoaded() const
 {
-    const TQorConnection* c = m_dataModule ? m_dataModule->QorConnection() : nullptr;
-    return c && c->IsLoaded() && c->Link();
+    return m_dataModule && m_dataModule->LinkLoaded();
 }
 
 bool TFormMain::LinkConnected() const
 {
-    const TQorConnection* c = m_dataModule ? m_dataModule->QorConnection() : nullptr;
-    return c && c->IsUnitConnected();
+    return m_dataModule && m_dataModule->LinkConnected();
 }
 
 int TFormMain::LinkPort() const
 {
-    const TQorConnection* c = m_dataModule ? m_dataModule->QorConnection() : nullptr;
-    return c ? c->LinkPort(kConnectPort) : kConnectPort;
+    return m_dataModule ? m_dataModule->LinkPort(kConnectPort) : kConnectPort;
 }
 
 // ---- closing ---------------------------------------------------------------------------

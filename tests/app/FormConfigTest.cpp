@@ -586,7 +586,7 @@ TEST_F(FormConfigTest, TheSwitcherShowsAKindOnlyForAValueOfThatKind)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Value);
         dm->Number("TIPO_COMMUTATORE")->SetInt(c.Value);
-        dm->TIPO_COMMUTATOREGetData(dm->Item(QStringLiteral("TIPO_COMMUTATORE")));
+        dm->ShowCommutatorKind();
         EXPECT_EQ(Find<TQorComboBox>("QorComboCommutatore")->currentIndex(), c.Shown);
     }
 }

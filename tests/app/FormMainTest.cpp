@@ -447,8 +447,9 @@ TEST_F(FormMainTest, ShortcutsOfTheActions)
     EXPECT_EQ(w.findChild<QMenu*>("MenuFile")->actions(),
               (QList<QAction*>{Action(w, "ActionRestore"), Action(w, "ActionEsci")}));
     EXPECT_EQ(w.findChild<QMenu*>("MenuComunicazione")->actions(),
-              (QList<QAction*>{Action(w, "ActionConnect"), Action(w, "ActionDisconnect")}));
-    EXPECT_EQ(w.findChild<QMenu*>("MenuAiuto")->actions(), QList<QAction*>{Action(w, "ActionAbout")});
+              (QList<QAction*>{Action(w, "ActionConnect"), Action(w, "ActionDisconnect"), Action(w, "ActionPort")}));
+    EXPECT_EQ(w.findChild<QMenu*>("MenuAiuto")->actions(),
+              (QList<QAction*>{Action(w, "ActionTranscript"), Action(w, "ActionSupportBundle"), Action(w, "ActionAbout")}));
 }
 
 QString SaidName(QWidget* w)
@@ -697,7 +698,7 @@ TEST_F(FormMainTest, BackupStatusInTheStatusBarAndTheRestoreEntry)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     dm.UnitBackup()->SetFolder(blocker.fileName());
-    EXPECT_FALSE(dm.UnitBackup()->Make(dm.Components(), QStringLiteral("unit")));
+    EXPECT_FALSE(dm.UnitBackup()->Make(dm.Parameters(), QStringLiteral("unit")));
     EXPECT_EQ(window.BackupStatusText(), dm.UnitBackup()->Status());
     EXPECT_TRUE(window.BackupStatusText().contains(blocker.fileName()));
     auto* status = window.findChild<QLabel*>(QStringLiteral("StatusPanelBackup"));
@@ -705,7 +706,7 @@ TEST_F(FormMainTest, BackupStatusInTheStatusBarAndTheRestoreEntry)
     EXPECT_EQ(QAccessible::queryAccessibleInterface(status)->text(QAccessible::Name), window.BackupStatusText());
 
     dm.UnitBackup()->SetFolder(dir.filePath(QStringLiteral("good")));
-    EXPECT_TRUE(dm.UnitBackup()->Make(dm.Components(), QStringLiteral("unit")));
+    EXPECT_TRUE(dm.UnitBackup()->Make(dm.Parameters(), QStringLiteral("unit")));
     EXPECT_TRUE(window.BackupStatusText().isEmpty());
 
     auto* restore = window.findChild<QAction*>(QStringLiteral("ActionRestore"));
