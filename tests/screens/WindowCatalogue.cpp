@@ -10,9 +10,11 @@
 #include "FormMain.h"
 #include "FormModMappa.h"
 #include "FormOndaCostruita.h"
+#include "FormPort.h"
 #include "FormRestore.h"
 #include "FormRiferimenti.h"
 #include "FormSoftConfig.h"
+#include "FormSupportBundle.h"
 #include "SerialDataModule.h"
 #include "Translator.h"
 
@@ -96,6 +98,19 @@ std::unique_ptr<QWidget> Breakpoints(TSerialDataModule&, QWidget* Owner)
     return w;
 }
 
+std::unique_ptr<QWidget> Port(TSerialDataModule& dm, QWidget* Owner)
+{
+    TSerialPortEntry adapter;
+    adapter.Node = QStringLiteral("/dev/ttyUSB0");
+    adapter.StableName = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    adapter.Manufacturer = QStringLiteral("FTDI");
+    adapter.Product = QStringLiteral("FT232R USB UART");
+    adapter.SerialNumber = QStringLiteral("A50285BI");
+    adapter.UsbId = QStringLiteral("0403:6001");
+    adapter.Ports = {4};
+    return std::make_unique<TFormPort>(QList<TSerialPortEntry>{adapter}, QString(), dm.Translator(), Owner);
+}
+
 } // namespace
 
 const std::vector<TWindowEntry>& WindowCatalogue()
@@ -120,6 +135,10 @@ const std::vector<TWindowEntry>& WindowCatalogue()
         {"Restore", Restore},
         {"MapValues", MapValues},
         {"Breakpoints", Breakpoints},
+        {"Port", Port},
+        {"SupportBundle", [](TSerialDataModule& dm, QWidget* Owner) -> std::unique_ptr<QWidget> {
+             return std::make_unique<TFormSupportBundle>(dm.Translator(), Owner);
+         }},
     };
     return windows;
 }
