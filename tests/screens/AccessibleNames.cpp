@@ -4,6 +4,7 @@
 #include "QorLabel.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QComboBox>
@@ -66,9 +67,9 @@ QStringList AccessibleNameProblems(QWidget* Window)
                 mismatch(w, Said(w), Plain(label->text()), "label");
             else if (!label->pixmap().isNull() && Said(w).isEmpty())
                 problems << Name(w) + QStringLiteral(" (picture) has no name");
-        } else if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) {
-            if (qobject_cast<QComboBox*>(w->parentWidget()))
-                continue; // an editable list's own field
+        } else if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) {
+            if (qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
+                continue; // an editable list's or a spin box's own field
             // Named by its caption, or (a list on this platform) labelled by it.
             if (const TChildLabel* caption = CaptionOf(w); caption && !caption->text().isEmpty()) {
                 bool labelled = false;
