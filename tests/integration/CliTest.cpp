@@ -46,8 +46,10 @@ protected:
     }
     void ForgetLanguage() { QFile::remove(dir.filePath("config/qor srl/ZTD305.conf")); }
 
-    // Runs the tool with a home of its own and the given locale.
-    TRun Run(const QStringList& args, const QString& locale = QStringLiteral("C"))
+    // Runs the tool with a home of its own and the given locale, Input on its standard input
+    // and the variables Env (name=value; an empty value unsets) on top.
+    TRun Run(const QStringList& args, const QString& locale = QStringLiteral("C"), const QByteArray& Input = {},
+             const QStringList& Env = {})
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -56,8 +58,19 @@ protected:
         env.insert("XDG_DATA_HOME", dir.filePath("data"));
         env.insert("LC_ALL", locale);
         env.insert("LANG", locale);
+        env.remove("LANGUAGE");
+        env.remove("LC_MESSAGES");
+        for (const QString& e : Env) {
+            const QString name = e.section(u'=', 0, 0), value = e.section(u'=', 1);
+            if (value.isEmpty())
+                env.remove(name);
+            else
+                env.insert(name, value);
+        }
         p.setProcessEnvironment(env);
         p.start(QDir(TSimulatedUnit::BinFolder()).filePath("corvina-cli"), args);
+        p.write(Input);
+        p.closeWriteChannel();
         TRun r;
         if (!p.waitForFinished(30000)) {
             p.kill();
@@ -70,6 +83,11 @@ protected:
         return r;
     }
     QString Path(const QString& name) const { return dir.filePath(name); }
+    static QByteArray ReadAll(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
     QByteArray Plain(const QString& file)
     {
         QByteArray text;
@@ -91,7 +109,8 @@ TEST_F(CliTest, UsageAndWrongUsage)
     const TRun help = Run({"--help"});
     EXPECT_EQ(help.Exit, 0);
     for (const char* command : {"decrypt FILE", "encrypt INI FILE", "defaults FILE", "show FILE", "read FILE",
-                                "write FILE", "live COUNT", "diff FILE", "diff FILE1 FILE2", "backups", "--port N"})
+                                "write FILE", "live COUNT", "diff FILE [FILE2]", "backups", "help [COMMAND]", "--port N",
+                                "--language L", "-V, --version"})
         EXPECT_TRUE(help.Out.contains(command)) << command;
 
     const QStringList wrong[] = {{}, {"bogus"}, {"decrypt"}, {"encrypt", "a"}, {"show", "a", "b"},
@@ -120,9 +139,9 @@ TEST_F(CliTest, DefaultsDecryptAndEncrypt)
     EXPECT_EQ(Run({"decrypt", Path("e.qor")}).Out, ini);
     EXPECT_EQ(QFileInfo(Path("e.qor")).size(), 166 + ini.size());
 
-    const TRun missing = Run({"encrypt", Path("none.ini"), Path("x.qor")});
-    EXPECT_EQ(missing.Exit, 1);
-    EXPECT_TRUE(missing.Err.contains("Protection Error !"));
+    const TRun unreadable = Run({"encrypt", dir.path(), Path("x.qor")});
+    EXPECT_EQ(unreadable.Exit, 1);
+    EXPECT_TRUE(unreadable.Err.contains("Protection Error !")) << unreadable.Err.toStdString();
     const TRun garbage = Run({"decrypt", Path("in.ini")});
     EXPECT_EQ(garbage.Exit, 1);
     EXPECT_TRUE(garbage.Out.isEmpty());
@@ -153,12 +172,6 @@ TEST_F(CliTest, ShowPrintsEveryParameter)
     EXPECT_TRUE(gap.Err.contains("GiriPerCambio [CONFIGURAZIONE] RIFERIMENTO GIRI CAMBIO: missing"));
     EXPECT_TRUE(gap.Out.isEmpty());
 
-    const TRun none = Run({"show", Path("missing.qor")});
-    EXPECT_EQ(none.Exit, 1);
-    EXPECT_TRUE(none.Err.contains("File Error: Protection Error !\n" + QFile::encodeName(Path("missing.qor"))
-                                  + ": No such file or directory"))
-        << none.Err.constData();
-    EXPECT_TRUE(none.Out.isEmpty());
 }
 
 TEST_F(CliTest, NumbersFollowTheLocale)
@@ -171,6 +184,111 @@ TEST_F(CliTest, NumbersFollowTheLocale)
     const TRun c = Run({"show", Path("de.qor")});
     EXPECT_EQ(c.Exit, 1);
     EXPECT_TRUE(c.Err.contains("It's impossible to read TEMPO_SOVRAPPOSIZIONE"));
+}
+
+// "-" is standard input for a file read and standard output for a file written, for every
+// command that takes a file; the bytes are those the named files would hold.
+TEST_F(CliTest, DashIsStandardInputOrOutput)
+{
+    ASSERT_EQ(Run({"defaults", Path("d.qor")}).Exit, 0);
+    const QByteArray file = ReadAll(Path("d.qor"));
+    const QByteArray ini = Plain(Path("d.qor"));
+
+    const TRun defaults = Run({"defaults", "-"});
+    ASSERT_EQ(defaults.Exit, 0) << defaults.Err.toStdString();
+    EXPECT_TRUE(defaults.Out.startsWith(CONFIG_FILE_HEADER));
+    QByteArray text;
+    ASSERT_TRUE(ReadConfigContainer(defaults.Out, text));
+    EXPECT_EQ(text, ini);
+    EXPECT_FALSE(QFile::exists(Path("-")));
+
+    const TRun show = Run({"show", "-"}, "C", file);
+    EXPECT_EQ(show.Exit, 0) << show.Err.toStdString();
+    EXPECT_EQ(show.Out, Run({"show", Path("d.qor")}).Out);
+    EXPECT_EQ(Run({"decrypt", "-"}, "C", file).Out, ini);
+    const TRun wrapped = Run({"encrypt", "-", "-"}, "C", ini);
+    ASSERT_EQ(wrapped.Exit, 0) << wrapped.Err.toStdString();
+    ASSERT_TRUE(ReadConfigContainer(wrapped.Out, text));
+    EXPECT_EQ(text, ini);
+    EXPECT_EQ(Run({"diff", "-", Path("d.qor")}, "C", file).Exit, 0);
+
+    // What is not a configuration file is named as standard input.
+    const TRun garbage = Run({"show", "-"}, "C", "not a file");
+    EXPECT_EQ(garbage.Exit, 1);
+    EXPECT_TRUE(garbage.Err.contains("(standard input): not a configuration file")) << garbage.Err.toStdString();
+    EXPECT_EQ(Run({"diff", "-", "-"}).Exit, 2);
+}
+
+// "help COMMAND" and "COMMAND --help" give the same text about that command alone; -V is
+// --version.
+TEST_F(CliTest, HelpPerCommandAndShortVersion)
+{
+    for (const char* command : {"decrypt", "encrypt", "defaults", "show", "read", "write", "live", "diff", "backups"}) {
+        const TRun help = Run({"help", command});
+        EXPECT_EQ(help.Exit, 0) << command;
+        EXPECT_TRUE(help.Out.startsWith(QByteArray("Usage: corvina-cli [OPTIONS] ") + command)) << help.Out.constData();
+        EXPECT_EQ(Run({command, "--help"}).Out, help.Out) << command;
+        EXPECT_EQ(Run({command, "-h"}).Out, help.Out) << command;
+        EXPECT_NE(help.Out, Run({"--help"}).Out);
+    }
+    EXPECT_TRUE(Run({"help", "live"}).Out.contains("--separator C"));
+    EXPECT_TRUE(Run({"help", "read"}).Out.contains("--port N"));
+    EXPECT_TRUE(Run({"help", "show"}).Out.contains("\"-\" is standard input"));
+    EXPECT_EQ(Run({"help"}).Out, Run({"--help"}).Out);
+    EXPECT_EQ(Run({"help", "bogus"}).Exit, 2);
+
+    const TRun version = Run({"-V"});
+    EXPECT_EQ(version.Exit, 0);
+    EXPECT_EQ(version.Out, Run({"--version"}).Out);
+    EXPECT_TRUE(version.Out.startsWith("corvina-cli "));
+}
+
+// A file that is not there is "not found", whichever command reads it, and nothing else is
+// tried (write does not connect: there is no unit here).
+TEST_F(CliTest, AMissingFileIsNotFound)
+{
+    const QString missing = Path("missing.qor");
+    const QList<QStringList> commands = {{"show", missing},     {"decrypt", missing}, {"encrypt", missing, Path("x.qor")},
+                                         {"write", missing},    {"diff", missing},    {"diff", missing, missing}};
+    for (const QStringList& args : commands) {
+        const TRun r = Run(args);
+        EXPECT_EQ(r.Exit, args[0] == QLatin1String("diff") ? 2 : 1) << args.join(' ').toStdString();
+        EXPECT_EQ(r.Err, QStringLiteral("File Error: ") + missing + QStringLiteral(": not found\n")) << r.Err.toStdString();
+        EXPECT_TRUE(r.Out.isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(Path("x.qor")));
+}
+
+// The messages' language: --language, else LANGUAGE's first of the three, else LC_MESSAGES,
+// else the stored language (English here).
+TEST_F(CliTest, MessagesFollowTheOptionThenTheEnvironmentThenTheStoredLanguage)
+{
+    struct Case
+    {
+        QStringList options;
+        QStringList env;
+        const char* text;
+    };
+    const QString missing = Path("missing.qor");
+    const QList<Case> cases = {
+        {{}, {}, "File Error: %1: not found"},
+        {{"--language", "it"}, {}, "Errore File: %1: non trovato"},
+        {{"--language", "es"}, {"LANGUAGE=it"}, "Error archivo: %1: no encontrado"},
+        {{}, {"LANGUAGE=de:es:it"}, "Error archivo: %1: no encontrado"},
+        {{}, {"LANGUAGE=it_IT", "LC_MESSAGES=es_ES.UTF-8"}, "Errore File: %1: non trovato"},
+        {{}, {"LANGUAGE=fr", "LC_MESSAGES=es_ES.UTF-8"}, "Error archivo: %1: no encontrado"},
+        {{}, {"LC_MESSAGES=de_DE.UTF-8"}, "File Error: %1: not found"},
+        {{}, {"LC_MESSAGES=C"}, "File Error: %1: not found"},
+    };
+    for (const Case& c : cases) {
+        const TRun r = Run(c.options + QStringList{"show", missing}, "C", {}, c.env);
+        EXPECT_EQ(r.Err, QString::fromUtf8(c.text).arg(missing) + u'\n') << (c.options + c.env).join(' ').toStdString();
+    }
+    for (const char* wrong : {"de", "ita", "it_IT", ""}) {
+        const TRun r = Run({"--language", wrong, "show", missing});
+        EXPECT_EQ(r.Exit, 2) << wrong;
+        EXPECT_TRUE(r.Err.contains("--language takes it, en or es")) << r.Err.toStdString();
+    }
 }
 
 class CliUnitTest : public CliTest
@@ -199,6 +317,17 @@ TEST_F(CliUnitTest, ReadWriteAndLiveAgainstTheUnit)
     EXPECT_EQ(w.Exit, 0) << w.Err.toStdString();
     EXPECT_EQ(unit.Peek(204), 59);
     EXPECT_EQ(unit.Peek(216), 201);
+
+    // The same through standard output and input.
+    const TRun out = Run({"read", "-"});
+    ASSERT_EQ(out.Exit, 0) << out.Err.toStdString();
+    QByteArray streamed;
+    ASSERT_TRUE(ReadConfigContainer(out.Out, streamed));
+    EXPECT_TRUE(streamed.contains("\r\nGIRI CUTOFF=2000\r\n"));
+    ASSERT_TRUE(unit.Poke(204, 52));
+    const TRun in = Run({"write", "-"}, "C", out.Out);
+    EXPECT_EQ(in.Exit, 0) << in.Err.toStdString();
+    EXPECT_EQ(unit.Peek(204), 59);
 
     const TRun live = Run({"live", "3"});
     EXPECT_EQ(live.Exit, 0) << live.Err.toStdString();

@@ -1,8 +1,13 @@
 // corvina-cli: configuration files and the unit from the command line, on the program's own
-// data module. Exit status: 0 success, 1 the operation failed, 2 wrong usage.
+// data module. Exit status: 0 success, 1 the operation failed, 2 wrong usage. As Unix tools
+// do: "-" is standard input or output, "help COMMAND" and "COMMAND --help" explain one
+// command, -V is --version, and the messages follow --language, else the environment's
+// language, else the program's.
 
 #include "ApplicationNames.h"
 #include "CliCommands.h"
+#include "CliHelp.h"
+#include "CliLanguage.h"
 #include "CorvinaVersion.h"
 #include "LibraryLoader.h"
 #include "QorRegistryData.h"
@@ -19,39 +24,18 @@
 
 namespace {
 
-const char kUsage[] =
-    "Usage: corvina-cli [--port N] COMMAND [ARGUMENTS]\n"
-    "\n"
-    "Commands:\n"
-    "  decrypt FILE      write the INI text inside the configuration file FILE to standard output\n"
-    "  encrypt INI FILE  wrap the plain INI text file INI into the configuration file FILE\n"
-    "  defaults FILE     save the catalogue's default values to FILE\n"
-    "  show FILE         load FILE offline and print name, value and raw value of every parameter\n"
-    "  read FILE         connect to the unit and save what it holds to FILE\n"
-    "  write FILE        connect to the unit and load FILE into it\n"
-    "  live COUNT        connect to the unit and print COUNT live packets as name=value lines\n"
-    "                    (--csv: a CSV header and one row per packet; --duration S: for S\n"
-    "                    seconds, COUNT then optional)\n"
-    "  diff FILE         connect to the unit and print name, unit value and file value of every\n"
-    "                    parameter that differs (exit 0 none, 1 some, 2 trouble)\n"
-    "  diff FILE1 FILE2  the same for two files, offline\n"
-    "  backups           list the unit backups made on connecting, newest first\n"
-    "\n"
-    "Options:\n"
-    "  --port N          port of the unit: 0-3 COM1-COM4, 4 USB (default 4)\n"
-    "  --csv             live: CSV rows (ISO 8601 time, full stop as decimal separator)\n"
-    "  --duration S      live: record for S seconds\n"
-    "  --help            show this text\n"
-    "  --version         show the version\n"
-    "\n"
-    "Numbers are written and read with the decimal separator of the user's locale.\n";
-
-int Usage(const char* Problem)
+int Usage(const char* Problem, const TCliCommandHelp* Command = nullptr)
 {
     if (Problem)
         std::fprintf(stderr, "corvina-cli: %s\n\n", Problem);
-    std::fputs(kUsage, stderr);
+    std::fputs((Command ? CliCommandUsage(*Command) : CliUsage()).toLocal8Bit().constData(), stderr);
     return EXIT_USAGE;
+}
+
+int Help(const TCliCommandHelp* Command)
+{
+    std::fputs((Command ? CliCommandUsage(*Command) : CliUsage()).toLocal8Bit().constData(), stdout);
+    return EXIT_OK;
 }
 
 // The language the program was last used in (0 Italian, 1 English, 2 Spanish), read as the
@@ -76,14 +60,16 @@ int main(int argc, char* argv[])
 
     int port = 4;
     TLiveOptions live;
+    QString language;
+    bool help = false;
     QStringList rest;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            std::fputs(kUsage, stdout);
-            return EXIT_OK;
+            help = true;
+            continue;
         }
-        if (a == QLatin1String("--version")) {
+        if (a == QLatin1String("--version") || a == QLatin1String("-V")) {
             std::printf("corvina-cli %s\n", CORVINA_VERSION_TEXT);
             return EXIT_OK;
         }
@@ -95,8 +81,30 @@ int main(int argc, char* argv[])
             ++i;
             continue;
         }
+        if (a == QLatin1String("--language")) {
+            language = i + 1 < args.size() ? args[i + 1] : QString();
+            if (ChooseLanguage(language, QString(), QString(), NoLanguage) == NoLanguage)
+                return Usage("--language takes it, en or es");
+            ++i;
+            continue;
+        }
         if (a == QLatin1String("--csv")) {
             live.Csv = true;
+            continue;
+        }
+        if (a == QLatin1String("--raw-names")) {
+            live.RawNames = true;
+            continue;
+        }
+        if (a == QLatin1String("--separator")) {
+            const QString value = i + 1 < args.size() ? args[i + 1] : QString();
+            if (value == QLatin1String("tab"))
+                live.Separator = QLatin1Char('\t');
+            else if (value.size() == 1 && value != QLatin1String("\"") && value != QLatin1String("\n"))
+                live.Separator = value[0];
+            else
+                return Usage("--separator takes one character or \"tab\"", FindCliCommandHelp(QStringLiteral("live")));
+            ++i;
             continue;
         }
         if (a == QLatin1String("--duration")) {
@@ -108,33 +116,48 @@ int main(int argc, char* argv[])
             ++i;
             continue;
         }
-        if (a.startsWith(QLatin1String("--")))
+        // "-" alone is a file argument: standard input or output.
+        if (a.startsWith(QLatin1Char('-')) && a != QLatin1String("-"))
             return Usage("unknown option");
         rest << a;
     }
     if (rest.isEmpty())
-        return Usage("no command given");
+        return help ? Help(nullptr) : Usage("no command given");
 
     const QString command = rest.takeFirst();
+    const TCliCommandHelp* entry = FindCliCommandHelp(command);
+    if (!entry)
+        return Usage("unknown command");
+    if (command == QLatin1String("help")) {
+        if (rest.size() > 1)
+            return Usage("help takes at most one command");
+        const TCliCommandHelp* about = rest.isEmpty() ? nullptr : FindCliCommandHelp(rest[0]);
+        if (!rest.isEmpty() && !about)
+            return Usage("unknown command");
+        return Help(about);
+    }
+    if (help)
+        return Help(entry);
     static const QHash<QString, int> argumentCount = {
         {QStringLiteral("decrypt"), 1}, {QStringLiteral("encrypt"), 2}, {QStringLiteral("defaults"), 1},
         {QStringLiteral("show"), 1},    {QStringLiteral("read"), 1},    {QStringLiteral("write"), 1},
         {QStringLiteral("live"), 1},    {QStringLiteral("diff"), 1},    {QStringLiteral("backups"), 0},
     };
-    if (!argumentCount.contains(command))
-        return Usage("unknown command");
     // live's packet count may be left out when a duration bounds the recording; diff takes
     // one file or two.
     const bool countOptional = command == QLatin1String("live") && live.DurationMs > 0 && rest.isEmpty();
     const bool twoFileDiff = command == QLatin1String("diff") && rest.size() == 2;
     if (rest.size() != argumentCount.value(command) && !countOptional && !twoFileDiff)
-        return Usage("wrong number of arguments");
+        return Usage("wrong number of arguments", entry);
     if (command == QLatin1String("live") && !countOptional) {
         bool ok = false;
         live.Count = rest[0].toInt(&ok);
         if (!ok || live.Count < 1)
-            return Usage("live takes a packet count of 1 or more");
+            return Usage("live takes a packet count of 1 or more", entry);
     }
+    // Two "-" would both be standard input (or output).
+    if (rest.count(QStringLiteral("-")) > 1 && command != QLatin1String("encrypt"))
+        return Usage("only one FILE can be \"-\"", entry);
 
     TStderrMessageSink messages;
     TSerialDataModule dataModule;
@@ -147,7 +170,8 @@ int main(int argc, char* argv[])
     TTranslator* translator = dataModule.Translator();
     translator->SetDllName(ProgramFolder() + QStringLiteral("/Dizionario\\QorLanguages.dll"));
     translator->LoadLanguageLibrary();
-    translator->SetLinguaCorrente(StoredLanguage());
+    translator->SetLinguaCorrente(ChooseLanguage(language, qEnvironmentVariable("LANGUAGE"),
+                                                 qEnvironmentVariable("LC_MESSAGES"), StoredLanguage()));
     dataModule.ApplyLanguage();
 
     TCliCommands commands(dataModule);
