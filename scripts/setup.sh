@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build and the tests need, when any is missing
 # (dpkg-dev and file: the package's run-time dependencies are found with dpkg-shlibdeps;
-# lintian: a test checks the package with it).
+# lintian: a test checks the package with it). The records need Qt's SQLite and PostgreSQL
+# drivers; their tests a PostgreSQL server and poppler.
 set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev
-          libgl-dev nettle-dev libgtest-dev libgmock-dev xvfb xauth dpkg-dev file lintian)
+          libgl-dev nettle-dev libgtest-dev libgmock-dev xvfb xauth dpkg-dev file lintian
+          libqt6sql6-sqlite libqt6sql6-psql postgresql poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

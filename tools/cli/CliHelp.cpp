@@ -50,6 +50,21 @@ const QList<TCliCommandHelp>& CliCommandHelps()
         {"backups", "", "list the unit backups made on connecting, newest first",
          "Lists the unit backups made on connecting, newest first: date, TAB, the unit's\n"
          "identification, TAB, file.\n"},
+        {"records", "[SUBCOMMAND] [CRITERIA]", "the workshop's records: events, newest first",
+         "Lists the workshop's records: events, newest first (id, time, kind, identification,\n"
+         "plate, make and model), or works on them:\n"
+         "  records [CRITERIA]              the events\n"
+         "  records vehicles [CRITERIA]     the vehicles (id, plate, make, model, customer, events, last)\n"
+         "  records show ID                 one event and every parameter it holds\n"
+         "  records export ID FILE          the event's configuration as a configuration file\n"
+         "  records export-vehicle ID FILE  a vehicle and all its events in one file\n"
+         "  records delete-vehicle ID       a vehicle and all its events, for good\n"
+         "\n"
+         "CRITERIA: --plate P (plate prefix), --text T, --make M (make or model prefix),\n"
+         "--from DATE, --to DATE (yyyy-mm-dd), --unassigned, --limit N\n"},
+        {"report", "ID|FILE --pdf OUT", "the job sheet of an event or a configuration file as PDF",
+         "Writes the job sheet of the event ID, or of the configuration file FILE, as the PDF\n"
+         "file OUT.\n"},
         {"help", "[COMMAND]", "this overview, or the help of one command",
          "Prints the overview of every command, or the help of COMMAND (the same as\n"
          "\"corvina-cli COMMAND --help\").\n"},
@@ -71,7 +86,10 @@ QString CliUsage()
                                   "       corvina-cli help COMMAND\n\nCommands:\n");
     for (const TCliCommandHelp& c : CliCommandHelps()) {
         const QString head = QLatin1String(c.Name) + (*c.Synopsis ? QLatin1Char(' ') + QLatin1String(c.Synopsis) : QString());
-        text += QStringLiteral("  ") + head.leftJustified(18) + QLatin1Char(' ') + QLatin1String(c.Summary) + QLatin1Char('\n');
+        // A long head puts its summary on a line of its own.
+        text += QStringLiteral("  ") + head
+                + (head.size() <= 18 ? QString(19 - head.size(), u' ') : QStringLiteral("\n") + QString(21, u' '))
+                + QLatin1String(c.Summary) + QLatin1Char('\n');
     }
     text += QStringLiteral(
         "\n"

@@ -11,16 +11,20 @@
 #include "CorvinaVersion.h"
 #include "LibraryLoader.h"
 #include "QorRegistryData.h"
+#include "RecordsCommands.h"
 #include "RuntimeFolder.h"
 #include "SerialDataModule.h"
 #include "StderrMessageSink.h"
 #include "Translator.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QStringList>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -54,7 +58,15 @@ int StoredLanguage()
 int main(int argc, char* argv[])
 {
     EnsureRuntimeFolder();
-    QCoreApplication app(argc, argv);
+    // A job sheet is laid out with fonts, which need a GUI application (without a display).
+    bool report = false;
+    for (int i = 1; i < argc; ++i)
+        report = report || std::strcmp(argv[i], "report") == 0;
+    if (report && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application =
+        report ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
     SetApplicationNames();
     QStringList args = app.arguments().mid(1);
 
@@ -63,8 +75,16 @@ int main(int argc, char* argv[])
     QString language;
     bool help = false;
     QStringList rest;
+    QStringList recordsArguments; // the records' and the report's own
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
+        if (rest.isEmpty() && (a == QLatin1String("records") || a == QLatin1String("report"))) {
+            rest << a;
+            recordsArguments = args.mid(i + 1);
+            if (recordsArguments.contains(QStringLiteral("--help")) || recordsArguments.contains(QStringLiteral("-h")))
+                return Help(FindCliCommandHelp(a));
+            break;
+        }
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             help = true;
             continue;
@@ -142,6 +162,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("decrypt"), 1}, {QStringLiteral("encrypt"), 2}, {QStringLiteral("defaults"), 1},
         {QStringLiteral("show"), 1},    {QStringLiteral("read"), 1},    {QStringLiteral("write"), 1},
         {QStringLiteral("live"), 1},    {QStringLiteral("diff"), 1},    {QStringLiteral("backups"), 0},
+        {QStringLiteral("records"), 0}, {QStringLiteral("report"), 0},
     };
     // live's packet count may be left out when a duration bounds the recording; diff takes
     // one file or two.
@@ -174,6 +195,10 @@ int main(int argc, char* argv[])
                                                  qEnvironmentVariable("LC_MESSAGES"), StoredLanguage()));
     dataModule.ApplyLanguage();
 
+    if (command == QLatin1String("records"))
+        return RunRecordsCommand(dataModule, recordsArguments);
+    if (command == QLatin1String("report"))
+        return RunReportCommand(dataModule, recordsArguments);
     TCliCommands commands(dataModule);
     if (command == QLatin1String("decrypt"))
         return commands.Decrypt(rest[0]);
