@@ -349,10 +349,12 @@ TEST_F(CliUnitTest, ReadWriteAndLiveAgainstTheUnit)
 
 TEST_F(CliUnitTest, LiveCsvRecordsTheEngineForTheGivenDuration)
 {
-    // A locale with a decimal comma: the recording keeps the full stop.
-    const TRun r = Run({"--csv", "--duration", "3", "live"}, "de_DE.UTF-8");
+    // A locale with a decimal comma, but "," chosen as the separator: numbers with the full
+    // stop; the catalogue's names as titles.
+    const TRun r = Run({"--csv", "--raw-names", "--separator", ",", "--duration", "3", "live"}, "de_DE.UTF-8");
     ASSERT_EQ(r.Exit, 0) << r.Err.toStdString();
-    const QList<QByteArray> lines = r.Out.trimmed().split('\n');
+    ASSERT_TRUE(r.Out.startsWith("\xEF\xBB\xBF")) << "UTF-8 byte order mark";
+    const QList<QByteArray> lines = r.Out.mid(3).trimmed().split('\n');
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines[0], QByteArray("time,VALORE_LAMBDA [V],VALOR_TPS [V],VALORE_MINIMO_TPS [V],"
                                    "POSIZIONE_ATTUATORE [steps],VALORE_POSIZIONE_DEFAULT [steps],FASCIA_TPS,"
@@ -379,6 +381,32 @@ TEST_F(CliUnitTest, LiveCsvRecordsTheEngineForTheGivenDuration)
         // The simulated engine idles at 850 rpm for its first 15 s; the TPS stays at idle.
         EXPECT_EQ(fields[9], QByteArray("850"));
         EXPECT_EQ(fields[2], QByteArray("0.55"));
+    }
+}
+
+// Under an Italian locale the recording opens in an Italian spreadsheet as columns: the byte
+// order mark, ";" between the fields, the decimal comma, titles in Italian with their units.
+TEST_F(CliUnitTest, LiveCsvOpensAsColumnsInAnItalianSpreadsheet)
+{
+    const TRun r = Run({"--language", "it", "--csv", "live", "3"}, "it_IT.UTF-8");
+    ASSERT_EQ(r.Exit, 0) << r.Err.toStdString();
+    ASSERT_TRUE(r.Out.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(r.Out.mid(3)).trimmed().split(u'\n');
+    ASSERT_EQ(lines.size(), 4);
+    const QStringList titles = lines[0].split(u';');
+    EXPECT_EQ(titles, (QStringList{"Ora", "Tensione sonda lambda [V]", "Tensione TPS [V]", "Tensione TPS al minimo [V]",
+                                   "Posizione attuatore [passi]", "Posizione di default attuatore [passi]", "Fascia TPS",
+                                   "Fascia sonda lambda", "Temperatura [\u00b0C]", "Giri motore [rpm]"}));
+    const QLocale italian(QLocale::Italian, QLocale::Italy);
+    for (int i = 1; i < lines.size(); ++i) {
+        const QStringList fields = lines[i].split(u';');
+        ASSERT_EQ(fields.size(), 10) << lines[i].toStdString();
+        for (int c = 1; c < fields.size(); ++c) {
+            bool ok = false;
+            italian.toDouble(fields[c], &ok);
+            EXPECT_TRUE(ok) << fields[c].toStdString();
+        }
+        EXPECT_EQ(fields[2], QStringLiteral("0,55")); // the TPS at idle
     }
 }
 

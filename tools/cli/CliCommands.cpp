@@ -265,8 +265,12 @@ int TCliCommands::Live(int Port, const TLiveOptions& Options)
     if (!Connect(Port))
         return EXIT_FAILED;
     const QList<TLiveChannel> channels = LiveChannels(m_dm);
-    if (Options.Csv)
-        Print(m_out, TLiveCsvWriter::HeaderRow(channels));
+    const TCsvFormat format =
+        Options.Separator.isNull() ? TCsvFormat::ForLocale() : TCsvFormat::WithSeparator(Options.Separator);
+    if (Options.Csv) {
+        std::fwrite(TLiveCsvWriter::ByteOrderMark.constData(), 1, size_t(TLiveCsvWriter::ByteOrderMark.size()), m_out);
+        Print(m_out, TLiveCsvWriter::HeaderRow(channels, format, Options.RawNames ? nullptr : m_dm.Translator()));
+    }
     int status = EXIT_OK;
     QElapsedTimer clock;
     clock.start();
@@ -284,7 +288,7 @@ int TCliCommands::Live(int Port, const TLiveOptions& Options)
         }
         const QVector<double> values = LiveValuesNow(channels);
         if (Options.Csv) {
-            Print(m_out, TLiveCsvWriter::DataRow(QDateTime::currentDateTime(), values));
+            Print(m_out, TLiveCsvWriter::DataRow(QDateTime::currentDateTime(), values, format));
         } else {
             for (int c = 0; c < channels.size(); ++c)
                 Print(m_out, channels[c].Name + QLatin1Char('=') + FloatToStr(values[c]));
