@@ -1,4 +1,5 @@
 #include "FormConfig.h"
+#include "PortStatusText.h"
 #include "ui_FormConfig.h"
 
 #include "DataRefresher.h"
@@ -479,7 +480,7 @@ void TFormConfig::WMConnectionState(long State)
             SetRefresherEnabled(true);
         ShowStatus(true);
         const int port = m_dataModule ? m_dataModule->QorConnection()->LinkPort(4) : 4;
-        m_statusPanel1->setText(QStringLiteral("PORT: ") + TFormMain::PortName(port));
+        m_statusPanel1->setText(PortStatusText(m_dataModule ? m_dataModule->QorConnection() : nullptr, port));
         OptionVisibility();
         ChangeoverDisplay();
         if (m_dataModule) {

@@ -13,6 +13,7 @@
 #include "QorPacketData.h"
 #include "RegularFileReader.h"
 #include "SerialDataModule.h"
+#include "SerialPortList.h"
 #include "Translator.h"
 #include "UnitBackup.h"
 
@@ -337,6 +338,23 @@ int TCliCommands::Diff(int Port, const QStringList& Files)
         Print(m_out, row.Name + QLatin1Char('\t') + row.First + QLatin1Char('\t') + row.Second);
     std::fflush(m_out);
     return diff.Rows.isEmpty() ? EXIT_SAME : EXIT_DIFFERENT;
+}
+
+int TCliCommands::Ports()
+{
+    QList<TSerialPortEntry> ports;
+    QString error;
+    if (!ListSerialPorts(m_dm.QorConnection()->DllName(), ports, error)) {
+        std::fprintf(stderr, "corvina-cli: %s\n", error.toLocal8Bit().constData());
+        return EXIT_FAILED;
+    }
+    for (const TSerialPortEntry& p : ports)
+        Print(m_out, p.Line());
+    if (std::fflush(m_out) != 0 || std::ferror(m_out)) {
+        std::fprintf(stderr, "corvina-cli: the list could not be written\n");
+        return EXIT_FAILED;
+    }
+    return EXIT_OK;
 }
 
 int TCliCommands::Backups()

@@ -48,6 +48,8 @@ public:
     int Diff(int Port, const QStringList& Files);
     // The unit backups, newest first: date, unit identification, file.
     int Backups();
+    // The serial ports the communication library offers, one per line.
+    int Ports();
 
 private:
     // The bytes of a file the command reads ("-": all of standard input, up to the size of

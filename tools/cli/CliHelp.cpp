@@ -6,7 +6,10 @@ const char kFileDash[] = "A FILE of \"-\" is standard input (a file read) or sta
 
 const char kUnitOptions[] =
     "Options:\n"
-    "  --port N          port of the unit: 0-3 COM1-COM4, 4 USB (default 4)\n";
+    "  --port N          port of the unit: 0-3 COM1-COM4, 4 USB (default 4)\n"
+    "  --device PATH     the unit's serial device (port 4), instead of the adapter chosen in\n"
+    "                    the program (Connection > Port...)\n"
+    "  --transcript FILE record every exchange with the unit to FILE\n";
 
 } // namespace
 
@@ -41,8 +44,7 @@ const QList<TCliCommandHelp>& CliCommandHelps()
          "                    comma, \",\" elsewhere\n"
          "  --separator C     the CSV's separator: one character, or \"tab\"\n"
          "  --raw-names       the CSV's column titles as the catalogue names them (VAL_GIRI [rpm])\n"
-         "  --duration S      record for S seconds (COUNT then optional)\n"
-         "  --port N          port of the unit: 0-3 COM1-COM4, 4 USB (default 4)\n"},
+         "  --duration S      record for S seconds (COUNT then optional)\n"},
         {"diff", "FILE [FILE2]", "parameters where FILE and the unit (or FILE2) differ",
          "Prints name, TAB, first value, TAB, second value for every parameter that differs:\n"
          "with one FILE between the unit and FILE, with two between FILE and FILE2 (offline).\n"
@@ -50,6 +52,9 @@ const QList<TCliCommandHelp>& CliCommandHelps()
         {"backups", "", "list the unit backups made on connecting, newest first",
          "Lists the unit backups made on connecting, newest first: date, TAB, the unit's\n"
          "identification, TAB, file.\n"},
+        {"ports", "", "list the serial ports and the port numbers mapped to them",
+         "Lists the serial ports, one line each: device, stable name, manufacturer, product,\n"
+         "serial number, USB id, port numbers mapped to it (TAB separated).\n"},
         {"records", "[SUBCOMMAND] [CRITERIA]", "the workshop's records: events, newest first",
          "Lists the workshop's records: events, newest first (id, time, kind, identification,\n"
          "plate, make and model), or works on them:\n"
@@ -82,7 +87,7 @@ const TCliCommandHelp* FindCliCommandHelp(const QString& Name)
 
 QString CliUsage()
 {
-    QString text = QStringLiteral("Usage: corvina-cli [OPTIONS] COMMAND [ARGUMENTS]\n"
+    QString text = QStringLiteral("Usage: corvina-cli [--port N | --device PATH] [--transcript FILE] [OPTIONS] COMMAND [ARGUMENTS]\n"
                                   "       corvina-cli help COMMAND\n\nCommands:\n");
     for (const TCliCommandHelp& c : CliCommandHelps()) {
         const QString head = QLatin1String(c.Name) + (*c.Synopsis ? QLatin1Char(' ') + QLatin1String(c.Synopsis) : QString());
@@ -95,6 +100,9 @@ QString CliUsage()
         "\n"
         "Options:\n"
         "  --port N          port of the unit: 0-3 COM1-COM4, 4 USB (default 4)\n"
+        "  --device PATH     the unit's serial device (port 4), instead of the adapter chosen in\n"
+        "                    the program (Connection > Port...)\n"
+        "  --transcript FILE record every exchange with the unit to FILE\n"
         "  --language L      messages in it (Italian), en (English) or es (Spanish); without it the\n"
         "                    language LANGUAGE or LC_MESSAGES names, else the program's own\n"
         "  --csv, --separator C, --raw-names, --duration S   live's (see corvina-cli help live)\n"
@@ -113,7 +121,8 @@ QString CliCommandUsage(const TCliCommandHelp& Command)
                    + (*Command.Synopsis ? QLatin1Char(' ') + QLatin1String(Command.Synopsis) : QString())
                    + QStringLiteral("\n\n") + QLatin1String(Command.Details);
     const QString name = QLatin1String(Command.Name);
-    const bool connects = name == QLatin1String("read") || name == QLatin1String("write") || name == QLatin1String("diff");
+    const bool connects = name == QLatin1String("read") || name == QLatin1String("write") || name == QLatin1String("diff")
+                          || name == QLatin1String("live");
     if (connects)
         text += QLatin1Char('\n') + QLatin1String(kUnitOptions);
     if (QLatin1String(Command.Synopsis).contains(QLatin1String("FILE")) || QLatin1String(Command.Synopsis).contains(QLatin1String("INI")))

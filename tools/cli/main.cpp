@@ -10,6 +10,8 @@
 #include "CliLanguage.h"
 #include "CorvinaVersion.h"
 #include "LibraryLoader.h"
+#include "PortChoice.h"
+#include "QorConnection.h"
 #include "QorRegistryData.h"
 #include "RecordsCommands.h"
 #include "RuntimeFolder.h"
@@ -71,6 +73,8 @@ int main(int argc, char* argv[])
     QStringList args = app.arguments().mid(1);
 
     int port = 4;
+    QString device;
+    QString transcript;
     TLiveOptions live;
     QString language;
     bool help = false;
@@ -106,6 +110,12 @@ int main(int argc, char* argv[])
             if (ChooseLanguage(language, QString(), QString(), NoLanguage) == NoLanguage)
                 return Usage("--language takes it, en or es");
             ++i;
+            continue;
+        }
+        if (a == QLatin1String("--device") || a == QLatin1String("--transcript")) {
+            if (i + 1 >= args.size() || args[i + 1].isEmpty())
+                return Usage(a == QLatin1String("--device") ? "--device takes a device path" : "--transcript takes a file name");
+            (a == QLatin1String("--device") ? device : transcript) = args[++i];
             continue;
         }
         if (a == QLatin1String("--csv")) {
@@ -162,6 +172,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("decrypt"), 1}, {QStringLiteral("encrypt"), 2}, {QStringLiteral("defaults"), 1},
         {QStringLiteral("show"), 1},    {QStringLiteral("read"), 1},    {QStringLiteral("write"), 1},
         {QStringLiteral("live"), 1},    {QStringLiteral("diff"), 1},    {QStringLiteral("backups"), 0},
+        {QStringLiteral("ports"), 0},
         {QStringLiteral("records"), 0}, {QStringLiteral("report"), 0},
     };
     // live's packet count may be left out when a duration bounds the recording; diff takes
@@ -170,6 +181,8 @@ int main(int argc, char* argv[])
     const bool twoFileDiff = command == QLatin1String("diff") && rest.size() == 2;
     if (rest.size() != argumentCount.value(command) && !countOptional && !twoFileDiff)
         return Usage("wrong number of arguments", entry);
+    if (!device.isEmpty() && port != 4)
+        return Usage("--device names port 4's device: it does not go with another --port");
     if (command == QLatin1String("live") && !countOptional) {
         bool ok = false;
         live.Count = rest[0].toInt(&ok);
@@ -195,11 +208,17 @@ int main(int argc, char* argv[])
                                                  qEnvironmentVariable("LC_MESSAGES"), StoredLanguage()));
     dataModule.ApplyLanguage();
 
+    ApplyPortChoice(dataModule.QorConnection(), device);
+    if (!transcript.isEmpty())
+        dataModule.QorConnection()->SetTranscript(transcript);
+
     if (command == QLatin1String("records"))
         return RunRecordsCommand(dataModule, recordsArguments);
     if (command == QLatin1String("report"))
         return RunReportCommand(dataModule, recordsArguments);
     TCliCommands commands(dataModule);
+    if (command == QLatin1String("ports"))
+        return commands.Ports();
     if (command == QLatin1String("decrypt"))
         return commands.Decrypt(rest[0]);
     if (command == QLatin1String("encrypt"))
