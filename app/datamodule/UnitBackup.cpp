@@ -3,13 +3,11 @@
 #include "BackupRetention.h"
 #include "BackupTexts.h"
 #include "ConfigFile.h"
-#include "ConfigurationText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 namespace {
 
@@ -33,7 +31,7 @@ bool TUnitBackup::Fail(const QString& What)
     return false;
 }
 
-bool TUnitBackup::Make(const QList<QObject*>& Components, const QString& Unit, const QStringList& Unknown,
+bool TUnitBackup::Make(const TParameterSet& Values, const QString& Unit, const QStringList& Unknown,
                        const QDateTime& Now)
 {
     // A backup holding defaults in place of the unit's values would mislead a restore.
@@ -55,17 +53,13 @@ bool TUnitBackup::Make(const QList<QObject*>& Components, const QString& Unit, c
     }
 
     QStringList failed;
-    const QByteArray text = ConfigurationText(Components, &failed);
+    const QByteArray text = Values.Text(&failed);
     if (!failed.isEmpty())
         return Fail(failed.join(QStringLiteral(", ")));
 
-    // As a save: the plain text lives in a file private to the user until it is wrapped.
-    QTemporaryFile temp(QDir(QDir::tempPath()).filePath(QStringLiteral("_tcXXXXXX")));
-    if (!temp.open() || temp.write(text) != text.size() || !temp.flush())
-        return Fail(QDir::toNativeSeparators(target));
-    temp.close();
-    if (!EncryptConfigFile(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()))
-        return Fail(QDir::toNativeSeparators(target));
+    QString reason;
+    if (!WriteConfigFile(target, text, &reason))
+        return Fail(QDir::toNativeSeparators(target) + QStringLiteral(": ") + reason);
 
     m_lastFile = target;
     if (!m_status.isEmpty()) {

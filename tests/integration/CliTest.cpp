@@ -350,6 +350,21 @@ TEST_F(CliUnitTest, ReadWriteAndLiveAgainstTheUnit)
         }
 }
 
+// The erase order's byte and the second reading of byte 223 are no part of a load: right
+// after a write that succeeded, the unit holds what the file gives and diff finds nothing.
+TEST_F(CliUnitTest, DiffRightAfterAWriteFindsNothing)
+{
+    ASSERT_TRUE(unit.Poke(161, 5)); // CHECKUP
+    ASSERT_EQ(Run({"defaults", Path("a.qor")}).Exit, 0);
+    const TRun w = Run({"write", Path("a.qor")});
+    ASSERT_EQ(w.Exit, 0) << w.Err.toStdString();
+    const TRun diff = Run({"diff", Path("a.qor")});
+    EXPECT_EQ(diff.Exit, 0) << diff.Out.constData() << diff.Err.toStdString();
+    EXPECT_TRUE(diff.Out.isEmpty());
+    EXPECT_EQ(unit.Peek(161), 5); // never written by a load
+    EXPECT_EQ(unit.Peek(223), 59); // 2000 rpm, the setting that owns the byte
+}
+
 TEST_F(CliUnitTest, LiveCsvRecordsTheEngineForTheGivenDuration)
 {
     // A locale with a decimal comma, but "," chosen as the separator: numbers with the full
@@ -615,9 +630,11 @@ TEST_F(CliUnitTest, ConnectingCommandsLeaveBackupsAndDiffComparesWithTheUnit)
     // The backup is what the read saved.
     EXPECT_EQ(Plain(QString::fromLocal8Bit(fields[2])), Plain(Path("unit.qor")));
 
+    // 2250 rpm (byte 52) is saved as 2300, which a load would write as 51: the only byte a
+    // load of the unit's own file would change.
     const TRun same = Run({"diff", Path("unit.qor")});
-    EXPECT_EQ(same.Exit, 0) << same.Err.toStdString();
-    EXPECT_TRUE(same.Out.isEmpty());
+    EXPECT_EQ(same.Exit, 1) << same.Err.toStdString();
+    EXPECT_EQ(same.Out, "GiriCutOff\t2300 (52)\t2300 (51)\n");
 
     QByteArray text = Plain(Path("unit.qor"));
     text.replace("\r\nGIRI CUTOFF=2300\r\n", "\r\nGIRI CUTOFF=2000\r\n");

@@ -11,8 +11,8 @@
 #include "CorvinaVersion.h"
 #include "LibraryLoader.h"
 #include "PortChoice.h"
+#include "ProgramEnvironment.h"
 #include "QorConnection.h"
-#include "QorRegistryData.h"
 #include "RecordsCommands.h"
 #include "RuntimeFolder.h"
 #include "SerialDataModule.h"
@@ -42,17 +42,6 @@ int Help(const TCliCommandHelp* Command)
 {
     std::fputs((Command ? CliCommandUsage(*Command) : CliUsage()).toLocal8Bit().constData(), stdout);
     return EXIT_OK;
-}
-
-// The language the program was last used in (0 Italian, 1 English, 2 Spanish), read as the
-// program's main window reads it: Italian when nothing is stored.
-int StoredLanguage()
-{
-    TQorRegistryData registry;
-    registry.SetKeyName(QStringLiteral("software\\qor srl\\ZTD305"));
-    registry.SetIntegerDataList({QStringLiteral("Language=0")});
-    registry.LoadData();
-    return registry.GetIntData(QStringLiteral("Language"));
 }
 
 } // namespace
@@ -201,11 +190,9 @@ int main(int argc, char* argv[])
     }
     dataModule.SetMessageSink(&messages);
     // The texts of the messages, as the program's main window loads them.
-    TTranslator* translator = dataModule.Translator();
-    translator->SetDllName(ProgramFolder() + QStringLiteral("/Dizionario\\QorLanguages.dll"));
-    translator->LoadLanguageLibrary();
-    translator->SetLinguaCorrente(ChooseLanguage(language, qEnvironmentVariable("LANGUAGE"),
-                                                 qEnvironmentVariable("LC_MESSAGES"), StoredLanguage()));
+    LoadLanguageLibrary(dataModule);
+    dataModule.Translator()->SetLinguaCorrente(ChooseLanguage(language, qEnvironmentVariable("LANGUAGE"),
+                                                              qEnvironmentVariable("LC_MESSAGES"), StoredLanguage()));
     dataModule.ApplyLanguage();
 
     ApplyPortChoice(dataModule.QorConnection(), device);
