@@ -3,6 +3,7 @@
 #include "ui_FormRestore.h"
 
 #include "BackupTexts.h"
+#include "KeyboardTexts.h"
 
 #include <QLocale>
 #include <QTableWidgetItem>
@@ -14,7 +15,8 @@ TFormRestore::TFormRestore(const QList<TBackupName>& Backups, TTranslator* Trans
     setWindowTitle(BackupText(Translator, btRestoreCaption));
     ui->TableBackups->setHorizontalHeaderLabels({BackupText(Translator, btDate), BackupText(Translator, btIdentification)});
     ui->LabelNoBackups->setText(BackupText(Translator, btNoBackups));
-    ui->ButtonRestore->setText(BackupText(Translator, btRestore));
+    // Restore is the default (Enter): a comparison comes before anything reaches the unit.
+    ui->ButtonRestore->setText(KeyboardText(Translator, ktRestore));
     ui->ButtonCancel->setText(BackupText(Translator, btCancel));
 
     ui->LabelNoBackups->setVisible(m_backups.isEmpty());
@@ -32,7 +34,7 @@ TFormRestore::TFormRestore(const QList<TBackupName>& Backups, TTranslator* Trans
 
     ui->LabelNoBackups->setAccessibleName(ui->LabelNoBackups->text());
     ui->TableBackups->setAccessibleName(windowTitle());
-    ui->ButtonRestore->setAccessibleName(ui->ButtonRestore->text());
+    ui->ButtonRestore->setAccessibleName(WithoutMnemonic(ui->ButtonRestore->text()));
     ui->ButtonCancel->setAccessibleName(ui->ButtonCancel->text());
     connect(ui->TableBackups, &QTableWidget::itemSelectionChanged, this, &TFormRestore::UpdateButton);
     connect(ui->TableBackups, &QTableWidget::cellDoubleClicked, this, [this] { accept(); });

@@ -7,6 +7,7 @@
 #include "LibraryLoader.h"
 #include "Translator.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QLabel>
 #include <QTableWidget>
@@ -62,6 +63,35 @@ TEST(FormCompareTest, RowsInOrderAndTheButtonsDecide)
     }
 }
 
+// With the keyboard: Tab leaves the table for the buttons, Alt+L loads, Enter from the table
+// is Cancel (the default, as loading changes the unit).
+TEST(FormCompareTest, TabLeavesTheTableAltLLoadsEnterCancels)
+{
+    for (const bool confirm : {true, false}) {
+        TFormCompare dialog(ThreeRows(), nullptr);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto* table = dialog.findChild<QTableWidget*>(QStringLiteral("TableDifferences"));
+        auto* load = dialog.findChild<QPushButton*>(QStringLiteral("ButtonLoad"));
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), table);
+        EXPECT_EQ(load->text(), QStringLiteral("&Load into the ECU"));
+        if (confirm) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::AltModifier);
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+            ASSERT_EQ(QApplication::focusWidget(), table);
+            EXPECT_FALSE(load->isDefault());
+            QTest::keyClick(table, Qt::Key_Return);
+        }
+        // The mnemonic clicks after the button's short press animation.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 1000));
+        EXPECT_EQ(dialog.result(), confirm ? QDialog::Accepted : QDialog::Rejected) << confirm;
+    }
+}
+
 TEST(FormCompareTest, NoDifferencesSaysSo)
 {
     TConfigurationDiff none;
@@ -97,6 +127,35 @@ TEST(FormRestoreTest, BackupsNewestFirstAndTheChosenFile)
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ButtonRestore")), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(dialog.findChild<QLabel*>(QStringLiteral("LabelNoBackups"))->isVisibleTo(&dialog));
+}
+
+// With the keyboard: Enter restores the chosen backup (a comparison follows before anything
+// reaches the unit), Alt+R too, and Tab leaves the table.
+TEST(FormRestoreTest, EnterOrAltRRestoresAndTabLeavesTheTable)
+{
+    const QDateTime t(QDate(2026, 12, 18), QTime(15, 4, 5));
+    for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::AltModifier)}) {
+        TFormRestore dialog({Named(QStringLiteral("00-24-19-00-00-00"), t)}, nullptr);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto* table = dialog.findChild<QTableWidget*>(QStringLiteral("TableBackups"));
+        auto* restore = dialog.findChild<QPushButton*>(QStringLiteral("ButtonRestore"));
+        EXPECT_EQ(restore->text(), QStringLiteral("&Restore"));
+        EXPECT_EQ(restore->accessibleName(), QStringLiteral("Restore"));
+        EXPECT_TRUE(restore->isDefault());
+        table->setFocus();
+        if (mods == Qt::AltModifier) {
+            QTest::keyClick(table, Qt::Key_Tab);
+            EXPECT_NE(QApplication::focusWidget(), table);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+        } else {
+            QTest::keyClick(table, Qt::Key_Return);
+        }
+        // The mnemonic clicks after the button's short press animation.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 1000));
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
 }
 
 TEST(FormRestoreTest, NoBackupsNothingToRestore)
