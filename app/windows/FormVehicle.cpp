@@ -46,7 +46,11 @@ TFormVehicle::TFormVehicle(TWorkshopRecords& Records, const TVehicle& Proposed, 
     connect(ui->ButtonSkip, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-TFormVehicle::~TFormVehicle() = default;
+TFormVehicle::~TFormVehicle()
+{
+    // Hiding the dialog on its way out ends the plate's editing, whose handler needs ui.
+    disconnect(ui->EditPlate, nullptr, this, nullptr);
+}
 
 void TFormVehicle::Show(const TVehicle& Vehicle)
 {
