@@ -1,11 +1,14 @@
-// The program's start as its entry point does it (message sink, wait host, data module, main
-// window, shown), each run in a fresh process: the time from the process's start to the first
-// paint of the main window, the resident memory then, and after a connect to the simulated
-// unit through the window's connect action. Offscreen, and under Xvfb when xvfb-run is there.
-// Bounds: start 150 ms, resident memory 60 MB.
+// The program's start as its entry point does it (message sink, wait host, data module, the
+// program's windows: the main window shown, the configuration window made after its first
+// frame), each run in a fresh process: the time from the process's start to the end of the
+// main window's first painted frame, the resident memory once the configuration window is
+// made too, and after a connect to the simulated unit through the window's connect action.
+// Offscreen, and under Xvfb when xvfb-run is there. Bounds: start 150 ms, resident memory 60 MB.
 
+#include "AfterFirstPaint.h"
 #include "FormAttesa.h"
 #include "FormMain.h"
+#include "ProgramWindows.h"
 #include "MessageBoxSink.h"
 #include "SerialDataModule.h"
 #include "SimulatedUnit.h"
@@ -57,19 +60,6 @@ double ResidentMegabytes()
     return -1;
 }
 
-// The window's first paint ends the start.
-class TFirstPaint : public QObject
-{
-public:
-    double At = -1;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint && At < 0)
-            At = SinceProcessStart();
-        return false;
-    }
-};
-
 int Child(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -80,21 +70,24 @@ int Child(int argc, char** argv)
     TSerialDataModule dataModule;
     dataModule.SetMessageSink(&messages);
     dataModule.SetWaitHost(&waitHost);
-    TFormMain window(&dataModule);
-    TFirstPaint paint;
-    window.installEventFilter(&paint);
-    window.show();
+    TProgramWindows windows(&dataModule);
+    windows.Show();
+    // The frame is over once the event that painted it has returned. Watched after the
+    // program's own watch is set, so told first: before the configuration window is made.
+    double painted = -1;
+    AfterFirstPaint(&windows.Main(), [&] { painted = SinceProcessStart(); });
     QElapsedTimer wait;
     wait.start();
-    while (paint.At < 0 && wait.elapsed() < 5000)
+    while (!windows.Config() && wait.elapsed() < 5000)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     const double started = ResidentMegabytes();
+    TFormMain& window = windows.Main();
     window.findChild<QAction*>(QStringLiteral("ActionConnect"))->trigger();
     wait.restart();
     while (window.PortText().isEmpty() && wait.elapsed() < 3000)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     const double connected = window.PortText().isEmpty() ? -1 : ResidentMegabytes();
-    std::printf("%.1f %.1f %.1f\n", paint.At, started, connected);
+    std::printf("%.1f %.1f %.1f\n", painted, started, connected);
     return 0;
 }
 
@@ -141,7 +134,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const QString self = QCoreApplication::applicationFilePath();
-    std::printf("Main window start (process start to first paint) and resident memory; median of %d runs\n", RUNS);
+    std::printf("Main window start (process start to the end of the first frame) and resident memory with the "
+                "configuration window made; median of %d runs\n", RUNS);
     std::printf("%-10s %9s %7s %10s %7s %14s %7s\n", "platform", "start ms", "/150ms", "RSS MB", "/60MB",
                 "connected MB", "/60MB");
     Measure("offscreen", self, {QStringLiteral("--child")});

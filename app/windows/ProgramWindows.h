@@ -1,0 +1,36 @@
+#pragma once
+// The program's windows as its entry point makes them: the main window, shown, and right
+// after its first frame the configuration window (hidden until F1; its construction resets
+// every parameter), tied to the main window's F1 action and language menu. The benchmarks
+// start the windows through this too, so that they measure what the program does.
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class TFormConfig;
+class TFormMain;
+class TSerialDataModule;
+
+class TProgramWindows
+{
+public:
+    explicit TProgramWindows(TSerialDataModule* DataModule);
+    ~TProgramWindows();
+    TProgramWindows(const TProgramWindows&) = delete;
+    TProgramWindows& operator=(const TProgramWindows&) = delete;
+
+    // Shows the main window; OnConfigWindow (when given) runs once the configuration window
+    // has been made.
+    void Show(std::function<void()> OnConfigWindow = {});
+
+    TFormMain& Main() const { return *m_main; }
+    // Null until the main window's first frame.
+    TFormConfig* Config() const { return m_config.get(); }
+
+private:
+    TSerialDataModule* m_dataModule;
+    std::unique_ptr<TFormMain> m_main;
+    std::unique_ptr<TFormConfig> m_config; // destroyed before the main window, its parent
+};
