@@ -2,7 +2,9 @@
 // given language, optionally connects through the window's connect action (the communication
 // library's port 4, e.g. SERQORDL_PORT4 pointing at corvina-unit-sim), and writes a PNG of the
 // window.
-//   corvina-main-shots [--language N] [--connect] OUTPUT.png
+//   corvina-main-shots [--language N] [--connect] [--restore] OUTPUT.png
+// With --restore the picture is of the restore dialog the File menu opens over the window
+// (the backups of the user's data folder).
 // The language goes into a settings folder of its own; the user's settings are not touched.
 
 #include "FormAttesa.h"
@@ -17,6 +19,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -33,7 +36,7 @@ public:
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: corvina-main-shots [--language N] [--connect] OUTPUT.png\n");
+    std::fprintf(stderr, "usage: corvina-main-shots [--language N] [--connect] [--restore] OUTPUT.png\n");
     return 2;
 }
 
@@ -45,6 +48,7 @@ int main(int argc, char** argv)
     QStringList args = app.arguments().mid(1);
     int language = 0;
     bool connect = false;
+    bool restore = false;
     QString output;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--language") && i + 1 < args.size()) {
@@ -54,6 +58,8 @@ int main(int argc, char** argv)
                 return Usage();
         } else if (args[i] == QLatin1String("--connect")) {
             connect = true;
+        } else if (args[i] == QLatin1String("--restore")) {
+            restore = true;
         } else if (output.isEmpty() && !args[i].startsWith(QLatin1String("--"))) {
             output = args[i];
         } else {
@@ -84,6 +90,22 @@ int main(int argc, char** argv)
         }
     }
     QTest::qWait(200);
+    if (restore) {
+        // The dialog is modal: it is pictured from inside its own event loop, then closed.
+        bool saved = false;
+        QTimer::singleShot(300, [&] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                saved = dialog->grab().save(output, "PNG");
+                dialog->close();
+            }
+        });
+        window.findChild<QAction*>(QStringLiteral("ActionRestore"))->trigger();
+        if (!saved) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(output));
+            return 1;
+        }
+        return 0;
+    }
     if (!window.grab().save(output, "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(output));
         return 1;
