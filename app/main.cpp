@@ -5,6 +5,7 @@
 #include "SerialDataModule.h"
 #include "RuntimeFolder.h"
 #include "StartOptions.h"
+#include "WorkshopRecords.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -28,7 +29,8 @@ int Run(QApplication& app)
 
     int result = 0;
     {
-        TProgramWindows windows(dataModule.get());
+        TWorkshopRecords records; // outlives the windows, which record into it
+        TProgramWindows windows(dataModule.get(), &records);
         windows.Show();
         result = app.exec();
     }

@@ -3,10 +3,12 @@
 #include "AfterFirstPaint.h"
 #include "FormConfig.h"
 #include "FormMain.h"
+#include "RecordsSetup.h"
 #include "SerialDataModule.h"
+#include "WorkshopRecords.h"
 
-TProgramWindows::TProgramWindows(TSerialDataModule* DataModule)
-    : m_dataModule(DataModule), m_main(std::make_unique<TFormMain>(DataModule))
+TProgramWindows::TProgramWindows(TSerialDataModule* DataModule, TWorkshopRecords* Records)
+    : m_dataModule(DataModule), m_records(Records), m_main(std::make_unique<TFormMain>(DataModule))
 {
 }
 
@@ -28,6 +30,11 @@ void TProgramWindows::Show(std::function<void()> OnConfigWindow)
                               [main](QObject* Sender) { main->ToolButtonLingueClick(Sender->property("Tag").toInt()); });
         // The texts the main window put on at its show, now on this window too.
         m_dataModule->ApplyLanguage();
+        if (m_records) {
+            // In the language the main window loaded; the first start imports the backups.
+            const bool open = OpenWorkshopRecords(*m_records, *m_dataModule);
+            main->SetRecords(open ? m_records : nullptr, m_records->Error());
+        }
         if (OnConfigWindow)
             OnConfigWindow();
     });

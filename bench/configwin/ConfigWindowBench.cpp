@@ -18,6 +18,7 @@
 #include "LibraryLoader.h"
 #include "LivePanel.h"
 #include "ProgramWindows.h"
+#include "WorkshopRecords.h"
 #include "QorPacketData.h"
 #include "ProgramEnvironment.h"
 #include "SerialDataModule.h"
@@ -29,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -91,7 +93,11 @@ int main(int argc, char** argv)
     TSerialDataModule dm;
     LoadLanguageLibrary(dm);
     dm.Translator()->SetLinguaCorrente(1);
-    TProgramWindows windows(&dm);
+    // The records as the program opens them, in a data folder of this run's own.
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    TWorkshopRecords records;
+    TProgramWindows windows(&dm, &records);
     windows.Show();
     QElapsedTimer made;
     made.start();

@@ -9,6 +9,7 @@
 #include "FormAttesa.h"
 #include "FormMain.h"
 #include "ProgramWindows.h"
+#include "WorkshopRecords.h"
 #include "MessageBoxSink.h"
 #include "SerialDataModule.h"
 #include "SimulatedUnit.h"
@@ -70,7 +71,11 @@ int Child(int argc, char** argv)
     TSerialDataModule dataModule;
     dataModule.SetMessageSink(&messages);
     dataModule.SetWaitHost(&waitHost);
-    TProgramWindows windows(&dataModule);
+    // The records as the program opens them, in a data folder of this run's own.
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    TWorkshopRecords records;
+    TProgramWindows windows(&dataModule, &records);
     windows.Show();
     // The frame is over once the event that painted it has returned. Watched after the
     // program's own watch is set, so told first: before the configuration window is made.

@@ -10,6 +10,8 @@
 #include "QorConnection.h"
 #include "QorNumber.h"
 #include "QorPacketData.h"
+#include "RecordTexts.h"
+#include "RecordUnitEvent.h"
 #include "RegularFileReader.h"
 #include "SerialDataModule.h"
 #include "SerialPortList.h"
@@ -41,6 +43,13 @@ void TCliCommands::Error(const QString& Text, const QString& Details)
 {
     if (TMessageSink* sink = m_dm.MessageSink())
         sink->ShowError(m_dm.Translator()->GetString(tiFileError, 0), Text, Details);
+}
+
+void TCliCommands::Record(int Kind, const QString& File)
+{
+    QString error;
+    if (m_records && !RecordUnitEvent(m_dm, *m_records, TEventKind(Kind), File, nullptr, &error) && !error.isEmpty())
+        Print(stderr, QStringLiteral("corvina-cli: ") + RecordText(m_dm.Translator(), rtUnreachable, error));
 }
 
 void TCliCommands::WorkOffline()
@@ -108,6 +117,8 @@ bool TCliCommands::Connect(int Port)
         const QString backup = m_dm.UnitBackup()->Status();
         if (m_dm.UnitBackup()->Failed())
             Print(stderr, QStringLiteral("corvina-cli: ") + backup);
+        if (r != 1)
+            Record(int(TEventKind::Connect), QString());
         return true;
     }
     m_dm.ReportConnectFailure(r);
@@ -125,6 +136,8 @@ int TCliCommands::Read(int Port, const QString& File)
         return EXIT_FAILED;
     }
     const bool ok = m_dm.SaveConfiguration(File);
+    if (ok)
+        Record(int(TEventKind::Save), File);
     m_dm.CloseLink(false);
     return ok ? EXIT_OK : EXIT_FAILED;
 }
@@ -134,6 +147,8 @@ int TCliCommands::Write(int Port, const QString& File)
     if (!Connect(Port))
         return EXIT_FAILED;
     const bool ok = m_dm.LoadConfiguration(File);
+    if (ok)
+        Record(int(TEventKind::Load), File);
     m_dm.CloseLink(false);
     return ok ? EXIT_OK : EXIT_FAILED;
 }
