@@ -15,12 +15,14 @@
 #include "SimulatedUnit.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QSettings>
 
 #include <algorithm>
@@ -87,6 +89,14 @@ int Child(int argc, char** argv)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     const double started = ResidentMegabytes();
     TFormMain& window = windows.Main();
+    // A question the program asks once connected (which vehicle it is) gets no answer here.
+    QTimer dismiss;
+    QObject::connect(&dismiss, &QTimer::timeout, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog && !qobject_cast<TFormAttesa*>(dialog))
+            dialog->reject();
+    });
+    dismiss.start(50);
     window.findChild<QAction*>(QStringLiteral("ActionConnect"))->trigger();
     wait.restart();
     while (window.PortText().isEmpty() && wait.elapsed() < 3000)
