@@ -38,16 +38,6 @@ QString HeaderCell(const QString& Text)
     return QStringLiteral("<th align=\"left\">%1</th>").arg(Escaped(Text));
 }
 
-QString KindText(TTranslator* T, TEventKind Kind)
-{
-    switch (Kind) {
-    case TEventKind::Connect: return RecordText(T, rtKindConnect);
-    case TEventKind::Save: return RecordText(T, rtKindSave);
-    case TEventKind::Load: return RecordText(T, rtKindLoad);
-    }
-    return QString();
-}
-
 QString Caption(TTranslator* T, int Index, const QString& Name)
 {
     if (Index < 0 || !T || Index >= T->MaxStrings())
@@ -125,7 +115,7 @@ bool JobSheetHtml(TSerialDataModule& Texts, const TJobSheet& Sheet, QString& Htm
     // The event and the vehicle: caption and value, the empty ones left out.
     QList<QPair<QString, QString>> facts = {
         {BackupText(t, btDate), date(Sheet.Event.Time)},
-        {RecordText(t, rtEvent), KindText(t, Sheet.Event.Kind)},
+        {RecordText(t, rtEvent), EventKindText(t, Sheet.Event.Kind)},
         {BackupText(t, btIdentification), Sheet.Event.Identification},
         {RecordText(t, rtPlate), Sheet.Vehicle.Plate},
         {RecordText(t, rtVin), Sheet.Vehicle.Vin},

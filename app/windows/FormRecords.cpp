@@ -34,16 +34,6 @@ namespace {
 
 const QDate kNoDate(2000, 1, 1); // a date field at this value sets no bound
 
-QString EventKindText(TTranslator* T, TEventKind Kind)
-{
-    switch (Kind) {
-    case TEventKind::Connect: return RecordText(T, rtKindConnect);
-    case TEventKind::Save: return RecordText(T, rtKindSave);
-    case TEventKind::Load: return RecordText(T, rtKindLoad);
-    }
-    return QString();
-}
-
 } // namespace
 
 TFormRecords::TFormRecords(TWorkshopRecords& Records, TSerialDataModule& DataModule,
