@@ -33,6 +33,8 @@ int Run(QApplication& app)
     int result = 0;
     {
         TWorkshopRecords records; // outlives the windows, which record into it
+        // A shared server that is slow or gone never holds up the installer.
+        records.SetBackgroundSending(true);
         TFormMain window(dataModule.get());
         // Hidden until the main window shows it; its construction resets every parameter. It
         // is made right after the main window's first frame, which need not wait for it.
