@@ -116,7 +116,12 @@ TFormRecords::TFormRecords(TWorkshopRecords& Records, TSerialDataModule& DataMod
     Search();
 }
 
-TFormRecords::~TFormRecords() = default;
+TFormRecords::~TFormRecords()
+{
+    // The fields go after ui: a field that loses the focus then must not reach it.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+}
 
 QTableWidget* TFormRecords::Vehicles() const { return ui->TableVehicles; }
 QTableWidget* TFormRecords::Events() const { return ui->TableEvents; }
