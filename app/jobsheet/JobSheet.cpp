@@ -56,6 +56,15 @@ QLocale LanguageLocale(int Language)
     }
 }
 
+QString LanguageDateTime(int Language, const QDateTime& Time)
+{
+    const QLocale locale = LanguageLocale(Language);
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return locale.toString(Time.toLocalTime(), format + QStringLiteral(" HH:mm"));
+}
+
 bool JobSheetForEvent(TRecordStore& Store, qint64 EventId, const TWorkshopInfo& Workshop, TJobSheet& Sheet,
                       QString& Error)
 {
@@ -97,12 +106,7 @@ bool JobSheetHtml(TSerialDataModule& Texts, const TJobSheet& Sheet, QString& Htm
     if (!current.LoadContainer(Sheet.Event.Container, name, Error))
         return false;
     const QLocale locale = LanguageLocale(t->LinguaCorrente());
-    // The language's short date, with the year in full.
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1String("yyyy")))
-        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    format += QStringLiteral(" HH:mm");
-    auto date = [&](const QDateTime& Time) { return locale.toString(Time.toLocalTime(), format); };
+    auto date = [&](const QDateTime& Time) { return LanguageDateTime(t->LinguaCorrente(), Time); };
 
     QString h;
     h += QStringLiteral("<html><body style=\"font-size:9pt\">");

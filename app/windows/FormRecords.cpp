@@ -188,10 +188,9 @@ void TFormRecords::ShowEvents(const QList<TRecordEvent>& Events)
     m_events = Events;
     ui->TableEvents->setRowCount(int(m_events.size()));
     TTranslator* t = m_dm.Translator();
-    const QLocale locale = LanguageLocale(t->LinguaCorrente());
     for (int r = 0; r < m_events.size(); ++r) {
         const TRecordEvent& e = m_events[r];
-        auto* date = new QTableWidgetItem(locale.toString(e.Time.toLocalTime(), QLocale::ShortFormat));
+        auto* date = new QTableWidgetItem(LanguageDateTime(t->LinguaCorrente(), e.Time));
         date->setToolTip(e.File);
         ui->TableEvents->setItem(r, 0, date);
         ui->TableEvents->setItem(r, 1, new QTableWidgetItem(EventKindText(t, e.Kind)));
