@@ -48,8 +48,9 @@ TFormVehicle::TFormVehicle(TWorkshopRecords& Records, const TVehicle& Proposed, 
 
 TFormVehicle::~TFormVehicle()
 {
-    // Hiding the dialog on its way out ends the plate's editing, whose handler needs ui.
-    disconnect(ui->EditPlate, nullptr, this, nullptr);
+    // The fields go after ui: a field that loses the focus then must not reach it.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
 }
 
 void TFormVehicle::Show(const TVehicle& Vehicle)
