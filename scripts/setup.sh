@@ -5,7 +5,7 @@
 # drivers; their tests a PostgreSQL server and poppler.
 set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
-          libgl-dev nettle-dev libgtest-dev libgmock-dev xvfb xauth dpkg-dev file lintian
+          libgl-dev nettle-dev zlib1g-dev libgtest-dev libgmock-dev xvfb xauth dpkg-dev file lintian
           libqt6sql6-sqlite libqt6sql6-psql postgresql poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
