@@ -2,8 +2,8 @@
 #include "PortStatusText.h"
 #include "ui_FormConfig.h"
 
-#include "DataRefresher.h"
 #include "LiveTexts.h"
+#include "ConnectionStateText.h"
 #include "FormBinding.h"
 #include "FormLiveChart.h"
 #include "FormSoftConfig.h"
@@ -14,6 +14,7 @@
 #include "Messages.h"
 #include "NumberText.h"
 #include "QorConnection.h"
+#include "QorLabel.h"
 #include "QorNumber.h"
 #include "DesignFont.h"
 #include "ScreenScaling.h"
@@ -63,13 +64,11 @@ TFormConfig::TFormConfig(TSerialDataModule* DataModule, QWidget* Parent)
     // Two panels as in the main window: the connection state, and the port.
     m_statusPanel0 = new QLabel(QStringLiteral("Centralina non connessa"), this);
     m_statusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    m_statusPanel0->setAccessibleName(QStringLiteral("Connection state"));
     m_statusPanel0->setMinimumWidth(500);
     m_statusPanel0->setFont(DesignFont("Arial", 16, true));
     SetTextColour(m_statusPanel0, PanelColour(false));
     m_statusPanel1 = new QLabel(this);
     m_statusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
-    m_statusPanel1->setAccessibleName(QStringLiteral("Port"));
     m_statusPanel1->setFont(DesignFont("Arial", 16, true));
     SetTextColour(m_statusPanel1, PanelColour(true));
     ui->LMDStatusBarMain->addWidget(m_statusPanel0);
@@ -80,7 +79,8 @@ TFormConfig::TFormConfig(TSerialDataModule* DataModule, QWidget* Parent)
         e->OnEnter = [this](QObject* s) { QorValEditNGiriCambioEnter(s); };
         e->OnExit = [this](QObject* s) { QorValEditNGiriCambioExit(s); };
     }
-    ui->QorComboTipoEmul->OnChange = [this](QObject*) { QorComboTipoEmulChange(); };
+    // The wave dialog opens once the square wave is chosen, not while the list passes over it.
+    ui->QorComboTipoEmul->OnChoice = [this](QObject*) { QorComboTipoEmulChange(); };
     ui->QorComboCommutatore->OnChange = [this](QObject*) { QorComboCommutatoreChange(); };
     connect(ui->ButtonReset, &QPushButton::clicked, this, &TFormConfig::ButtonResetClick);
     connect(ui->ButtonSoftConfig, &QPushButton::clicked, this, &TFormConfig::OpenSoftConfig);
@@ -182,7 +182,7 @@ QWidget* TFormConfig::Field(const QString& Name) const
 void TFormConfig::SetRefresherEnabled(bool Enabled)
 {
     if (m_dataModule)
-        m_dataModule->DataRefresher()->SetEnabled(Enabled);
+        m_dataModule->SetRefresherEnabled(Enabled);
 }
 
 // --- the window side of the rules --------------------------------------------------------
@@ -214,7 +214,7 @@ void TFormConfig::ChangeoverDisplay()
 {
     if (!m_dataModule)
         return;
-    const int kind = m_dataModule->Number(QStringLiteral("TIPO_CAMBIO"))->GetInt();
+    const int kind = m_dataModule->RuleItems().TIPO_CAMBIO->GetInt();
     for (QWidget* w : {static_cast<QWidget*>(ui->QorValEditNGiriCambio), static_cast<QWidget*>(ui->QorValEditTempCambio),
                        static_cast<QWidget*>(ui->QorValEditTempSovr)})
         w->setEnabled(kind != 3);
@@ -242,7 +242,6 @@ void TFormConfig::SetText(TTextRole Role, const QString& Object, const QString& 
     accessible.remove(QLatin1Char('&'));
     if (Role == TTextRole::Caption) {
         setWindowTitle(Text);
-        setAccessibleName(accessible);
         // Once per change of language: the chart button's text is one of the later texts.
         const QString chart = LiveText(m_dataModule ? m_dataModule->Translator() : nullptr, ltLiveChart);
         ui->PanelRealTime->ChartButton()->setToolTip(chart);
@@ -262,7 +261,12 @@ void TFormConfig::SetText(TTextRole Role, const QString& Object, const QString& 
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
         l->setText(Text);
     }
-    w->setAccessibleName(accessible);
+    // A label is called by what it shows; a live value is described by its caption. The
+    // other controls are called by their caption or text.
+    if (qobject_cast<TQorLabel*>(w))
+        w->setAccessibleDescription(accessible);
+    else if (!qobject_cast<QLabel*>(w))
+        w->setAccessibleName(accessible);
 }
 
 void TFormConfig::SetItems(const QString& Object, const QStringList& Items)
@@ -308,10 +312,11 @@ void TFormConfig::FormShow()
             ShowStatus(true);
         } else {
             m_dataModule->ClearLiveValues();
+            ui->PanelRealTime->ClearLamps();
             ShowStatus(false);
         }
     }
-    m_dataModule->TIPO_COMMUTATOREGetData(m_dataModule->Item(QStringLiteral("TIPO_COMMUTATORE")));
+    m_dataModule->ShowCommutatorKind();
 }
 
 bool TFormConfig::eventFilter(QObject* Watched, QEvent* Event)
@@ -401,30 +406,26 @@ void TFormConfig::ButtonResetClick()
     question.setDefaultButton(QMessageBox::No);
     if (question.exec() != QMessageBox::Yes)
         return;
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    if (!m_dataModule->StopRefresher()) {
-        QApplication::restoreOverrideCursor();
+    if (!m_dataModule->EraseUnit())
         return;
-    }
-    // The unit's order to erase its memory; it answers with its factory bytes.
-    m_dataModule->Number(QStringLiteral("CHECKUP"))->SetInt(8);
-    m_dataModule->Pause(1000);
-    m_dataModule->LoadAllFromUnit();
     OptionVisibility();
     ChangeoverDisplay();
-    SetRefresherEnabled(true);
-    QApplication::restoreOverrideCursor();
 }
 
 void TFormConfig::QorComboTipoEmulChange()
 {
-    if (ui->QorComboTipoEmul->currentIndex() != 2)
+    if (ui->QorComboTipoEmul->currentIndex() != 2 || m_waveDialogQueued)
         return;
-    // The square wave: its timing is set in its own dialog.
-    if (ui->QorComboTipoEmul->DroppedDown())
-        ui->QorComboTipoEmul->hidePopup();
-    TFormOndaCostruita wave(m_dataModule, this);
-    wave.exec();
+    // The square wave: its timing is set in its own dialog, opened once the list has closed
+    // and the key that chose it is used up, so that it does not land in the dialog.
+    m_waveDialogQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_waveDialogQueued = false;
+        if (ui->QorComboTipoEmul->DroppedDown())
+            ui->QorComboTipoEmul->hidePopup();
+        TFormOndaCostruita wave(m_dataModule, this);
+        wave.exec();
+    }, Qt::QueuedConnection);
 }
 
 void TFormConfig::QorComboCommutatoreChange()
@@ -434,14 +435,9 @@ void TFormConfig::QorComboCommutatoreChange()
     // The choice first: reading the parameter may run its display rule, which selects the
     // list from the value being replaced.
     const int position = ui->QorComboCommutatore->currentIndex();
-    TQorNumber* commutator = m_dataModule->Number(QStringLiteral("TIPO_COMMUTATORE"));
-    // Bits 0, 1, 2 and 7 hold the commutator kind.
-    int w = commutator->GetInt() & ~135;
-    if (position == 0)
-        w |= 5; // push-button only
-    else if (position == 1)
-        w |= 132; // with level gauge
-    commutator->SetInt(w);
+    m_dataModule->SetCommutatorKind(position == 0   ? TCommutatorKind::PushButton
+                                    : position == 1 ? TCommutatorKind::LevelGauge
+                                                    : TCommutatorKind::Unknown);
 }
 
 // --- connection state ------------------------------------------------------------------------
@@ -460,9 +456,7 @@ void TFormConfig::ShowStatus(bool Connected)
     SetTextColour(m_statusPanel0, PanelColour(Connected));
     if (!m_dataModule)
         return;
-    const QString text = m_dataModule->CachedText(Connected ? ctConnected : ctNotConnected);
-    if (!text.isEmpty())
-        m_statusPanel0->setText(text);
+    m_statusPanel0->setText(ConnectionStateText(m_dataModule, Connected));
 }
 
 void TFormConfig::WMConnectionState(long State)
@@ -472,25 +466,21 @@ void TFormConfig::WMConnectionState(long State)
         ShowStatus(false);
         m_statusPanel1->clear();
         ui->ButtonReset->setEnabled(false);
+        // The values read 0 and no band is lit: nothing is known of the engine now.
         if (m_dataModule)
             m_dataModule->ClearLiveValues();
+        ui->PanelRealTime->ClearLamps();
         ui->LMDStatusBarMain->repaint();
     } else if (State == 1) {
         if (isVisible())
             SetRefresherEnabled(true);
         ShowStatus(true);
-        const int port = m_dataModule ? m_dataModule->QorConnection()->LinkPort(4) : 4;
+        const int port = m_dataModule ? m_dataModule->LinkPort(4) : 4;
         m_statusPanel1->setText(PortStatusText(m_dataModule ? m_dataModule->QorConnection() : nullptr, port));
         OptionVisibility();
         ChangeoverDisplay();
-        if (m_dataModule) {
-            TQorNumber* positionDefault = m_dataModule->Number(QStringLiteral("POSIZIONE_DEFAULT"));
-            positionDefault->SetValueMax(m_dataModule->Number(QStringLiteral("MASSIMA_APERTURA_ATTUATORE"))->GetInt());
-            positionDefault->SetValueMin(m_dataModule->Number(QStringLiteral("MINIMA_APERTURA_ATTUATORE"))->GetInt());
-            // Their conversion depends on the ignition type just read.
-            for (const char* name : {"GiriPerCambio", "GiriCutOff", "GiriFuoriGiri"})
-                m_dataModule->Item(QLatin1String(name))->Load();
-        }
+        if (m_dataModule)
+            m_dataModule->ApplyConnectedRules();
         ui->ButtonReset->setEnabled(true);
         ui->LMDStatusBarMain->repaint();
     }

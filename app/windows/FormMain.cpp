@@ -4,16 +4,23 @@
 #include "ui_FormMain.h"
 
 #include "AboutBox.h"
-#include "DataRefresher.h"
+#include "AddedText.h"
 #include "DesignFont.h"
 #include "ScreenScaling.h"
 #include "ISerialLink.h"
+#include "Mnemonics.h"
 #include "ProgramVersion.h"
 #include "BackupTexts.h"
 #include "ConfirmedLoad.h"
+#include "ConnectionStateText.h"
+#include "FormRecords.h"
+#include "FormVehicle.h"
+#include "RecordTexts.h"
+#include "RecordUnitEvent.h"
 #include "UnitBackup.h"
 
 #include "QorConnection.h"
+#include "ProgramEnvironment.h"
 #include "QorRegistryData.h"
 #include "RefreshThread.h"
 #include "ResourcePictures.h"
@@ -31,6 +38,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
@@ -45,14 +53,15 @@ constexpr int kFirstLanguageGlyph = 10020;
 constexpr int kLanguageButtonWidth = 60;
 constexpr int kLanguageButtonHeight = 44;
 constexpr int kConnectPort = 4;
+// The about box's texts.
+constexpr int kVersionText = 240;
+constexpr int kAboutLine = 241;
 
 // The system colour of the desktop background, which the menu entries and the language
 // column take.
 const QColor kDesktopBackground(0x3A, 0x6E, 0xA5);
 const QColor kSelectedEntry(Qt::yellow);
 
-const QString kSettingsKey = QStringLiteral("software\\qor srl\\ZTD305");
-const QString kLanguageValue = QStringLiteral("Language");
 
 void SetTextColour(QWidget* w, const QColor& c)
 {
@@ -84,24 +93,29 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
 
     m_statusPanel0 = new QLabel(QStringLiteral("Centralina non connessa"), ui->LMDStatusBarMain);
     m_statusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    m_statusPanel0->setAccessibleName(m_statusPanel0->text());
     m_statusPanel0->setFixedWidth(500);
     m_statusPanel1 = new QLabel(ui->LMDStatusBarMain);
     m_statusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
-    m_statusPanel1->setAccessibleName(QStringLiteral("Port"));
     ui->LMDStatusBarMain->addWidget(m_statusPanel0);
     ui->LMDStatusBarMain->addWidget(m_statusPanel1, 1);
     SetDesignLook();
     // A failed backup of the unit is told here, never in a message box.
     m_backupPanel = new QLabel(this);
     m_backupPanel->setObjectName(QStringLiteral("StatusPanelBackup"));
-    m_backupPanel->setAccessibleName(QStringLiteral("Backup state"));
     m_backupPanel->setStyleSheet(QStringLiteral("color: red; font: bold 12px Arial;"));
     ui->LMDStatusBarMain->addWidget(m_backupPanel);
+    // Likewise a change the workshop's records could not take.
+    m_recordsPanel = new QLabel(this);
+    m_recordsPanel->setObjectName(QStringLiteral("StatusPanelRecords"));
+    m_recordsPanel->setStyleSheet(QStringLiteral("color: red; font: bold 12px Arial;"));
+    ui->LMDStatusBarMain->addWidget(m_recordsPanel);
     if (m_dataModule)
         connect(m_dataModule->UnitBackup(), &TUnitBackup::StatusChanged, this, [this](const QString& Text) {
             m_backupPanel->setText(Text);
-            m_backupPanel->setAccessibleName(Text.isEmpty() ? QStringLiteral("Backup state") : Text);
+            // Red for a failure; "unchanged since" is news, not trouble.
+            m_backupPanel->setStyleSheet(m_dataModule->UnitBackup()->Failed()
+                                             ? QStringLiteral("color: red; font: bold 12px Arial;")
+                                             : QStringLiteral("font: 12px Arial;"));
             m_backupPanel->setToolTip(Text);
         });
 
@@ -117,16 +131,12 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
     // 3. The installer's language is kept in the settings.
     m_registry = new TQorRegistryData(this);
     m_registry->setObjectName(QStringLiteral("QorRegistryData"));
-    m_registry->SetKeyName(kSettingsKey);
-    m_registry->SetIntegerDataList({kLanguageValue + QStringLiteral("=0")});
-    m_registry->LoadData();
+    LoadLanguageSetting(*m_registry);
 
     // 4. The language library, through the translator.
     const QString folder = QDir(m_programFolder).absolutePath() + QLatin1Char('/');
     if (m_dataModule) {
-        TTranslator* t = m_dataModule->Translator();
-        t->SetDllName(folder + QStringLiteral("Dizionario\\QorLanguages.dll"));
-        t->LoadLanguageLibrary();
+        LoadLanguageLibrary(*m_dataModule, folder);
         m_dataModule->SetMainWindowTexts(this);
         m_dataModule->AddConnectionStateWindow(this);
     }
@@ -150,6 +160,7 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
     connect(ui->ActionCaricaFile, &QAction::triggered, this, &TFormMain::ActionCaricaFileExecute);
     connect(ui->ActionEsci, &QAction::triggered, this, &TFormMain::ActionEsciExecute);
     connect(ui->ActionRestore, &QAction::triggered, this, &TFormMain::RestoreBackup);
+    connect(ui->ActionRecords, &QAction::triggered, this, &TFormMain::ActionRecordsExecute);
     connect(ui->ActionConnect, &QAction::triggered, this, &TFormMain::ActionConnectExecute);
     connect(ui->ActionDisconnect, &QAction::triggered, this, &TFormMain::ActionDisconnectExecute);
     connect(ui->ActionAbout, &QAction::triggered, this, &TFormMain::ActionAboutExecute);
@@ -301,8 +312,10 @@ void TFormMain::ApplyStoredLanguage()
     if (!m_dataModule)
         return;
     TTranslator* t = m_dataModule->Translator();
-    t->SetLinguaCorrente(m_registry->GetIntData(kLanguageValue));
+    t->SetLinguaCorrente(m_registry->GetIntData(LanguageValueName()));
+    m_qtTranslations.Use(t->LinguaCorrente());
     m_dataModule->ApplyLanguage();
+    DistinctMenuMnemonics(ui->MainMenu);
     if (QToolButton* b = LanguageButton(t->LinguaCorrente()))
         b->setChecked(true);
     if (LinkLoaded())
@@ -313,20 +326,19 @@ void TFormMain::ApplyStoredLanguage()
 void TFormMain::ToolButtonLingueClick(int Tag)
 {
     // Reaches the settings store when the window is destroyed.
-    m_registry->SetIntData(kLanguageValue, Tag);
+    m_registry->SetIntData(LanguageValueName(), Tag);
     ApplyStoredLanguage();
     const bool connected = LinkConnected();
     SetConnectionText(connected);
     if (m_configWindow)
         if (auto* panel = m_configWindow->findChild<QLabel*>(QStringLiteral("StatusPanel0")))
-            SetLabelText(panel, m_dataModule ? m_dataModule->CachedText(connected ? ctConnected : ctNotConnected)
-                                             : QString());
+            SetLabelText(panel, ConnectionStateText(m_dataModule, connected));
 }
 
 void TFormMain::SetLabelText(QLabel* Label, const QString& Text)
 {
+    // A label is called by its text: it keeps no name of its own.
     Label->setText(Text);
-    Label->setAccessibleName(WithoutFirstAmpersand(Text));
 }
 
 void TFormMain::SetText(TTextRole Role, const QString& Object, const QString& Text)
@@ -335,6 +347,7 @@ void TFormMain::SetText(TTextRole Role, const QString& Object, const QString& Te
         setWindowTitle(Text);
         // Once per change of language: the restore entry's text is one of the later texts.
         ui->ActionRestore->setText(BackupText(m_dataModule ? m_dataModule->Translator() : nullptr, btRestoreMenu));
+        ui->ActionRecords->setText(RecordText(m_dataModule ? m_dataModule->Translator() : nullptr, rtRecordsMenu));
         UpdateSupportMenuTexts(this, m_dataModule);
         return;
     }
@@ -471,8 +484,7 @@ void TFormMain::ActionConfVettExecute()
 {
     if (!m_configWindow || !m_dataModule)
         return;
-    TDataRefresher* refresher = m_dataModule->DataRefresher();
-    refresher->SetEnabled(true);
+    m_dataModule->SetRefresherEnabled(true);
     if (m_showConfigWindow) {
         m_showConfigWindow();
     } else if (auto* dialog = qobject_cast<QDialog*>(m_configWindow.data())) {
@@ -499,14 +511,13 @@ void TFormMain::ActionConfVettExecute()
         if (m_configWindow)
             m_configWindow->removeEventFilter(&watch);
     }
-    refresher->SetEnabled(false);
+    m_dataModule->SetRefresherEnabled(false);
 }
 
 QFileDialog* TFormMain::MakeFileDialog(const char* Name, bool Save)
 {
     auto* d = new QFileDialog(this);
     d->setObjectName(QLatin1String(Name));
-    d->setAccessibleName(Save ? QStringLiteral("Save configuration") : QStringLiteral("Load configuration"));
     // Qt's own dialog, the same on every desktop.
     d->setOption(QFileDialog::DontUseNativeDialog);
     d->setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -551,14 +562,59 @@ void TFormMain::ActionCaricaFileExecute()
 
 bool TFormMain::SaveConfigurationFile(const QString& Path)
 {
-    return RunFileOperation([this, &Path] { return m_dataModule->SaveConfiguration(Path); });
+    const bool saved = RunFileOperation([this, &Path] { return m_dataModule->SaveConfiguration(Path); });
+    if (saved)
+        RecordEvent(int(TEventKind::Save), Path);
+    return saved;
 }
 
 bool TFormMain::LoadConfigurationFile(const QString& Path)
 {
     // With a unit connected the installer first sees what would change, and confirms.
-    return RunFileOperation(
+    const bool loaded = RunFileOperation(
         [this, &Path] { return LoadComparedConfiguration(this, *m_dataModule, Path) == TLoadOutcome::Loaded; });
+    // Only a load into a unit is an event of that unit.
+    if (loaded && LinkConnected())
+        RecordEvent(int(TEventKind::Load), Path);
+    return loaded;
+}
+
+void TFormMain::SetRecords(TWorkshopRecords* Records, const QString& RecordsError)
+{
+    m_records = Records;
+    m_recordsError = RecordsError;
+}
+
+QString TFormMain::RecordsStatusText() const
+{
+    return m_recordsPanel->text();
+}
+
+void TFormMain::RecordEvent(int Kind, const QString& File)
+{
+    if (!m_records || !m_dataModule)
+        return;
+    TRecordEvent event;
+    QString error;
+    const bool recorded = RecordUnitEvent(*m_dataModule, *m_records, TEventKind(Kind), File, &event, &error);
+    const QString text = error.isEmpty() ? QString() : RecordText(m_dataModule->Translator(), rtUnreachable, error);
+    m_recordsPanel->setText(text);
+    m_recordsPanel->setToolTip(text);
+    if (recorded && TEventKind(Kind) == TEventKind::Connect)
+        AssignConnectedVehicle(this, *m_records, event, m_dataModule->Translator());
+}
+
+void TFormMain::ActionRecordsExecute()
+{
+    if (!m_dataModule)
+        return;
+    if (!m_records) {
+        QMessageBox::critical(this, windowTitle(), RecordText(m_dataModule->Translator(), rtUnreachable, m_recordsError));
+        return;
+    }
+    TFormRecords records(*m_records, *m_dataModule, [this](const QString& File) { return LoadConfigurationFile(File); },
+                         this);
+    records.exec();
 }
 
 bool TFormMain::RunFileOperation(const std::function<bool()>& Operation)
@@ -567,13 +623,11 @@ bool TFormMain::RunFileOperation(const std::function<bool()>& Operation)
         return false;
     // A close asked for meanwhile waits until the file is complete.
     m_operationRunning = true;
-    TDataRefresher* refresher = m_dataModule->DataRefresher();
-    // What was asked of it: a thread that is just waking up still counts as enabled.
-    const bool wasEnabled = refresher->Thread() && refresher->Thread()->Enabled();
     bool ok = false;
-    if (m_dataModule->StopRefresher()) {
-        ok = Operation();
-        refresher->SetEnabled(wasEnabled);
+    {
+        const TSerialDataModule::TRefresherPause pause(*m_dataModule);
+        if (pause.Stopped())
+            ok = Operation();
     }
     m_operationRunning = false;
     if (m_closePending) {
@@ -597,17 +651,15 @@ void TFormMain::ActionConnectExecute()
     // step: the installer is told, with the window's caption.
     if (r != 1 && !LinkConnected())
         m_dataModule->ReportConnectFailure(std::int8_t(r));
+    else if (r != 1)
+        RecordEvent(int(TEventKind::Connect), QString());
 }
 
 void TFormMain::ActionDisconnectExecute()
 {
     if (!LinkConnected())
         return;
-    // The library stays loaded.
-    m_dataModule->QorConnection()->WithLink([](ISerialLink* Link) {
-        Link->Disconnect();
-        return true;
-    });
+    m_dataModule->DisconnectUnit();
 }
 
 std::unique_ptr<TAboutBox> TFormMain::CreateAboutBox()
@@ -615,7 +667,9 @@ std::unique_ptr<TAboutBox> TFormMain::CreateAboutBox()
     auto box = std::make_unique<TAboutBox>(this, m_brandingResources);
     box->setWindowTitle(windowTitle());
     box->SetProductName(windowTitle());
-    box->SetVersionText(QStringLiteral("Version: ") + QStringLiteral(" ") + ProgramFileVersion());
+    TTranslator* t = m_dataModule ? m_dataModule->Translator() : nullptr;
+    box->SetVersionText(AddedText(t, kVersionText, QStringLiteral("Version:")) + QStringLiteral("  ") + ProgramFileVersion());
+    box->SetFixedLine(AddedText(t, kAboutLine, QStringLiteral("Set-up of lambda-probe interface units")));
     return box;
 }
 
@@ -647,8 +701,7 @@ void TFormMain::WMConnectionState(LPARAM State)
                      connected ? PortStatusText(m_dataModule ? m_dataModule->QorConnection() : nullptr, LinkPort())
                                : QString());
         if (!connected)
-            m_statusPanel1->setAccessibleName(QStringLiteral("Port"));
-        ui->LMDStatusBarMain->repaint();
+                ui->LMDStatusBarMain->repaint();
     }
     update();
 }
@@ -656,7 +709,7 @@ void TFormMain::WMConnectionState(LPARAM State)
 void TFormMain::SetConnectionText(bool Connected)
 {
     if (m_dataModule)
-        SetLabelText(m_statusPanel0, m_dataModule->CachedText(Connected ? ctConnected : ctNotConnected));
+        SetLabelText(m_statusPanel0, ConnectionStateText(m_dataModule, Connected));
 }
 
 QString TFormMain::StatusText() const
@@ -677,20 +730,17 @@ QString TFormMain::PortName(int Port)
 
 bool TFormMain::LinkLoaded() const
 {
-    const TQorConnection* c = m_dataModule ? m_dataModule->QorConnection() : nullptr;
-    return c && c->IsLoaded() && c->Link();
+    return m_dataModule && m_dataModule->LinkLoaded();
 }
 
 bool TFormMain::LinkConnected() const
 {
-    const TQorConnection* c = m_dataModule ? m_dataModule->QorConnection() : nullptr;
-    return c && c->IsUnitConnected();
+    return m_dataModule && m_dataModule->LinkConnected();
 }
 
 int TFormMain::LinkPort() const
 {
-    const TQorConnection* c = m_dataModule ? m_dataModule->QorConnection() : nullptr;
-    return c ? c->LinkPort(kConnectPort) : kConnectPort;
+    return m_dataModule ? m_dataModule->LinkPort(kConnectPort) : kConnectPort;
 }
 
 // ---- closing ---------------------------------------------------------------------------
@@ -712,7 +762,9 @@ void TFormMain::closeEvent(QCloseEvent* e)
 
 void TFormMain::RestoreBackup()
 {
-    RunFileOperation([this] { return ::RestoreBackup(this, *m_dataModule) == TLoadOutcome::Loaded; });
+    if (RunFileOperation([this] { return ::RestoreBackup(this, *m_dataModule) == TLoadOutcome::Loaded; })
+        && LinkConnected())
+        RecordEvent(int(TEventKind::Load), QString());
 }
 
 QString TFormMain::BackupStatusText() const

@@ -12,7 +12,8 @@ class TCustomIniFile;
 
 // True when the value is acceptable; else false with Reason saying why ("missing", "not a
 // number", "not a finite number", "outside what the parameter can hold").
-bool CheckFileValue(TQorNumber& Item, TCustomIniFile& File, QString& Reason);
+// Raw, when given, gets the raw value the load would write.
+bool CheckFileValue(TQorNumber& Item, TCustomIniFile& File, QString& Reason, int* Raw = nullptr);
 
 // Whether Raw fits the item's datum: within its byte or word (signed or not), with no bits
 // outside DataMask.

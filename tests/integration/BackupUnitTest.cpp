@@ -8,16 +8,20 @@
 #include "ConfigurationDiff.h"
 #include "ConfirmedLoad.h"
 #include "FormCompare.h"
+#include "QorConnection.h"
 #include "QorNumber.h"
+#include "SerialDataModule.h"
 #include "UnitBackup.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace {
@@ -99,7 +103,7 @@ TEST_F(BackupUnitTest, ConnectLeavesABackupOfWhatTheUnitHolds)
     TBackupName name;
     ASSERT_TRUE(ParseBackupFileName(files[0], name));
     EXPECT_EQ(name.Unit, IdentificationText(dm->Identification()));
-    EXPECT_LE(qAbs(name.Stamp.secsTo(QDateTime::currentDateTime())), 60);
+    EXPECT_LE(qAbs(name.Stamp().secsTo(QDateTime::currentDateTime())), 60);
     const QString backup = QDir(dm->UnitBackup()->Folder()).filePath(files[0]);
     EXPECT_EQ(dm->UnitBackup()->LastFile(), backup);
     EXPECT_TRUE(dm->UnitBackup()->Status().isEmpty());
@@ -107,10 +111,15 @@ TEST_F(BackupUnitTest, ConnectLeavesABackupOfWhatTheUnitHolds)
     // No wait dialog beyond the connect's own.
     EXPECT_EQ(waitHost.Record.Opened, 0);
 
-    // Loaded offline, the backup holds the unit's values, byte for byte the text of a save.
+    // The backup holds the unit's values as a save writes them. Two of them lie between two
+    // steps of what the file text keeps (2250 rpm shown as 2300, 0.596 s as 0.6): a load of
+    // the backup would move those bytes by one, and the comparison says so, bit for bit.
     const TConfigurationDiff diff = CompareWithFile(*dm, backup);
     EXPECT_TRUE(diff.Ok) << diff.Error.toStdString();
-    EXPECT_TRUE(diff.Rows.isEmpty());
+    QStringList rows;
+    for (const TDiffRow& row : diff.Rows)
+        rows << row.Name + QLatin1Char('|') + row.First + QLatin1Char('|') + row.Second;
+    EXPECT_EQ(rows, QStringList({"TEMPO_SOVRAPPOSIZIONE|0.6 (150)|0.6 (151)", "GiriCutOff|2300 (52)|2300 (51)"}));
     ASSERT_TRUE(dm->SaveConfiguration(Path("saved.qor")));
     QByteArray saved, backed;
     ASSERT_TRUE(DecryptConfigText(Path("saved.qor"), saved));
@@ -118,10 +127,27 @@ TEST_F(BackupUnitTest, ConnectLeavesABackupOfWhatTheUnitHolds)
     EXPECT_EQ(backed, saved);
     EXPECT_TRUE(backed.contains("\r\nGIRI CUTOFF=2300\r\n"));
 
-    // Connecting again makes another backup, even within the same second.
+    // Connecting again to the unchanged unit writes nothing: the status says since when.
     dm->CloseLink(false);
+    QStringList told;
+    QObject::connect(dm->UnitBackup(), &TUnitBackup::StatusChanged, [&](const QString& text) { told << text; });
+    Connect();
+    EXPECT_EQ(BackupFiles(), files);
+    EXPECT_FALSE(dm->UnitBackup()->LastWritten());
+    EXPECT_FALSE(dm->UnitBackup()->Failed());
+    EXPECT_EQ(dm->UnitBackup()->LastFile(), backup);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0], QStringLiteral("ECU configuration unchanged since %1")
+                           .arg(QLocale().toString(name.Stamp(), QLocale::ShortFormat)));
+
+    // A change in the unit makes another backup, even within the same second.
+    dm->CloseLink(false);
+    ASSERT_TRUE(unit.Poke(204, 60)); // GiriCutOff
     Connect();
     EXPECT_EQ(BackupFiles().size(), 2);
+    EXPECT_TRUE(dm->UnitBackup()->LastWritten());
+    EXPECT_EQ(told.size(), 2);
+    EXPECT_TRUE(dm->UnitBackup()->Status().isEmpty());
 }
 
 TEST_F(BackupUnitTest, AFailingBackupLeavesTheConnectAndToldOnce)
@@ -131,7 +157,6 @@ TEST_F(BackupUnitTest, AFailingBackupLeavesTheConnectAndToldOnce)
     {
         const char* What;
         std::function<void()> Break;
-        bool NeedsUser; // root writes into read-only folders
     };
     const TCase cases[] = {
         {"a plain file stands where the folder goes",
@@ -139,19 +164,21 @@ TEST_F(BackupUnitTest, AFailingBackupLeavesTheConnectAndToldOnce)
              QDir().mkpath(QFileInfo(folder).absolutePath());
              QFile f(folder);
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-         },
-         false},
-        {"the folder is read-only",
+         }},
+        // Unwritable for root too: no folder can be made below a file.
+        {"the folder lies below a plain file",
          [&] {
-             QDir().mkpath(folder);
-             QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-         },
-         true},
+             const QString parent = QFileInfo(folder).absolutePath();
+             QDir(parent).removeRecursively();
+             QDir().mkpath(QFileInfo(parent).absolutePath());
+             QFile f(parent);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         }},
     };
+    const QString parent = QFileInfo(folder).absolutePath();
     for (const TCase& c : cases) {
-        if (c.NeedsUser && geteuid() == 0)
-            continue;
         SCOPED_TRACE(c.What);
+        QFile::remove(parent);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QDir(folder).removeRecursively();
         QFile::remove(folder);
@@ -174,7 +201,7 @@ TEST_F(BackupUnitTest, AFailingBackupLeavesTheConnectAndToldOnce)
     }
 
     // Once the folder can be written again the status clears.
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::remove(parent);
     QDir(folder).removeRecursively();
     QFile::remove(folder);
     QStringList told;
@@ -182,6 +209,39 @@ TEST_F(BackupUnitTest, AFailingBackupLeavesTheConnectAndToldOnce)
     Connect();
     EXPECT_EQ(told, QStringList{QString()});
     EXPECT_EQ(BackupFiles().size(), 1);
+}
+
+// A backup reaches the disk only as the finished container: nothing appears in the
+// temporary folder while it is made.
+TEST_F(BackupUnitTest, ABackupWritesNothingIntoTheTemporaryFolder)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
+    ASSERT_EQ(QDir::tempPath(), QDir(temp.path()).canonicalPath());
+    const int watch = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(temp.path()).constData(), IN_CREATE | IN_MOVED_TO), 0);
+
+    Connect();
+    ASSERT_EQ(BackupFiles().size(), 1);
+    EXPECT_TRUE(dm->UnitBackup()->Status().isEmpty());
+
+    QStringList created;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;)
+        for (char* at = buffer; at < buffer + n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(at);
+            created << QString::fromLocal8Bit(e->len ? e->name : "?");
+            at += sizeof(inotify_event) + e->len;
+        }
+    close(watch);
+    if (oldTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTemp);
+    EXPECT_TRUE(created.isEmpty()) << created.join(QLatin1String(", ")).toStdString();
 }
 
 // A read-all that missed a parameter leaves no backup of defaults: the status names it.
@@ -212,12 +272,17 @@ TEST_F(BackupUnitTest, OldBackupsGoOnlyAfterANewOneAsRetentionAllows)
         QFile f(folder.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     };
-    for (int d = 0; d < 25; ++d)
-        touch(BackupFileName(now.addDays(-100 - d), unitName));
+    // Names of this version and of the earlier one (a blank before the unit) alike.
+    for (int d = 0; d < 25; ++d) {
+        QString name = BackupFileName(now.addDays(-100 - d), unitName);
+        touch(d % 2 ? name.replace(u'_', u' ') : name);
+    }
     touch(BackupFileName(now.addDays(-400), QStringLiteral("another unit")));
     touch(QStringLiteral("notes.qor"));
     ASSERT_EQ(BackupFiles().size(), 28);
 
+    // The unit changed since its backup: a new one is written, then the old ones are sorted out.
+    ASSERT_TRUE(unit.Poke(204, 60)); // GiriCutOff
     Connect();
     const QStringList files = BackupFiles();
     int ofUnit = 0;
@@ -227,8 +292,9 @@ TEST_F(BackupUnitTest, OldBackupsGoOnlyAfterANewOneAsRetentionAllows)
             ++ofUnit;
     }
     EXPECT_EQ(ofUnit, 20); // the two of today and the 18 newest old ones
-    EXPECT_TRUE(files.contains(BackupFileName(now.addDays(-100 - 17), unitName)));
+    EXPECT_TRUE(files.contains(BackupFileName(now.addDays(-100 - 17), unitName).replace(u'_', u' ')));
     EXPECT_FALSE(files.contains(BackupFileName(now.addDays(-100 - 18), unitName)));
+    EXPECT_FALSE(files.contains(BackupFileName(now.addDays(-100 - 19), unitName).replace(u'_', u' ')));
     EXPECT_TRUE(files.contains(BackupFileName(now.addDays(-400), QStringLiteral("another unit"))));
     EXPECT_TRUE(files.contains(QStringLiteral("notes.qor")));
 }
@@ -275,6 +341,50 @@ TEST_F(BackupUnitTest, ComparisonListsExactlyTheChangedParameters)
     EXPECT_FALSE(broken.Ok);
     EXPECT_FALSE(broken.Error.isEmpty());
     EXPECT_EQ(MemoryImage(), before);
+}
+
+// The erase order's byte and the second reading of byte 223 are no part of a load: right
+// after a confirmed one there is nothing to compare, against what the program knows and
+// against what the unit answers when read again.
+TEST_F(BackupUnitTest, ComparisonRightAfterAConfirmedLoadIsEmpty)
+{
+    ASSERT_TRUE(unit.Poke(161, 5)); // CHECKUP
+    ASSERT_TRUE(unit.Poke(223, 40)); // TempoDiCicchetto 0.8 s, GiriPerCambio 2925 rpm
+    Connect();
+    {
+        // The catalogue's defaults, as a save without a unit writes them.
+        TSerialDataModule defaults;
+        defaults.QorConnection()->SetDllName(QString());
+        defaults.SetMessageSink(&sink);
+        defaults.ResetAllToDefault();
+        ASSERT_TRUE(defaults.SaveConfiguration(Path("defaults.qor")));
+    }
+
+    int rows = -1;
+    AnswerComparison(true, &rows);
+    ASSERT_EQ(LoadComparedConfiguration(nullptr, *dm, Path("defaults.qor")), TLoadOutcome::Loaded);
+    EXPECT_GT(rows, 0);
+    EXPECT_TRUE(sink.Messages.empty());
+
+    const auto names = [](const TConfigurationDiff& d) {
+        QStringList n;
+        for (const TDiffRow& r : d.Rows)
+            n << r.Name + QLatin1Char(' ') + r.First + QLatin1Char(' ') + r.Second;
+        return n.join(QLatin1String(", ")).toStdString();
+    };
+    const TConfigurationDiff after = CompareWithFile(*dm, Path("defaults.qor"));
+    ASSERT_TRUE(after.Ok) << after.Error.toStdString();
+    EXPECT_TRUE(after.Rows.isEmpty()) << names(after);
+    rows = -1;
+    AnswerComparison(false, &rows);
+    EXPECT_EQ(LoadComparedConfiguration(nullptr, *dm, Path("defaults.qor")), TLoadOutcome::Cancelled);
+    EXPECT_EQ(rows, 0);
+
+    dm->LoadAllFromUnit();
+    const TConfigurationDiff reread = CompareWithFile(*dm, Path("defaults.qor"));
+    ASSERT_TRUE(reread.Ok);
+    EXPECT_TRUE(reread.Rows.isEmpty()) << names(reread);
+    EXPECT_EQ(unit.Peek(161), 5);
 }
 
 TEST_F(BackupUnitTest, CancelWritesNothingConfirmLoads)

@@ -223,6 +223,21 @@ TEST_F(CliUnitTest, ReadWriteAndLiveAgainstTheUnit)
         }
 }
 
+// The erase order's byte and the second reading of byte 223 are no part of a load: right
+// after a write that succeeded, the unit holds what the file gives and diff finds nothing.
+TEST_F(CliUnitTest, DiffRightAfterAWriteFindsNothing)
+{
+    ASSERT_TRUE(unit.Poke(161, 5)); // CHECKUP
+    ASSERT_EQ(Run({"defaults", Path("a.qor")}).Exit, 0);
+    const TRun w = Run({"write", Path("a.qor")});
+    ASSERT_EQ(w.Exit, 0) << w.Err.toStdString();
+    const TRun diff = Run({"diff", Path("a.qor")});
+    EXPECT_EQ(diff.Exit, 0) << diff.Out.constData() << diff.Err.toStdString();
+    EXPECT_TRUE(diff.Out.isEmpty());
+    EXPECT_EQ(unit.Peek(161), 5); // never written by a load
+    EXPECT_EQ(unit.Peek(223), 59); // 2000 rpm, the setting that owns the byte
+}
+
 TEST_F(CliUnitTest, LiveCsvRecordsTheEngineForTheGivenDuration)
 {
     // A locale with a decimal comma: the recording keeps the full stop.
@@ -460,9 +475,11 @@ TEST_F(CliUnitTest, ConnectingCommandsLeaveBackupsAndDiffComparesWithTheUnit)
     // The backup is what the read saved.
     EXPECT_EQ(Plain(QString::fromLocal8Bit(fields[2])), Plain(Path("unit.qor")));
 
+    // 2250 rpm (byte 52) is saved as 2300, which a load would write as 51: the only byte a
+    // load of the unit's own file would change.
     const TRun same = Run({"diff", Path("unit.qor")});
-    EXPECT_EQ(same.Exit, 0) << same.Err.toStdString();
-    EXPECT_TRUE(same.Out.isEmpty());
+    EXPECT_EQ(same.Exit, 1) << same.Err.toStdString();
+    EXPECT_EQ(same.Out, "GiriCutOff\t2300 (52)\t2300 (51)\n");
 
     QByteArray text = Plain(Path("unit.qor"));
     text.replace("\r\nGIRI CUTOFF=2300\r\n", "\r\nGIRI CUTOFF=2000\r\n");
@@ -473,9 +490,11 @@ TEST_F(CliUnitTest, ConnectingCommandsLeaveBackupsAndDiffComparesWithTheUnit)
     EXPECT_EQ(differ.Out, "GiriCutOff\t2300\t2000\n");
     EXPECT_EQ(unit.Peek(204), 52); // diff writes nothing
 
-    // Three connects, three backups, newest first.
+    // Three connects to an unchanged unit, one backup; its name has no blanks.
     const TRun three = Run({"backups"});
-    EXPECT_EQ(three.Out.trimmed().split('\n').size(), 3);
+    EXPECT_EQ(three.Out.trimmed().split('\n').size(), 1);
+    EXPECT_FALSE(QFileInfo(QString::fromLocal8Bit(fields[2])).fileName().contains(u' ')) << fields[2].constData();
+    EXPECT_TRUE(differ.Err.isEmpty()) << differ.Err.toStdString(); // "unchanged" is no trouble to report
 
     ASSERT_TRUE(unit.Command("ident incompatible").startsWith("ok"));
     const TRun trouble = Run({"diff", Path("unit.qor")});

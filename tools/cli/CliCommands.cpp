@@ -10,6 +10,8 @@
 #include "QorConnection.h"
 #include "QorNumber.h"
 #include "QorPacketData.h"
+#include "RecordTexts.h"
+#include "RecordUnitEvent.h"
 #include "RegularFileReader.h"
 #include "SerialDataModule.h"
 #include "SerialPortList.h"
@@ -17,6 +19,7 @@
 #include "UnitBackup.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -40,6 +43,13 @@ void TCliCommands::Error(const QString& Text, const QString& Details)
 {
     if (TMessageSink* sink = m_dm.MessageSink())
         sink->ShowError(m_dm.Translator()->GetString(tiFileError, 0), Text, Details);
+}
+
+void TCliCommands::Record(int Kind, const QString& File)
+{
+    QString error;
+    if (m_records && !RecordUnitEvent(m_dm, *m_records, TEventKind(Kind), File, nullptr, &error) && !error.isEmpty())
+        Print(stderr, QStringLiteral("corvina-cli: ") + RecordText(m_dm.Translator(), rtUnreachable, error));
 }
 
 void TCliCommands::WorkOffline()
@@ -105,8 +115,10 @@ bool TCliCommands::Connect(int Port)
     if (m_dm.QorConnection()->IsUnitConnected()) {
         // A failed backup changes nothing else; it is told once, as the status bar would.
         const QString backup = m_dm.UnitBackup()->Status();
-        if (!backup.isEmpty())
+        if (m_dm.UnitBackup()->Failed())
             Print(stderr, QStringLiteral("corvina-cli: ") + backup);
+        if (r != 1)
+            Record(int(TEventKind::Connect), QString());
         return true;
     }
     m_dm.ReportConnectFailure(r);
@@ -124,6 +136,8 @@ int TCliCommands::Read(int Port, const QString& File)
         return EXIT_FAILED;
     }
     const bool ok = m_dm.SaveConfiguration(File);
+    if (ok)
+        Record(int(TEventKind::Save), File);
     m_dm.CloseLink(false);
     return ok ? EXIT_OK : EXIT_FAILED;
 }
@@ -133,6 +147,8 @@ int TCliCommands::Write(int Port, const QString& File)
     if (!Connect(Port))
         return EXIT_FAILED;
     const bool ok = m_dm.LoadConfiguration(File);
+    if (ok)
+        Record(int(TEventKind::Load), File);
     m_dm.CloseLink(false);
     return ok ? EXIT_OK : EXIT_FAILED;
 }
@@ -239,9 +255,36 @@ int TCliCommands::Ports()
 
 int TCliCommands::Backups()
 {
-    for (const TBackupName& b : m_dm.UnitBackup()->List())
-        Print(m_out, b.Stamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\t') + b.Unit
-                         + QLatin1Char('\t') + b.FileName);
+    // Written in blocks, with the folder's part of the paths encoded once: thousands of
+    // backups print at once.
+    const QList<TBackupName> backups = m_dm.UnitBackup()->List();
+    const QString folder = QDir(m_dm.UnitBackup()->Folder()).absolutePath() + QLatin1Char('/');
+    const QByteArray folderBytes = QFile::encodeName(folder);
+    constexpr qsizetype kBlock = 64 * 1024;
+    QByteArray text;
+    text.reserve(kBlock + 1024);
+    QString unit;
+    QByteArray unitBytes;
+    for (const TBackupName& b : backups) {
+        if (b.Unit != unit) {
+            unit = b.Unit;
+            unitBytes = unit.toLocal8Bit();
+        }
+        text += BackupStampText(b.Seconds).toLatin1();
+        text += '\t';
+        text += unitBytes;
+        text += '\t';
+        if (b.FileName.startsWith(folder))
+            text += folderBytes + QStringView(b.FileName).mid(folder.size()).toLocal8Bit();
+        else
+            text += QFile::encodeName(b.FileName);
+        text += '\n';
+        if (text.size() >= kBlock) {
+            std::fwrite(text.constData(), 1, size_t(text.size()), m_out);
+            text.clear();
+        }
+    }
+    std::fwrite(text.constData(), 1, size_t(text.size()), m_out);
     std::fflush(m_out);
     return EXIT_OK;
 }

@@ -6,9 +6,12 @@
 #include "CorvinaVersion.h"
 #include "LibraryLoader.h"
 #include "PortChoice.h"
+#include "ProgramEnvironment.h"
 #include "QorConnection.h"
-#include "QorRegistryData.h"
+#include "RecordTexts.h"
 #include "RecordsCommands.h"
+#include "RecordsSetup.h"
+#include "WorkshopRecords.h"
 #include "RuntimeFolder.h"
 #include "SerialDataModule.h"
 #include "StderrMessageSink.h"
@@ -73,17 +76,6 @@ int Usage(const char* Problem)
         std::fprintf(stderr, "corvina-cli: %s\n\n", Problem);
     std::fputs(kUsage, stderr);
     return EXIT_USAGE;
-}
-
-// The language the program was last used in (0 Italian, 1 English, 2 Spanish), read as the
-// program's main window reads it: Italian when nothing is stored.
-int StoredLanguage()
-{
-    TQorRegistryData registry;
-    registry.SetKeyName(QStringLiteral("software\\qor srl\\ZTD305"));
-    registry.SetIntegerDataList({QStringLiteral("Language=0")});
-    registry.LoadData();
-    return registry.GetIntData(QStringLiteral("Language"));
 }
 
 } // namespace
@@ -191,10 +183,8 @@ int main(int argc, char* argv[])
     }
     dataModule.SetMessageSink(&messages);
     // The texts of the messages, as the program's main window loads them.
-    TTranslator* translator = dataModule.Translator();
-    translator->SetDllName(ProgramFolder() + QStringLiteral("/Dizionario\\QorLanguages.dll"));
-    translator->LoadLanguageLibrary();
-    translator->SetLinguaCorrente(StoredLanguage());
+    LoadLanguageLibrary(dataModule);
+    dataModule.Translator()->SetLinguaCorrente(StoredLanguage());
     dataModule.ApplyLanguage();
 
     ApplyPortChoice(dataModule.QorConnection(), device);
@@ -208,6 +198,16 @@ int main(int argc, char* argv[])
     TCliCommands commands(dataModule);
     if (command == QLatin1String("ports"))
         return commands.Ports();
+    // What reaches the unit is recorded; a records store that cannot be opened stops nothing.
+    TWorkshopRecords records;
+    const bool connects = command == QLatin1String("read") || command == QLatin1String("write")
+                          || command == QLatin1String("live") || (command == QLatin1String("diff") && !twoFileDiff);
+    if (connects) {
+        if (OpenWorkshopRecords(records, dataModule))
+            commands.SetRecords(&records);
+        else
+            std::fprintf(stderr, "corvina-cli: %s\n", RecordText(dataModule.Translator(), rtUnreachable, records.Error()).toLocal8Bit().constData());
+    }
     if (command == QLatin1String("decrypt"))
         return commands.Decrypt(rest[0]);
     if (command == QLatin1String("encrypt"))
