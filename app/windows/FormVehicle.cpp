@@ -46,7 +46,12 @@ TFormVehicle::TFormVehicle(TWorkshopRecords& Records, const TVehicle& Proposed, 
     connect(ui->ButtonSkip, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-TFormVehicle::~TFormVehicle() = default;
+TFormVehicle::~TFormVehicle()
+{
+    // The dialog's own destructor hides it, which takes the focus from the plate field; its
+    // editing-finished handler must not run on the half-destroyed window.
+    disconnect(ui->EditPlate, nullptr, this, nullptr);
+}
 
 void TFormVehicle::Show(const TVehicle& Vehicle)
 {
