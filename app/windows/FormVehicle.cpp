@@ -48,9 +48,9 @@ TFormVehicle::TFormVehicle(TWorkshopRecords& Records, const TVehicle& Proposed, 
 
 TFormVehicle::~TFormVehicle()
 {
-    // The dialog's own destructor hides it, which takes the focus from the plate field; its
-    // editing-finished handler must not run on the half-destroyed window.
-    disconnect(ui->EditPlate, nullptr, this, nullptr);
+    // The fields go after ui: a field that loses the focus then must not reach it.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
 }
 
 void TFormVehicle::Show(const TVehicle& Vehicle)
