@@ -6,7 +6,7 @@ QString EnglishRecordText(TRecordText Index)
 {
     switch (Index) {
     case rtRecords: return QStringLiteral("Records");
-    case rtRecordsMenu: return QStringLiteral("&Records...");
+    case rtRecordsMenu: return QStringLiteral("Rec&ords...");
     case rtJobSheet: return QStringLiteral("Job sheet");
     case rtPlate: return QStringLiteral("Plate");
     case rtVin: return QStringLiteral("VIN");
@@ -61,4 +61,14 @@ QString RecordText(TTranslator* Translator, TRecordText Index, const QString& Ar
     if (at >= 0)
         text.replace(at, 2, Argument);
     return text;
+}
+
+QString EventKindText(TTranslator* Translator, TEventKind Kind)
+{
+    switch (Kind) {
+    case TEventKind::Connect: return RecordText(Translator, rtKindConnect);
+    case TEventKind::Save: return RecordText(Translator, rtKindSave);
+    case TEventKind::Load: return RecordText(Translator, rtKindLoad);
+    }
+    return QString();
 }

@@ -2,13 +2,15 @@
 // The texts of the workshop records, their windows and the job sheet: their indexes in the
 // language library and their English form for libraries that do not hold them.
 
+#include "RecordTypes.h"
+
 #include <QString>
 
 class TTranslator;
 
 enum TRecordText {
     rtRecords = 280,            // "Records"
-    rtRecordsMenu = 281,        // "&Records..."
+    rtRecordsMenu = 281,        // "Rec&ords..." (R is the restore's)
     rtJobSheet = 282,           // "Job sheet"
     rtPlate = 283,
     rtVin = 284,
@@ -54,3 +56,5 @@ QString RecordText(TTranslator* Translator, TRecordText Index);
 QString EnglishRecordText(TRecordText Index);
 // A text with its "%s" replaced by Argument.
 QString RecordText(TTranslator* Translator, TRecordText Index, const QString& Argument);
+// The kind of an event as the installer reads it ("Backup on connecting", ...).
+QString EventKindText(TTranslator* Translator, TEventKind Kind);

@@ -1,4 +1,6 @@
 #include "FormConfig.h"
+#include "TextContrast.h"
+#include "KeyboardMenu.h"
 #include "PortStatusText.h"
 #include "ui_FormConfig.h"
 
@@ -41,10 +43,11 @@ QColor PanelColour(bool Connected)
     return Connected ? QColor(Qt::darkGreen) : QColor(Qt::red);
 }
 
+// The colour as it reads on the widget's background (the status texts' red and green).
 void SetTextColour(QWidget* w, const QColor& c)
 {
     QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::WindowText, ReadableOn(c, p.color(QPalette::Window)));
     w->setPalette(p);
 }
 
@@ -85,6 +88,7 @@ TFormConfig::TFormConfig(TSerialDataModule* DataModule, QWidget* Parent)
     connect(ui->ButtonReset, &QPushButton::clicked, this, &TFormConfig::ButtonResetClick);
     connect(ui->ButtonSoftConfig, &QPushButton::clicked, this, &TFormConfig::OpenSoftConfig);
     connect(ui->PanelRealTime->ChartButton(), &QToolButton::clicked, this, &TFormConfig::OpenLiveChart);
+    AddKeyboardContextMenu(this, ui->PageControl, [this] { return m_popupMenu.data(); });
     connect(ui->PageControl, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         if (m_popupMenu)
             m_popupMenu->popup(ui->PageControl->mapToGlobal(p));
