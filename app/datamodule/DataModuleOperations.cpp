@@ -359,6 +359,8 @@ void TSerialDataModule::DisconnectUnit()
 {
     if (!LinkConnected())
         return;
+    // On purpose: the unit is not lost, and nothing looks for it.
+    m_connection->EndSession();
     m_connection->WithLink([](ISerialLink* Link) {
         Link->Disconnect();
         return true;
