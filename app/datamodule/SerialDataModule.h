@@ -91,6 +91,8 @@ public:
     TQorConnection* QorConnection() const { return m_connection; }
     TDataRefresher* DataRefresher() const { return m_refresher; }
     TTranslator* Translator() const { return m_translator; }
+    // The conversation with the unit the operations below run on.
+    TUnitSession& Session() { return *m_session; }
     // The backup made after every connect; its status tells of a failed one.
     TUnitBackup* UnitBackup() const { return m_backup.get(); }
     // Every component in creation order (74: the connection, the refresher, the translator

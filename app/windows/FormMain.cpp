@@ -103,35 +103,35 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
             m_backupPanel->setToolTip(Text);
         });
 
-    // 1. Designed for an 800-pixel-wide screen.
+    // The window was designed for a screen 800 pixels wide: scale it to this one.
     ScaleToScreen(this);
-    // 2. Full screen, without moving, sizing or restoring.
+    // Full screen, without moving, sizing or restoring.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 
-    // 3. The installer's language is kept in the settings.
+    // The installer's language, kept in the settings.
     m_registry = new TQorRegistryData(this);
     m_registry->setObjectName(QStringLiteral("QorRegistryData"));
     LoadLanguageSetting(*m_registry);
 
-    // 4. The language library, through the translator.
+    // The texts of every language come from the language library, through the translator.
     const QString folder = QDir(m_programFolder).absolutePath() + QLatin1Char('/');
     if (m_dataModule) {
         LoadLanguageLibrary(*m_dataModule, folder);
         m_dataModule->SetMainWindowTexts(this);
         m_dataModule->AddConnectionStateWindow(this);
     }
-    // 5. The branding library: icon and file filter.
+    // The branding library gives the icon and the file filter.
     LoadBranding(folder);
     ChooseFileFolder();
-    // 6, 7. One button per language.
+    // One button per language the library holds, and the pop-up menu of the connection and the languages.
     CreateLanguageButtons();
     CreatePopupMenu();
 
-    // 8. The entries, entry 0 selected.
+    // The menu entries, the first one selected.
     for (int i = 0; i < EntryCount; ++i) {
         m_entries[i]->setProperty("Tag", i);
         ShowEntry(i, false);
