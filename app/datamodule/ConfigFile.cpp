@@ -106,9 +106,14 @@ QByteArray BuildConfigContainer(const TKeyBlock& Block, const QByteArray& Text)
     return file;
 }
 
+QByteArray NewConfigContainer(const QByteArray& Text)
+{
+    return BuildConfigContainer(NewKeyBlock(), Text);
+}
+
 bool WriteConfigFile(const QString& Path, const QByteArray& Text, QString* Reason)
 {
-    return WriteFileReplacing(Path, BuildConfigContainer(NewKeyBlock(), Text), Reason);
+    return WriteFileReplacing(Path, NewConfigContainer(Text), Reason);
 }
 
 bool EncryptConfigFile(const char* Source, const char* Target)
@@ -121,7 +126,7 @@ bool EncryptConfigFile(const char* Source, const char* Target)
     return WriteConfigFile(QFile::decodeName(Target), text);
 }
 
-bool ReadConfigContainer(const QByteArray& File, QByteArray& Text, QString* Reason)
+bool ReadConfigContainer(QByteArray&& File, QByteArray& Text, QString* Reason)
 {
     const auto refuse = [Reason] {
         if (Reason)
@@ -133,11 +138,13 @@ bool ReadConfigContainer(const QByteArray& File, QByteArray& Text, QString* Reas
         return refuse();
     TKeyBlock block;
     std::memcpy(block.data(), File.constData() + CONFIG_FILE_HEADER_SIZE, CONFIG_FILE_BLOCK_SIZE);
-    QByteArray text = File.mid(CONFIG_FILE_TEXT_OFFSET);
+    // Deciphered where it lies: a file as large as allowed is held once, not twice.
+    QByteArray text = std::move(File);
+    text.remove(0, CONFIG_FILE_TEXT_OFFSET);
     arcfour_ctx rc4;
     InitCipher(rc4, KeyMaterial(block));
     CipherChunks(rc4, text.data(), text.size());
-    for (const char c : text) {
+    for (const char c : std::as_const(text)) {
         const auto u = static_cast<unsigned char>(c);
         if ((u < 0x20 && u != '\t' && u != '\r' && u != '\n') || u == 0x7F)
             return refuse();
@@ -146,12 +153,17 @@ bool ReadConfigContainer(const QByteArray& File, QByteArray& Text, QString* Reas
     return true;
 }
 
+bool ReadConfigContainer(const QByteArray& File, QByteArray& Text, QString* Reason)
+{
+    return ReadConfigContainer(QByteArray(File), Text, Reason);
+}
+
 bool DecryptConfigText(const QString& Path, QByteArray& Text, QString* Reason)
 {
     QByteArray file;
     if (!ReadRegularFile(Path, CONFIG_FILE_MAX_SIZE, file, Reason))
         return false;
-    return ReadConfigContainer(file, Text, Reason);
+    return ReadConfigContainer(std::move(file), Text, Reason);
 }
 
 bool DecryptConfigFile(const char* Path, char** Buffer)

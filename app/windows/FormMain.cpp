@@ -99,6 +99,10 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
     if (m_dataModule)
         connect(m_dataModule->UnitBackup(), &TUnitBackup::StatusChanged, this, [this](const QString& Text) {
             m_backupPanel->setText(Text);
+            // Red for a failure; "unchanged since" is news, not trouble.
+            m_backupPanel->setStyleSheet(m_dataModule->UnitBackup()->Failed()
+                                             ? QStringLiteral("color: red; font: bold 12px Arial;")
+                                             : QStringLiteral("font: 12px Arial;"));
             m_backupPanel->setAccessibleName(Text.isEmpty() ? QStringLiteral("Backup state") : Text);
             m_backupPanel->setToolTip(Text);
         });

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -102,7 +103,7 @@ TEST_F(BackupUnitTest, ConnectLeavesABackupOfWhatTheUnitHolds)
     TBackupName name;
     ASSERT_TRUE(ParseBackupFileName(files[0], name));
     EXPECT_EQ(name.Unit, IdentificationText(dm->Identification()));
-    EXPECT_LE(qAbs(name.Stamp.secsTo(QDateTime::currentDateTime())), 60);
+    EXPECT_LE(qAbs(name.Stamp().secsTo(QDateTime::currentDateTime())), 60);
     const QString backup = QDir(dm->UnitBackup()->Folder()).filePath(files[0]);
     EXPECT_EQ(dm->UnitBackup()->LastFile(), backup);
     EXPECT_TRUE(dm->UnitBackup()->Status().isEmpty());
@@ -126,10 +127,27 @@ TEST_F(BackupUnitTest, ConnectLeavesABackupOfWhatTheUnitHolds)
     EXPECT_EQ(backed, saved);
     EXPECT_TRUE(backed.contains("\r\nGIRI CUTOFF=2300\r\n"));
 
-    // Connecting again makes another backup, even within the same second.
+    // Connecting again to the unchanged unit writes nothing: the status says since when.
     dm->CloseLink(false);
+    QStringList told;
+    QObject::connect(dm->UnitBackup(), &TUnitBackup::StatusChanged, [&](const QString& text) { told << text; });
+    Connect();
+    EXPECT_EQ(BackupFiles(), files);
+    EXPECT_FALSE(dm->UnitBackup()->LastWritten());
+    EXPECT_FALSE(dm->UnitBackup()->Failed());
+    EXPECT_EQ(dm->UnitBackup()->LastFile(), backup);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0], QStringLiteral("ECU configuration unchanged since %1")
+                           .arg(QLocale().toString(name.Stamp(), QLocale::ShortFormat)));
+
+    // A change in the unit makes another backup, even within the same second.
+    dm->CloseLink(false);
+    ASSERT_TRUE(unit.Poke(204, 60)); // GiriCutOff
     Connect();
     EXPECT_EQ(BackupFiles().size(), 2);
+    EXPECT_TRUE(dm->UnitBackup()->LastWritten());
+    EXPECT_EQ(told.size(), 2);
+    EXPECT_TRUE(dm->UnitBackup()->Status().isEmpty());
 }
 
 TEST_F(BackupUnitTest, AFailingBackupLeavesTheConnectAndToldOnce)
@@ -254,12 +272,17 @@ TEST_F(BackupUnitTest, OldBackupsGoOnlyAfterANewOneAsRetentionAllows)
         QFile f(folder.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     };
-    for (int d = 0; d < 25; ++d)
-        touch(BackupFileName(now.addDays(-100 - d), unitName));
+    // Names of this version and of the earlier one (a blank before the unit) alike.
+    for (int d = 0; d < 25; ++d) {
+        QString name = BackupFileName(now.addDays(-100 - d), unitName);
+        touch(d % 2 ? name.replace(u'_', u' ') : name);
+    }
     touch(BackupFileName(now.addDays(-400), QStringLiteral("another unit")));
     touch(QStringLiteral("notes.qor"));
     ASSERT_EQ(BackupFiles().size(), 28);
 
+    // The unit changed since its backup: a new one is written, then the old ones are sorted out.
+    ASSERT_TRUE(unit.Poke(204, 60)); // GiriCutOff
     Connect();
     const QStringList files = BackupFiles();
     int ofUnit = 0;
@@ -269,8 +292,9 @@ TEST_F(BackupUnitTest, OldBackupsGoOnlyAfterANewOneAsRetentionAllows)
             ++ofUnit;
     }
     EXPECT_EQ(ofUnit, 20); // the two of today and the 18 newest old ones
-    EXPECT_TRUE(files.contains(BackupFileName(now.addDays(-100 - 17), unitName)));
+    EXPECT_TRUE(files.contains(BackupFileName(now.addDays(-100 - 17), unitName).replace(u'_', u' ')));
     EXPECT_FALSE(files.contains(BackupFileName(now.addDays(-100 - 18), unitName)));
+    EXPECT_FALSE(files.contains(BackupFileName(now.addDays(-100 - 19), unitName).replace(u'_', u' ')));
     EXPECT_TRUE(files.contains(BackupFileName(now.addDays(-400), QStringLiteral("another unit"))));
     EXPECT_TRUE(files.contains(QStringLiteral("notes.qor")));
 }

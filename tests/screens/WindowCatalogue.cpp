@@ -62,9 +62,9 @@ std::unique_ptr<QWidget> Restore(TSerialDataModule& dm, QWidget* Owner)
     QList<TBackupName> backups;
     for (int i = 0; i < 3; ++i) {
         TBackupName b;
-        b.Stamp = QDateTime(QDate(2026, 12, 18), QTime(9, 30 + i, 5));
+        b.SetStamp(QDateTime(QDate(2026, 12, 18), QTime(9, 30 + i, 5)));
         b.Unit = QStringLiteral("ZTD305-01-2");
-        b.FileName = BackupFileName(b.Stamp, b.Unit);
+        b.FileName = BackupFileName(b.Seconds, b.Unit);
         backups << b;
     }
     return std::make_unique<TFormRestore>(backups, dm.Translator(), Owner);

@@ -17,6 +17,7 @@
 #include "UnitBackup.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -105,7 +106,7 @@ bool TCliCommands::Connect(int Port)
     if (m_dm.QorConnection()->IsUnitConnected()) {
         // A failed backup changes nothing else; it is told once, as the status bar would.
         const QString backup = m_dm.UnitBackup()->Status();
-        if (!backup.isEmpty())
+        if (m_dm.UnitBackup()->Failed())
             Print(stderr, QStringLiteral("corvina-cli: ") + backup);
         return true;
     }
@@ -239,9 +240,36 @@ int TCliCommands::Ports()
 
 int TCliCommands::Backups()
 {
-    for (const TBackupName& b : m_dm.UnitBackup()->List())
-        Print(m_out, b.Stamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\t') + b.Unit
-                         + QLatin1Char('\t') + b.FileName);
+    // Written in blocks, with the folder's part of the paths encoded once: thousands of
+    // backups print at once.
+    const QList<TBackupName> backups = m_dm.UnitBackup()->List();
+    const QString folder = QDir(m_dm.UnitBackup()->Folder()).absolutePath() + QLatin1Char('/');
+    const QByteArray folderBytes = QFile::encodeName(folder);
+    constexpr qsizetype kBlock = 64 * 1024;
+    QByteArray text;
+    text.reserve(kBlock + 1024);
+    QString unit;
+    QByteArray unitBytes;
+    for (const TBackupName& b : backups) {
+        if (b.Unit != unit) {
+            unit = b.Unit;
+            unitBytes = unit.toLocal8Bit();
+        }
+        text += BackupStampText(b.Seconds).toLatin1();
+        text += '\t';
+        text += unitBytes;
+        text += '\t';
+        if (b.FileName.startsWith(folder))
+            text += folderBytes + QStringView(b.FileName).mid(folder.size()).toLocal8Bit();
+        else
+            text += QFile::encodeName(b.FileName);
+        text += '\n';
+        if (text.size() >= kBlock) {
+            std::fwrite(text.constData(), 1, size_t(text.size()), m_out);
+            text.clear();
+        }
+    }
+    std::fwrite(text.constData(), 1, size_t(text.size()), m_out);
     std::fflush(m_out);
     return EXIT_OK;
 }
