@@ -11,6 +11,7 @@
 #include "Component.h"
 #include "DataModuleRules.h"
 #include "ParameterSet.h"
+#include "ProgramTexts.h"
 
 #include <QHash>
 #include <QList>
@@ -40,38 +41,6 @@ class TLanguageTarget;
 class TUnitBackup;
 class TUnitSession;
 struct TComponentDescription;
-
-// Indexes of the language texts the data module keeps.
-enum TCachedText {
-    ctConnected,      // 10
-    ctNotConnected,   // 11
-    ctConnectFailed1, // 17
-    ctConnectFailed2, // 18
-    ctConnecting,     // 19
-    ctReadingUnit,    // 20
-    ctCompleted,      // 21
-    ctEraseQuestion,  // 22
-    ctIncompatible,   // 104
-    ctCachedTextCount
-};
-int CachedTextIndex(TCachedText t);
-
-// Indexes of the language texts the data module and its tools take when they need them.
-enum TTextIndex : int {
-    tiProgramName = 2,         // caption of the connect faults
-    tiLoadingData = 92,        // "Data being loaded, please wait..."
-    tiSavingData = 93,         // "Data being saved, please wait..."
-    tiLoadingFromUnit = 94,
-    tiDownloadingToUnit = 95,
-    tiFileAccessDenied = 96,
-    tiFileError = 97,          // caption of the file faults
-    tiProtectionError = 98,
-    tiHighLevelDuration = 99,  // the wave dialog's captions
-    tiLowLevelDuration = 100,
-    tiWavesBeforeDisconnected = 101,
-    tiDisconnectedDuration = 102,
-    tiSoftwareConfiguration = 107, // "Software Configuration Menu"
-};
 
 class TSerialDataModule : public TComponent
 {

@@ -1,6 +1,6 @@
 #include "JobSheet.h"
 
-#include "BackupTexts.h"
+#include "ProgramTexts.h"
 #include "ConfigFile.h"
 #include "ConfigurationDiff.h"
 #include "NumberText.h"
@@ -8,7 +8,7 @@
 #include "ParameterGroups.h"
 #include "QorNumber.h"
 #include "RecordStore.h"
-#include "RecordTexts.h"
+#include "ProgramTexts.h"
 #include "RegularFileReader.h"
 #include "SerialDataModule.h"
 #include "Translator.h"

@@ -2,7 +2,7 @@
 
 #include "CatalogueItem.h"
 
-#include "LiveTexts.h"
+#include "ProgramTexts.h"
 #include "NumberText.h"
 #include "QorNumber.h"
 #include "SerialDataModule.h"

@@ -1,6 +1,6 @@
 #include "AllParametersPage.h"
 
-#include "LiveTexts.h"
+#include "ProgramTexts.h"
 #include "AllParametersModel.h"
 #include "QorCheckBox.h"
 #include "QorNumber.h"

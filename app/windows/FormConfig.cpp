@@ -2,7 +2,7 @@
 #include "PortStatusText.h"
 #include "ui_FormConfig.h"
 
-#include "LiveTexts.h"
+#include "ProgramTexts.h"
 #include "FormBinding.h"
 #include "FormLiveChart.h"
 #include "FormSoftConfig.h"

@@ -1,6 +1,6 @@
 #include "FormLiveChart.h"
 
-#include "LiveTexts.h"
+#include "ProgramTexts.h"
 #include "ScreenScaling.h"
 #include "LivePacketTap.h"
 #include "LiveTraces.h"
@@ -222,7 +222,7 @@ void TFormLiveChart::ShowRecordingState()
     m_record->setAccessibleName(m_record->text());
     if (!Recording())
         return;
-    const QString file = LiveText(t, ltRecordingTo).replace(QLatin1String("%s"), m_csv.FileName());
+    const QString file = ProgramText(t, ltRecordingTo, m_csv.FileName());
     m_recordSecondsShown = m_recordClock.elapsed() / 1000;
     m_recording->setText(file + QStringLiteral("  ") + QString::number(m_recordSecondsShown) + QStringLiteral(" s"));
     m_recording->setAccessibleName(m_recording->text());

@@ -8,7 +8,7 @@
 #include "ScreenScaling.h"
 #include "ISerialLink.h"
 #include "ProgramVersion.h"
-#include "BackupTexts.h"
+#include "ProgramTexts.h"
 #include "ConfirmedLoad.h"
 #include "UnitBackup.h"
 

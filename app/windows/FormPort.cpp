@@ -2,8 +2,8 @@
 
 #include "ui_FormPort.h"
 
-#include "BackupTexts.h"
-#include "SupportTexts.h"
+#include "ProgramTexts.h"
+#include "ProgramTexts.h"
 
 #include <QPushButton>
 #include <QTableWidgetItem>

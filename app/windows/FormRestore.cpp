@@ -2,7 +2,7 @@
 
 #include "ui_FormRestore.h"
 
-#include "BackupTexts.h"
+#include "ProgramTexts.h"
 #include "FormRestoreModel.h"
 
 #include <QHeaderView>

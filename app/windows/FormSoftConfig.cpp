@@ -1,6 +1,6 @@
 #include "FormSoftConfig.h"
 
-#include "LiveTexts.h"
+#include "ProgramTexts.h"
 #include "ScreenScaling.h"
 #include "AllParametersPage.h"
 #include "ChildLabel.h"

@@ -1,6 +1,6 @@
 #include "CliCommands.h"
 
-#include "BackupTexts.h"
+#include "ProgramTexts.h"
 #include "ConfigFile.h"
 #include "ConfigurationDiff.h"
 #include "LiveChannels.h"
