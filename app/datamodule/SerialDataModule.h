@@ -206,6 +206,10 @@ public:
     // The current wait dialog, or null.
     TWaitView* CurrentWaitDialog() const { return m_waitDialog.get(); }
 
+signals:
+    // The texts of a language were given to the windows (ApplyLanguage).
+    void LanguageApplied();
+
 private:
     bool CreateComponents(const QList<TComponentDescription>& Description);
     QObject* CreateComponent(const TComponentDescription& d, QString& Error);

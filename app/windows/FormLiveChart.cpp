@@ -1,5 +1,7 @@
 #include "FormLiveChart.h"
 
+#include "WindowKeys.h"
+
 #include "ProgramTexts.h"
 #include "ScreenScaling.h"
 #include "LivePacketTap.h"
@@ -50,6 +52,7 @@ TFormLiveChart::TFormLiveChart(TSerialDataModule* DataModule, QWidget* Parent)
       m_frozen(int(SeriesItems().size()))
 {
     setObjectName(QStringLiteral("FormLiveChart"));
+    AddCloseKeys(this, [this] { reject(); });
     m_start = QDateTime::currentDateTime();
     m_tap = new TLivePacketTap(LiveChannels(*m_dm), this);
     for (const char* name : SeriesItems()) {
@@ -246,11 +249,3 @@ void TFormLiveChart::hideEvent(QHideEvent* e)
     QDialog::hideEvent(e);
 }
 
-void TFormLiveChart::keyPressEvent(QKeyEvent* e)
-{
-    if ((e->modifiers() & Qt::AltModifier) && (e->key() == Qt::Key_Q || e->key() == Qt::Key_F2)) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}

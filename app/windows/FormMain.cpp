@@ -1,5 +1,6 @@
 #include "FormMain.h"
-#include "PortStatusText.h"
+#include "ConnectionStatus.h"
+#include "WindowKeys.h"
 #include "SupportMenus.h"
 #include "ui_FormMain.h"
 
@@ -80,15 +81,8 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
     addActions({ui->ActionConfVett, ui->ActionSalvaFile, ui->ActionCaricaFile, ui->ActionEsci,
                 ui->ActionConnect, ui->ActionDisconnect, ui->ActionAbout});
 
-    m_statusPanel0 = new QLabel(QStringLiteral("Centralina non connessa"), ui->LMDStatusBarMain);
-    m_statusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    m_statusPanel0->setAccessibleName(m_statusPanel0->text());
-    m_statusPanel0->setFixedWidth(500);
-    m_statusPanel1 = new QLabel(ui->LMDStatusBarMain);
-    m_statusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
-    m_statusPanel1->setAccessibleName(QStringLiteral("Port"));
-    ui->LMDStatusBarMain->addWidget(m_statusPanel0);
-    ui->LMDStatusBarMain->addWidget(m_statusPanel1, 1);
+    m_status = new TConnectionStatus(ui->LMDStatusBarMain, m_dataModule);
+    m_status->StatePanel()->setFixedWidth(500);
     SetDesignLook();
     // A failed backup of the unit is told here, never in a message box.
     m_backupPanel = new QLabel(this);
@@ -153,13 +147,20 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
     connect(ui->ActionAbout, &QAction::triggered, this, &TFormMain::ActionAboutExecute);
     AddSupportMenus(this, m_dataModule);
 
-    // The window sees the keys before its controls (and the entries' mouse, and its page's size).
-    qApp->installEventFilter(this);
+    // The window's keys, before its controls see them.
+    AddWindowKeys(this, {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::KeypadModifier | Qt::Key_Enter)},
+                  [this] { m_entryActions[m_selected]->trigger(); });
+    AddWindowKeys(this, {QKeySequence(Qt::Key_Down)}, [this] { SelectNextEntry(1); });
+    AddWindowKeys(this, {QKeySequence(Qt::Key_Up)}, [this] { SelectNextEntry(-1); });
+    AddCloseKeys(this, [this] { close(); });
+    // The entries' mouse, and the size of their panel.
+    ui->PanelMenu->installEventFilter(this);
+    for (QLabel* entry : m_entries)
+        entry->installEventFilter(this);
 }
 
 TFormMain::~TFormMain()
 {
-    qApp->removeEventFilter(this);
     if (m_dataModule) {
         m_dataModule->RemoveConnectionStateWindow(this);
         m_dataModule->SetMainWindowTexts(nullptr);
@@ -180,12 +181,6 @@ void TFormMain::SetDesignLook()
     ui->LabelMenu->setFont(DesignFont("Bookman Old Style", 27, true, true));
     SetTextColour(ui->LabelMenu, Qt::red);
     ui->LabelMenu->setMouseTracking(false);
-
-    const QFont statusFont = DesignFont("Arial", 16, true);
-    m_statusPanel0->setFont(statusFont);
-    m_statusPanel1->setFont(statusFont);
-    SetTextColour(m_statusPanel0, Qt::red);
-    SetTextColour(m_statusPanel1, QColor(0, 128, 0));
 }
 
 void TFormMain::LoadBranding(const QString& Folder)
@@ -303,8 +298,6 @@ void TFormMain::ApplyStoredLanguage()
     m_dataModule->ApplyLanguage();
     if (QToolButton* b = LanguageButton(t->LinguaCorrente()))
         b->setChecked(true);
-    if (LinkLoaded())
-        SetConnectionText(LinkConnected());
     CentreMenu();
 }
 
@@ -312,13 +305,8 @@ void TFormMain::ToolButtonLingueClick(int Tag)
 {
     // Reaches the settings store when the window is destroyed.
     m_registry->SetIntData(LanguageValueName(), Tag);
+    // Both windows' status bars follow the language themselves.
     ApplyStoredLanguage();
-    const bool connected = LinkConnected();
-    SetConnectionText(connected);
-    if (m_configWindow)
-        if (auto* panel = m_configWindow->findChild<QLabel*>(QStringLiteral("StatusPanel0")))
-            SetLabelText(panel, m_dataModule ? m_dataModule->CachedText(connected ? ctConnected : ctNotConnected)
-                                             : QString());
 }
 
 void TFormMain::SetLabelText(QLabel* Label, const QString& Text)
@@ -392,19 +380,10 @@ void TFormMain::SelectEntry(int Position)
     ShowEntry(m_selected, true);
 }
 
-bool TFormMain::FormKeyDown(QKeyEvent* Key)
+void TFormMain::SelectNextEntry(int Step)
 {
-    const Qt::KeyboardModifiers mods = Key->modifiers() & ~Qt::KeypadModifier;
-    switch (Key->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (mods != Qt::NoModifier)
-            return false;
-        m_entryActions[m_selected]->trigger();
-        return true;
-    case Qt::Key_Down: {
-        if (mods != Qt::NoModifier)
-            return false;
+    // The next visible entry, round the list; down from the last one comes the first.
+    if (Step > 0) {
         int next = 0;
         for (int i = m_selected + 1; i < EntryCount; ++i)
             if (m_entries[i]->isVisibleTo(this)) {
@@ -412,40 +391,20 @@ bool TFormMain::FormKeyDown(QKeyEvent* Key)
                 break;
             }
         SelectEntry(next);
-        return true;
+        return;
     }
-    case Qt::Key_Up: {
-        if (mods != Qt::NoModifier)
-            return false;
-        int from = m_selected == 0 ? EntryCount : m_selected;
-        for (int i = from - 1; i >= 0; --i)
-            if (m_entries[i]->isVisibleTo(this)) {
-                SelectEntry(i);
-                break;
-            }
-        return true;
-    }
-    case Qt::Key_Q:
-    case Qt::Key_F2:
-        if (mods != Qt::AltModifier)
-            return false;
-        close();
-        return true;
-    default:
-        return false;
-    }
+    const int from = m_selected == 0 ? EntryCount : m_selected;
+    for (int i = from - 1; i >= 0; --i)
+        if (m_entries[i]->isVisibleTo(this)) {
+            SelectEntry(i);
+            return;
+        }
 }
 
 bool TFormMain::eventFilter(QObject* Watched, QEvent* e)
 {
     if (Watched == ui->PanelMenu && e->type() == QEvent::Resize) {
         PlacePanelLingue();
-        return false;
-    }
-    if (e->type() == QEvent::KeyPress) {
-        auto* w = qobject_cast<QWidget*>(Watched);
-        if (w && w->window() == this && FormKeyDown(static_cast<QKeyEvent*>(e)))
-            return true;
         return false;
     }
     if (auto* label = qobject_cast<QLabel*>(Watched)) {
@@ -632,32 +591,21 @@ void TFormMain::WMConnectionState(LPARAM State)
         const bool connected = State == 1;
         ui->ActionConnect->setEnabled(!connected);
         ui->ActionDisconnect->setEnabled(connected);
-        SetTextColour(m_statusPanel0, connected ? QColor(0, 128, 0) : QColor(Qt::red));
-        SetConnectionText(connected);
-        SetLabelText(m_statusPanel1,
-                     connected ? PortStatusText(m_dataModule ? m_dataModule->QorConnection() : nullptr, LinkPort())
-                               : QString());
-        if (!connected)
-            m_statusPanel1->setAccessibleName(QStringLiteral("Port"));
+        m_status->Show(connected);
         ui->LMDStatusBarMain->repaint();
     }
     update();
 }
 
-void TFormMain::SetConnectionText(bool Connected)
-{
-    if (m_dataModule)
-        SetLabelText(m_statusPanel0, m_dataModule->CachedText(Connected ? ctConnected : ctNotConnected));
-}
 
 QString TFormMain::StatusText() const
 {
-    return m_statusPanel0->text();
+    return m_status->StateText();
 }
 
 QString TFormMain::PortText() const
 {
-    return m_statusPanel1->text();
+    return m_status->PortText();
 }
 
 QString TFormMain::PortName(int Port)
