@@ -42,6 +42,7 @@ enum TTextIndex : int {
     tiLowLevelDuration = 100,
     tiWavesBeforeDisconnected = 101,
     tiDisconnectedDuration = 102,
+    tiWaveDialogCaption = 103,
     tiSoftwareConfiguration = 107, // "Software Configuration Menu"
 };
 
@@ -105,7 +106,7 @@ enum TLiveText {
 // The workshop records, their windows and the job sheet.
 enum TRecordText {
     rtRecords = 280,            // "Records"
-    rtRecordsMenu = 281,        // "&Records..."
+    rtRecordsMenu = 281,        // "Rec&ords..." (R is the restore's)
     rtJobSheet = 282,           // "Job sheet"
     rtPlate = 283,
     rtVin = 284,
@@ -170,6 +171,28 @@ enum TSupportText {
     stBundleFailed = 279,      // "The support bundle could not be saved: %s"
 };
 
+// The command-line companion.
+enum TCliText {
+    clNotFound = 320,      // "%s: not found"
+    clStandardInput = 321, // "(standard input)"
+};
+
+// The live values' CSV and chart titles.
+enum TLiveCsvText {
+    lcTime = 324,                // "Time"
+    lcSteps = 325,               // "steps", the actuator's unit
+    lcTpsIdleVoltage = 326,      // "TPS idle voltage"
+    lcActuatorDefault = 327,     // "Actuator default position"
+    lcTpsBand = 328,             // "TPS band"
+    lcLambdaBand = 329,          // "Lambda band"
+};
+
+// The dialogs driven from the keyboard.
+enum TKeyboardText {
+    ktLoadIntoUnit = 332, // "&Load into the ECU"
+    ktRestore = 333,      // "&Restore"
+};
+
 // A text added after the first 145 in the translator's current language (English when its
 // library lacks it), with its "%s" replaced by Argument when one is given.
 inline QString ProgramText(TTranslator* Translator, int Index) { return AddedText(Translator, Index); }
@@ -191,3 +214,6 @@ inline QString RecordText(TTranslator* Translator, TRecordText Index, const QStr
 inline QString EnglishRecordText(TRecordText Index) { return EnglishText(Index); }
 inline QString SupportText(TTranslator* Translator, TSupportText Index) { return ProgramText(Translator, Index); }
 inline QString EnglishSupportText(TSupportText Index) { return EnglishText(Index); }
+inline QString CliText(TTranslator* Translator, TCliText Index) { return ProgramText(Translator, Index); }
+inline QString LiveCsvText(TTranslator* Translator, TLiveCsvText Index) { return ProgramText(Translator, Index); }
+inline QString KeyboardText(TTranslator* Translator, TKeyboardText Index) { return ProgramText(Translator, Index); }

@@ -1,5 +1,6 @@
 #include "ConnectionStatus.h"
 
+#include "ConnectionStateText.h"
 #include "DesignFont.h"
 #include "PortStatusText.h"
 #include "SerialDataModule.h"
@@ -64,9 +65,7 @@ void TConnectionStatus::Show(bool Connected)
 
 void TConnectionStatus::ShowStateText()
 {
-    // Before the first language the panel keeps the text it has.
-    const QString text = m_dm ? m_dm->CachedText(m_connected ? ctConnected : ctNotConnected) : QString();
-    SetPanelText(m_state, text.isEmpty() ? m_state->text() : text, m_connected ? QColor(0, 128, 0) : QColor(Qt::red));
+    SetPanelText(m_state, ConnectionStateText(m_dm, m_connected), m_connected ? QColor(0, 128, 0) : QColor(Qt::red));
 }
 
 QString TConnectionStatus::StateText() const

@@ -1,3 +1,4 @@
+#include "Mnemonics.h"
 #include "FormCompare.h"
 
 #include "ui_FormCompare.h"
@@ -16,7 +17,8 @@ TFormCompare::TFormCompare(const TConfigurationDiff& Diff, TTranslator* Translat
                                                      BackupText(Translator, btValueInUnit),
                                                      BackupText(Translator, btValueInFile),
                                                      BackupText(Translator, btMeasureUnit)});
-    ui->ButtonLoad->setText(BackupText(Translator, btLoadIntoUnit));
+    // Alt and the mnemonic load; Cancel stays the default, as loading changes the unit.
+    ui->ButtonLoad->setText(KeyboardText(Translator, ktLoadIntoUnit));
     ui->ButtonCancel->setText(BackupText(Translator, btCancel));
 
     if (Diff.Rows.isEmpty()) {
@@ -40,7 +42,7 @@ TFormCompare::TFormCompare(const TConfigurationDiff& Diff, TTranslator* Translat
 
     ui->LabelDifferences->setAccessibleName(ui->LabelDifferences->text());
     ui->TableDifferences->setAccessibleName(windowTitle());
-    ui->ButtonLoad->setAccessibleName(ui->ButtonLoad->text());
+    ui->ButtonLoad->setAccessibleName(WithoutMnemonic(ui->ButtonLoad->text()));
     ui->ButtonCancel->setAccessibleName(ui->ButtonCancel->text());
     connect(ui->ButtonLoad, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -94,4 +94,5 @@ private:
     QStringList m_unresolved;
     TFormSoftConfig* m_softConfig = nullptr; // children of this window, made when first opened
     TFormLiveChart* m_liveChart = nullptr;
+    bool m_waveDialogQueued = false;
 };

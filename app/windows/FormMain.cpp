@@ -1,16 +1,24 @@
 #include "FormMain.h"
 #include "ConnectionStatus.h"
 #include "WindowKeys.h"
+#include "KeyboardMenu.h"
 #include "SupportMenus.h"
 #include "ui_FormMain.h"
 
 #include "AboutBox.h"
+#include "AddedText.h"
 #include "DesignFont.h"
 #include "ScreenScaling.h"
 #include "ISerialLink.h"
+#include "Mnemonics.h"
 #include "ProgramVersion.h"
 #include "ProgramTexts.h"
 #include "ConfirmedLoad.h"
+#include "ConnectionStateText.h"
+#include "FormRecords.h"
+#include "FormVehicle.h"
+#include "ProgramTexts.h"
+#include "RecordUnitEvent.h"
 #include "UnitBackup.h"
 
 #include "QorConnection.h"
@@ -32,6 +40,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
@@ -46,6 +55,9 @@ constexpr int kFirstLanguageGlyph = 10020;
 constexpr int kLanguageButtonWidth = 60;
 constexpr int kLanguageButtonHeight = 44;
 constexpr int kConnectPort = 4;
+// The about box's texts.
+constexpr int kVersionText = 240;
+constexpr int kAboutLine = 241;
 
 // The system colour of the desktop background, which the menu entries and the language
 // column take.
@@ -87,9 +99,13 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
     // A failed backup of the unit is told here, never in a message box.
     m_backupPanel = new QLabel(this);
     m_backupPanel->setObjectName(QStringLiteral("StatusPanelBackup"));
-    m_backupPanel->setAccessibleName(QStringLiteral("Backup state"));
     m_backupPanel->setStyleSheet(QStringLiteral("color: red; font: bold 12px Arial;"));
     ui->LMDStatusBarMain->addWidget(m_backupPanel);
+    // Likewise a change the workshop's records could not take.
+    m_recordsPanel = new QLabel(this);
+    m_recordsPanel->setObjectName(QStringLiteral("StatusPanelRecords"));
+    m_recordsPanel->setStyleSheet(QStringLiteral("color: red; font: bold 12px Arial;"));
+    ui->LMDStatusBarMain->addWidget(m_recordsPanel);
     if (m_dataModule)
         connect(m_dataModule->UnitBackup(), &TUnitBackup::StatusChanged, this, [this](const QString& Text) {
             m_backupPanel->setText(Text);
@@ -97,7 +113,6 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
             m_backupPanel->setStyleSheet(m_dataModule->UnitBackup()->Failed()
                                              ? QStringLiteral("color: red; font: bold 12px Arial;")
                                              : QStringLiteral("font: 12px Arial;"));
-            m_backupPanel->setAccessibleName(Text.isEmpty() ? QStringLiteral("Backup state") : Text);
             m_backupPanel->setToolTip(Text);
         });
 
@@ -142,6 +157,7 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
     connect(ui->ActionCaricaFile, &QAction::triggered, this, &TFormMain::ActionCaricaFileExecute);
     connect(ui->ActionEsci, &QAction::triggered, this, &TFormMain::ActionEsciExecute);
     connect(ui->ActionRestore, &QAction::triggered, this, &TFormMain::RestoreBackup);
+    connect(ui->ActionRecords, &QAction::triggered, this, &TFormMain::ActionRecordsExecute);
     connect(ui->ActionConnect, &QAction::triggered, this, &TFormMain::ActionConnectExecute);
     connect(ui->ActionDisconnect, &QAction::triggered, this, &TFormMain::ActionDisconnectExecute);
     connect(ui->ActionAbout, &QAction::triggered, this, &TFormMain::ActionAboutExecute);
@@ -234,8 +250,8 @@ void TFormMain::CreateLanguageButtons()
         b->setCheckable(true);
         b->setAutoRaise(true);
         b->setCursor(Qt::PointingHandCursor);
-        // The keys stay with the window's menu page.
-        b->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches the flags and Space takes one; a click leaves the focus where it was.
+        b->setFocusPolicy(Qt::TabFocus);
         const QString hint = m_dataModule ? WithoutFirstAmpersand(m_dataModule->Translator()->GetFirstString(i))
                                           : QString();
         b->setToolTip(hint);
@@ -271,6 +287,7 @@ void TFormMain::CreatePopupMenu()
     m_popupMenuConfig->addAction(ui->ActionDisconnect);
     m_popupMenuConfig->addSeparator();
     ui->PanelMenu->setContextMenuPolicy(Qt::CustomContextMenu);
+    AddKeyboardContextMenu(this, ui->PanelMenu, [this] { return m_popupMenuConfig; });
     connect(ui->PanelMenu, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_popupMenuConfig->popup(ui->PanelMenu->mapToGlobal(at)); });
 }
@@ -295,7 +312,9 @@ void TFormMain::ApplyStoredLanguage()
         return;
     TTranslator* t = m_dataModule->Translator();
     t->SetLinguaCorrente(m_registry->GetIntData(LanguageValueName()));
+    m_qtTranslations.Use(t->LinguaCorrente());
     m_dataModule->ApplyLanguage();
+    DistinctMenuMnemonics(ui->MainMenu);
     if (QToolButton* b = LanguageButton(t->LinguaCorrente()))
         b->setChecked(true);
     CentreMenu();
@@ -311,8 +330,8 @@ void TFormMain::ToolButtonLingueClick(int Tag)
 
 void TFormMain::SetLabelText(QLabel* Label, const QString& Text)
 {
+    // A label is called by its text: it keeps no name of its own.
     Label->setText(Text);
-    Label->setAccessibleName(WithoutFirstAmpersand(Text));
 }
 
 void TFormMain::SetText(TTextRole Role, const QString& Object, const QString& Text)
@@ -321,6 +340,7 @@ void TFormMain::SetText(TTextRole Role, const QString& Object, const QString& Te
         setWindowTitle(Text);
         // Once per change of language: the restore entry's text is one of the later texts.
         ui->ActionRestore->setText(BackupText(m_dataModule ? m_dataModule->Translator() : nullptr, btRestoreMenu));
+        ui->ActionRecords->setText(RecordText(m_dataModule ? m_dataModule->Translator() : nullptr, rtRecordsMenu));
         UpdateSupportMenuTexts(this, m_dataModule);
         return;
     }
@@ -462,7 +482,6 @@ QFileDialog* TFormMain::MakeFileDialog(const char* Name, bool Save)
 {
     auto* d = new QFileDialog(this);
     d->setObjectName(QLatin1String(Name));
-    d->setAccessibleName(Save ? QStringLiteral("Save configuration") : QStringLiteral("Load configuration"));
     // Qt's own dialog, the same on every desktop.
     d->setOption(QFileDialog::DontUseNativeDialog);
     d->setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -507,14 +526,59 @@ void TFormMain::ActionCaricaFileExecute()
 
 bool TFormMain::SaveConfigurationFile(const QString& Path)
 {
-    return RunFileOperation([this, &Path] { return m_dataModule->SaveConfiguration(Path); });
+    const bool saved = RunFileOperation([this, &Path] { return m_dataModule->SaveConfiguration(Path); });
+    if (saved)
+        RecordEvent(int(TEventKind::Save), Path);
+    return saved;
 }
 
 bool TFormMain::LoadConfigurationFile(const QString& Path)
 {
     // With a unit connected the installer first sees what would change, and confirms.
-    return RunFileOperation(
+    const bool loaded = RunFileOperation(
         [this, &Path] { return LoadComparedConfiguration(this, *m_dataModule, Path) == TLoadOutcome::Loaded; });
+    // Only a load into a unit is an event of that unit.
+    if (loaded && LinkConnected())
+        RecordEvent(int(TEventKind::Load), Path);
+    return loaded;
+}
+
+void TFormMain::SetRecords(TWorkshopRecords* Records, const QString& RecordsError)
+{
+    m_records = Records;
+    m_recordsError = RecordsError;
+}
+
+QString TFormMain::RecordsStatusText() const
+{
+    return m_recordsPanel->text();
+}
+
+void TFormMain::RecordEvent(int Kind, const QString& File)
+{
+    if (!m_records || !m_dataModule)
+        return;
+    TRecordEvent event;
+    QString error;
+    const bool recorded = RecordUnitEvent(*m_dataModule, *m_records, TEventKind(Kind), File, &event, &error);
+    const QString text = error.isEmpty() ? QString() : RecordText(m_dataModule->Translator(), rtUnreachable, error);
+    m_recordsPanel->setText(text);
+    m_recordsPanel->setToolTip(text);
+    if (recorded && TEventKind(Kind) == TEventKind::Connect)
+        AssignConnectedVehicle(this, *m_records, event, m_dataModule->Translator());
+}
+
+void TFormMain::ActionRecordsExecute()
+{
+    if (!m_dataModule)
+        return;
+    if (!m_records) {
+        QMessageBox::critical(this, windowTitle(), RecordText(m_dataModule->Translator(), rtUnreachable, m_recordsError));
+        return;
+    }
+    TFormRecords records(*m_records, *m_dataModule, [this](const QString& File) { return LoadConfigurationFile(File); },
+                         this);
+    records.exec();
 }
 
 bool TFormMain::RunFileOperation(const std::function<bool()>& Operation)
@@ -551,6 +615,8 @@ void TFormMain::ActionConnectExecute()
     // step: the installer is told, with the window's caption.
     if (r != 1 && !LinkConnected())
         m_dataModule->ReportConnectFailure(std::int8_t(r));
+    else if (r != 1)
+        RecordEvent(int(TEventKind::Connect), QString());
 }
 
 void TFormMain::ActionDisconnectExecute()
@@ -565,7 +631,9 @@ std::unique_ptr<TAboutBox> TFormMain::CreateAboutBox()
     auto box = std::make_unique<TAboutBox>(this, m_brandingResources);
     box->setWindowTitle(windowTitle());
     box->SetProductName(windowTitle());
-    box->SetVersionText(QStringLiteral("Version: ") + QStringLiteral(" ") + ProgramFileVersion());
+    TTranslator* t = m_dataModule ? m_dataModule->Translator() : nullptr;
+    box->SetVersionText(AddedText(t, kVersionText, QStringLiteral("Version:")) + QStringLiteral("  ") + ProgramFileVersion());
+    box->SetFixedLine(AddedText(t, kAboutLine, QStringLiteral("Set-up of lambda-probe interface units")));
     return box;
 }
 
@@ -648,7 +716,9 @@ void TFormMain::closeEvent(QCloseEvent* e)
 
 void TFormMain::RestoreBackup()
 {
-    RunFileOperation([this] { return ::RestoreBackup(this, *m_dataModule) == TLoadOutcome::Loaded; });
+    if (RunFileOperation([this] { return ::RestoreBackup(this, *m_dataModule) == TLoadOutcome::Loaded; })
+        && LinkConnected())
+        RecordEvent(int(TEventKind::Load), QString());
 }
 
 QString TFormMain::BackupStatusText() const

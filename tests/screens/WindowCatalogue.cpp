@@ -10,13 +10,20 @@
 #include "FormMain.h"
 #include "FormModMappa.h"
 #include "FormOndaCostruita.h"
+#include "FormPort.h"
+#include "FormRecords.h"
 #include "FormRestore.h"
+#include "FormVehicle.h"
+#include "RecordedConfiguration.h"
+#include "WorkshopRecords.h"
 #include "FormRiferimenti.h"
 #include "FormSoftConfig.h"
+#include "FormSupportBundle.h"
 #include "SerialDataModule.h"
 #include "Translator.h"
 
 #include <QDateTime>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -96,6 +103,70 @@ std::unique_ptr<QWidget> Breakpoints(TSerialDataModule&, QWidget* Owner)
     return w;
 }
 
+std::unique_ptr<QWidget> Port(TSerialDataModule& dm, QWidget* Owner)
+{
+    TSerialPortEntry adapter;
+    adapter.Node = QStringLiteral("/dev/ttyUSB0");
+    adapter.StableName = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    adapter.Manufacturer = QStringLiteral("FTDI");
+    adapter.Product = QStringLiteral("FT232R USB UART");
+    adapter.SerialNumber = QStringLiteral("A50285BI");
+    adapter.UsbId = QStringLiteral("0403:6001");
+    adapter.Ports = {4};
+    return std::make_unique<TFormPort>(QList<TSerialPortEntry>{adapter}, QString(), dm.Translator(), Owner);
+}
+
+// Records of a few vehicles with long names, owned by the window that shows them.
+struct TSampleRecords : QObject
+{
+    explicit TSampleRecords(TSerialDataModule& dm)
+    {
+        TRecordsSettings settings;
+        settings.File = Dir.filePath(QStringLiteral("records.sqlite"));
+        Records.Open(settings);
+        for (int i = 0; i < 3; ++i) {
+            TVehicle v;
+            v.Plate = QStringLiteral("AB %1 CD").arg(123 + i);
+            v.Make = QStringLiteral("Alfa Romeo");
+            v.Model = QStringLiteral("Giulietta Sportwagon");
+            v.Customer = QStringLiteral("Autofficina Bianchi Mario & Figli");
+            Records.SaveVehicle(v);
+            for (int k = 0; k < 3; ++k) {
+                TRecordEvent e;
+                MakeRecordEvent(dm, TEventKind(1 + k), QString(), e);
+                e.Identification = QStringLiteral("00-24-19-00-00-00");
+                e.Time = QDateTime(QDate(2026, 3, 10 + k), QTime(9, 30));
+                e.VehicleUuid = v.Uuid;
+                Records.Record(e);
+            }
+        }
+    }
+    QTemporaryDir Dir;
+    TWorkshopRecords Records;
+};
+
+std::unique_ptr<QWidget> Records(TSerialDataModule& dm, QWidget* Owner)
+{
+    auto* sample = new TSampleRecords(dm);
+    auto w = std::make_unique<TFormRecords>(sample->Records, dm, [](const QString&) { return false; }, Owner);
+    sample->setParent(w.get());
+    return w;
+}
+
+std::unique_ptr<QWidget> Vehicle(TSerialDataModule& dm, QWidget* Owner)
+{
+    TVehicle v;
+    v.Plate = QStringLiteral("AB 123 CD");
+    v.Vin = QStringLiteral("ZFA19900001234567");
+    v.Make = QStringLiteral("Alfa Romeo");
+    v.Model = QStringLiteral("Giulietta Sportwagon");
+    v.Odometer = 123456;
+    auto* sample = new TSampleRecords(dm);
+    auto w = std::make_unique<TFormVehicle>(sample->Records, v, true, dm.Translator(), Owner);
+    sample->setParent(w.get());
+    return w;
+}
+
 } // namespace
 
 const std::vector<TWindowEntry>& WindowCatalogue()
@@ -118,8 +189,14 @@ const std::vector<TWindowEntry>& WindowCatalogue()
          }},
         {"Comparison", Comparison},
         {"Restore", Restore},
+        {"Records", Records},
+        {"Vehicle", Vehicle},
         {"MapValues", MapValues},
         {"Breakpoints", Breakpoints},
+        {"Port", Port},
+        {"SupportBundle", [](TSerialDataModule& dm, QWidget* Owner) -> std::unique_ptr<QWidget> {
+             return std::make_unique<TFormSupportBundle>(dm.Translator(), Owner);
+         }},
     };
     return windows;
 }

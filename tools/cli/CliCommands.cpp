@@ -10,6 +10,8 @@
 #include "QorConnection.h"
 #include "QorNumber.h"
 #include "QorPacketData.h"
+#include "ProgramTexts.h"
+#include "RecordUnitEvent.h"
 #include "RegularFileReader.h"
 #include "SerialDataModule.h"
 #include "SerialPortList.h"
@@ -20,6 +22,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <array>
@@ -35,12 +39,88 @@ void Print(std::FILE* Out, const QString& Line)
     std::fprintf(Out, "%s\n", Line.toLocal8Bit().constData());
 }
 
+bool IsStandardStream(const QString& File)
+{
+    return File == QLatin1String("-");
+}
+
+// A file the command writes: "-" is a file in a folder of its own, copied to standard output
+// once the command has written it whole, so that the output is the file or nothing.
+class TOutputFile
+{
+public:
+    explicit TOutputFile(const QString& File)
+        : m_file(IsStandardStream(File) ? m_folder.filePath(QStringLiteral("standard-output")) : File),
+          m_stream(IsStandardStream(File))
+    {
+    }
+    QString Path() const { return m_file; }
+    // Copies the written file to Out; true at once for an ordinary file.
+    bool Finish(std::FILE* Out) const
+    {
+        if (!m_stream)
+            return true;
+        QFile written(m_file);
+        if (!written.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray bytes = written.readAll();
+        return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), Out) == size_t(bytes.size())
+               && std::fflush(Out) == 0;
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_file;
+    bool m_stream;
+};
+
 } // namespace
+
+bool TCliCommands::InputExists(const QString& File)
+{
+    if (IsStandardStream(File) || QFileInfo::exists(File))
+        return true;
+    Error(CliText(m_dm.Translator(), clNotFound).replace(QStringLiteral("%s"), File));
+    return false;
+}
+
+bool TCliCommands::ReadInput(const QString& File, QByteArray& Bytes)
+{
+    if (!InputExists(File))
+        return false;
+    QString reason;
+    if (!IsStandardStream(File)) {
+        if (ReadRegularFile(File, CONFIG_FILE_MAX_SIZE, Bytes, &reason))
+            return true;
+        Error(m_dm.Translator()->GetString(tiProtectionError, 0), File + QStringLiteral(": ") + reason);
+        return false;
+    }
+    QFile in;
+    if (in.open(stdin, QIODevice::ReadOnly)) {
+        Bytes = in.read(CONFIG_FILE_MAX_SIZE + 1);
+        if (Bytes.size() <= CONFIG_FILE_MAX_SIZE && in.error() == QFileDevice::NoError)
+            return true;
+        reason = Bytes.size() > CONFIG_FILE_MAX_SIZE ? QStringLiteral("larger than %1 bytes").arg(CONFIG_FILE_MAX_SIZE)
+                                                     : in.errorString();
+    } else {
+        reason = in.errorString();
+    }
+    Error(m_dm.Translator()->GetString(tiProtectionError, 0), CliText(m_dm.Translator(), clStandardInput)
+                                                                  + QStringLiteral(": ") + reason);
+    return false;
+}
 
 void TCliCommands::Error(const QString& Text, const QString& Details)
 {
     if (TMessageSink* sink = m_dm.MessageSink())
         sink->ShowError(m_dm.Translator()->GetString(tiFileError, 0), Text, Details);
+}
+
+void TCliCommands::Record(int Kind, const QString& File)
+{
+    QString error;
+    if (m_records && !RecordUnitEvent(m_dm, *m_records, TEventKind(Kind), File, nullptr, &error) && !error.isEmpty())
+        Print(stderr, QStringLiteral("corvina-cli: ") + RecordText(m_dm.Translator(), rtUnreachable, error));
 }
 
 void TCliCommands::WorkOffline()
@@ -52,10 +132,12 @@ void TCliCommands::WorkOffline()
 
 int TCliCommands::Decrypt(const QString& File)
 {
-    QByteArray text;
+    QByteArray bytes, text;
     QString reason;
-    if (!DecryptConfigText(File, text, &reason)) {
-        Error(m_dm.Translator()->GetString(tiProtectionError, 0), File + QStringLiteral(": ") + reason);
+    if (!ReadInput(File, bytes))
+        return EXIT_FAILED;
+    if (!ReadConfigContainer(bytes, text, &reason)) {
+        Error(m_dm.Translator()->GetString(tiProtectionError, 0), DisplayName(File) + QStringLiteral(": ") + reason);
         return EXIT_FAILED;
     }
     std::fwrite(text.constData(), 1, size_t(text.size()), m_out);
@@ -67,22 +149,44 @@ int TCliCommands::Encrypt(const QString& Ini, const QString& File)
 {
     QByteArray text;
     QString reason;
-    if (!ReadRegularFile(Ini, CONFIG_FILE_MAX_SIZE, text, &reason)) {
-        Error(m_dm.Translator()->GetString(tiProtectionError, 0), Ini + QStringLiteral(": ") + reason);
+    if (!ReadInput(Ini, text))
+        return EXIT_FAILED;
+    const TOutputFile out(File);
+    if (!WriteConfigFile(out.Path(), text, &reason)) {
+        Error(m_dm.Translator()->GetString(tiProtectionError, 0), DisplayName(File) + QStringLiteral(": ") + reason);
         return EXIT_FAILED;
     }
-    if (!WriteConfigFile(File, text, &reason)) {
-        Error(m_dm.Translator()->GetString(tiProtectionError, 0), File + QStringLiteral(": ") + reason);
-        return EXIT_FAILED;
-    }
-    return EXIT_OK;
+    return out.Finish(m_out) ? EXIT_OK : EXIT_FAILED;
 }
 
 int TCliCommands::Defaults(const QString& File)
 {
     WorkOffline();
     m_dm.ResetAllToDefault();
-    return m_dm.SaveConfiguration(File) ? EXIT_OK : EXIT_FAILED;
+    const TOutputFile out(File);
+    return m_dm.SaveConfiguration(out.Path()) && out.Finish(m_out) ? EXIT_OK : EXIT_FAILED;
+}
+
+QString TCliCommands::DisplayName(const QString& File)
+{
+    return IsStandardStream(File) ? CliText(m_dm.Translator(), clStandardInput) : File;
+}
+
+bool TCliCommands::LoadInput(const QString& File)
+{
+    if (!IsStandardStream(File))
+        return InputExists(File) && m_dm.LoadConfiguration(File);
+    QByteArray bytes, text;
+    QString reason;
+    if (!ReadInput(File, bytes))
+        return false;
+    if (!ReadConfigContainer(bytes, text, &reason)) {
+        if (TMessageSink* sink = m_dm.MessageSink())
+            sink->ShowError(m_dm.Translator()->GetString(tiFileError, 0), m_dm.Translator()->GetString(tiProtectionError, 0),
+                            DisplayName(File) + QStringLiteral(": ") + reason);
+        return false;
+    }
+    return m_dm.LoadConfigurationText(text, DisplayName(File));
 }
 
 int TCliCommands::Show(const QString& File)
@@ -90,7 +194,7 @@ int TCliCommands::Show(const QString& File)
     WorkOffline();
     m_dm.ResetAllToDefault();
     // A refused file changes nothing: there is nothing of it to show.
-    if (!m_dm.LoadConfiguration(File))
+    if (!LoadInput(File))
         return EXIT_FAILED;
     for (QObject* c : m_dm.Components())
         if (auto* number = qobject_cast<TQorNumber*>(c))
@@ -108,6 +212,8 @@ bool TCliCommands::Connect(int Port)
         const QString backup = m_dm.UnitBackup()->Status();
         if (m_dm.UnitBackup()->Failed())
             Print(stderr, QStringLiteral("corvina-cli: ") + backup);
+        if (r != 1)
+            Record(int(TEventKind::Connect), QString());
         return true;
     }
     m_dm.ReportConnectFailure(r);
@@ -124,16 +230,24 @@ int TCliCommands::Read(int Port, const QString& File)
         m_dm.CloseLink(false);
         return EXIT_FAILED;
     }
-    const bool ok = m_dm.SaveConfiguration(File);
+    const TOutputFile out(File);
+    const bool ok = m_dm.SaveConfiguration(out.Path());
+    if (ok)
+        Record(int(TEventKind::Save), File);
     m_dm.CloseLink(false);
-    return ok ? EXIT_OK : EXIT_FAILED;
+    return ok && out.Finish(m_out) ? EXIT_OK : EXIT_FAILED;
 }
 
 int TCliCommands::Write(int Port, const QString& File)
 {
+    // The file first: a missing one needs no unit to be told.
+    if (!InputExists(File))
+        return EXIT_FAILED;
     if (!Connect(Port))
         return EXIT_FAILED;
-    const bool ok = m_dm.LoadConfiguration(File);
+    const bool ok = LoadInput(File);
+    if (ok)
+        Record(int(TEventKind::Load), File);
     m_dm.CloseLink(false);
     return ok ? EXIT_OK : EXIT_FAILED;
 }
@@ -167,8 +281,12 @@ int TCliCommands::Live(int Port, const TLiveOptions& Options)
     if (!Connect(Port))
         return EXIT_FAILED;
     const QList<TLiveChannel> channels = LiveChannels(m_dm);
-    if (Options.Csv)
-        Print(m_out, TLiveCsvWriter::HeaderRow(channels));
+    const TCsvFormat format =
+        Options.Separator.isNull() ? TCsvFormat::ForLocale() : TCsvFormat::WithSeparator(Options.Separator);
+    if (Options.Csv) {
+        std::fwrite(TLiveCsvWriter::ByteOrderMark.constData(), 1, size_t(TLiveCsvWriter::ByteOrderMark.size()), m_out);
+        Print(m_out, TLiveCsvWriter::HeaderRow(channels, format, Options.RawNames ? nullptr : m_dm.Translator()));
+    }
     int status = EXIT_OK;
     QElapsedTimer clock;
     clock.start();
@@ -186,7 +304,7 @@ int TCliCommands::Live(int Port, const TLiveOptions& Options)
         }
         const QVector<double> values = LiveValuesNow(channels);
         if (Options.Csv) {
-            Print(m_out, TLiveCsvWriter::DataRow(QDateTime::currentDateTime(), values));
+            Print(m_out, TLiveCsvWriter::DataRow(QDateTime::currentDateTime(), values, format));
         } else {
             for (int c = 0; c < channels.size(); ++c)
                 Print(m_out, channels[c].Name + QLatin1Char('=') + FloatToStr(values[c]));
@@ -200,15 +318,31 @@ int TCliCommands::Live(int Port, const TLiveOptions& Options)
 
 int TCliCommands::Diff(int Port, const QStringList& Files)
 {
+    // The comparison reads files by name: standard input goes into a file of its own first.
+    QStringList files = Files;
+    QTemporaryDir folder;
+    for (QString& f : files) {
+        if (!InputExists(f))
+            return EXIT_TROUBLE;
+        if (IsStandardStream(f)) {
+            QByteArray bytes;
+            if (!ReadInput(f, bytes))
+                return EXIT_TROUBLE;
+            f = folder.filePath(QStringLiteral("standard-input"));
+            QFile copy(f);
+            if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size())
+                return EXIT_TROUBLE;
+        }
+    }
     TConfigurationDiff diff;
-    if (Files.size() == 1) {
+    if (files.size() == 1) {
         if (!Connect(Port))
             return EXIT_TROUBLE;
-        diff = CompareWithFile(m_dm, Files[0]);
+        diff = CompareWithFile(m_dm, files[0]);
         m_dm.CloseLink(false);
     } else {
         WorkOffline();
-        diff = CompareFiles(m_dm, Files[0], Files[1]);
+        diff = CompareFiles(m_dm, files[0], files[1]);
     }
     if (!diff.Ok) {
         if (TMessageSink* sink = m_dm.MessageSink())

@@ -1,20 +1,25 @@
 #pragma once
 // The commands of corvina-cli on one data module. Each returns the exit status:
-// 0 success, 1 the operation failed (its message is on standard error).
+// 0 success, 1 the operation failed (its message is on standard error). A file argument "-"
+// is standard input for a file the command reads, standard output for one it writes.
 
 #include <QString>
 #include <QStringList>
 #include <cstdio>
 
 class TSerialDataModule;
+class TWorkshopRecords;
 
 // How `live` runs: packets until Count is reached (0: no count) or DurationMs has passed
-// (0: no duration), as name=value lines or as CSV rows.
+// (0: no duration), as name=value lines or as CSV rows (Separator: null for the locale's
+// choice; RawNames: the catalogue's names as column titles).
 struct TLiveOptions
 {
     int Count = 0;
     qint64 DurationMs = 0;
     bool Csv = false;
+    QChar Separator;
+    bool RawNames = false;
 };
 
 constexpr int EXIT_OK = 0;
@@ -44,15 +49,29 @@ public:
     int Diff(int Port, const QStringList& Files);
     // The unit backups, newest first: date, unit identification, file.
     int Backups();
+    // Where connects, saves and loads into the unit are recorded (none: not recorded).
+    void SetRecords(TWorkshopRecords* Records) { m_records = Records; }
     // The serial ports the communication library offers, one per line.
     int Ports();
 
 private:
+    // The bytes of a file the command reads ("-": all of standard input, up to the size of
+    // the largest configuration file); false, told on standard error, when it cannot be read.
+    bool ReadInput(const QString& File, QByteArray& Bytes);
+    // False, told as "FILE: not found", when a file to read is missing.
+    bool InputExists(const QString& File);
+    // Loads a configuration file, or standard input, into the items.
+    bool LoadInput(const QString& File);
+    // How messages name a file argument.
+    QString DisplayName(const QString& File);
     void WorkOffline();
     bool Connect(int Port);
     bool ReadLivePacket();
     void Error(const QString& Text, const QString& Details = QString());
+    // A failure to record is told and changes nothing else.
+    void Record(int Kind, const QString& File);
 
     TSerialDataModule& m_dm;
     std::FILE* m_out;
+    TWorkshopRecords* m_records = nullptr;
 };
