@@ -17,7 +17,6 @@
 #include "ConnectionStateText.h"
 #include "FormRecords.h"
 #include "FormVehicle.h"
-#include "ProgramTexts.h"
 #include "RecordUnitEvent.h"
 #include "UnitBackup.h"
 

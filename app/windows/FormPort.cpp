@@ -3,7 +3,6 @@
 #include "ui_FormPort.h"
 
 #include "ProgramTexts.h"
-#include "ProgramTexts.h"
 
 #include <QPushButton>
 #include <QTableWidgetItem>

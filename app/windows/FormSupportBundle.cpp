@@ -3,7 +3,6 @@
 #include "ui_FormSupportBundle.h"
 
 #include "ProgramTexts.h"
-#include "ProgramTexts.h"
 
 #include <QFileDialog>
 #include <QPushButton>

@@ -10,7 +10,6 @@
 #include "QorConnection.h"
 #include "QorNumber.h"
 #include "QorPacketData.h"
-#include "ProgramTexts.h"
 #include "RecordUnitEvent.h"
 #include "RegularFileReader.h"
 #include "SerialDataModule.h"
