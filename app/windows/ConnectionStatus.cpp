@@ -3,6 +3,7 @@
 #include "ConnectionStateText.h"
 #include "DesignFont.h"
 #include "PortStatusText.h"
+#include "TextContrast.h"
 #include "SerialDataModule.h"
 
 #include <QLabel>
@@ -16,9 +17,7 @@ constexpr int kStatePanelWidth = 500;
 // A label is named by its text.
 void SetPanelText(QLabel* Panel, const QString& Text, const QColor& Colour)
 {
-    QPalette p = Panel->palette();
-    p.setColor(QPalette::WindowText, Colour);
-    Panel->setPalette(p);
+    SetReadableTextColour(Panel, Colour);
     Panel->setText(Text);
     QString name = Text;
     if (const qsizetype at = name.indexOf(QLatin1Char('&')); at >= 0)

@@ -1,6 +1,7 @@
 #include "FormMain.h"
 #include "ConnectionStatus.h"
 #include "WindowKeys.h"
+#include "TextContrast.h"
 #include "KeyboardMenu.h"
 #include "SupportMenus.h"
 #include "ui_FormMain.h"
@@ -64,13 +65,6 @@ const QColor kDesktopBackground(0x3A, 0x6E, 0xA5);
 const QColor kSelectedEntry(Qt::yellow);
 
 
-void SetTextColour(QWidget* w, const QColor& c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    w->setPalette(p);
-}
-
 QString WithoutFirstAmpersand(QString Text)
 {
     const int at = Text.indexOf(QLatin1Char('&'));
@@ -98,20 +92,22 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
     // A failed backup of the unit is told here, never in a message box.
     m_backupPanel = new QLabel(this);
     m_backupPanel->setObjectName(QStringLiteral("StatusPanelBackup"));
-    m_backupPanel->setStyleSheet(QStringLiteral("color: red; font: bold 12px Arial;"));
+    m_backupPanel->setStyleSheet(QStringLiteral("font: bold 12px Arial;"));
+    SetReadableTextColour(m_backupPanel, Qt::red);
     ui->LMDStatusBarMain->addWidget(m_backupPanel);
     // Likewise a change the workshop's records could not take.
     m_recordsPanel = new QLabel(this);
     m_recordsPanel->setObjectName(QStringLiteral("StatusPanelRecords"));
-    m_recordsPanel->setStyleSheet(QStringLiteral("color: red; font: bold 12px Arial;"));
+    m_recordsPanel->setStyleSheet(QStringLiteral("font: bold 12px Arial;"));
+    SetReadableTextColour(m_recordsPanel, Qt::red);
     ui->LMDStatusBarMain->addWidget(m_recordsPanel);
     if (m_dataModule)
         connect(m_dataModule->UnitBackup(), &TUnitBackup::StatusChanged, this, [this](const QString& Text) {
             m_backupPanel->setText(Text);
             // Red for a failure; "unchanged since" is news, not trouble.
-            m_backupPanel->setStyleSheet(m_dataModule->UnitBackup()->Failed()
-                                             ? QStringLiteral("color: red; font: bold 12px Arial;")
-                                             : QStringLiteral("font: 12px Arial;"));
+            const bool failed = m_dataModule->UnitBackup()->Failed();
+            m_backupPanel->setStyleSheet(failed ? QStringLiteral("font: bold 12px Arial;") : QStringLiteral("font: 12px Arial;"));
+            SetReadableTextColour(m_backupPanel, failed ? QColor(Qt::red) : palette().color(QPalette::WindowText));
             m_backupPanel->setToolTip(Text);
         });
 
@@ -194,7 +190,7 @@ void TFormMain::SetDesignLook()
 
     ui->PanelMenu->setFont(DesignFont("Tahoma", 32, true));
     ui->LabelMenu->setFont(DesignFont("Bookman Old Style", 27, true, true));
-    SetTextColour(ui->LabelMenu, Qt::red);
+    SetReadableTextColour(ui->LabelMenu, Qt::red);
     ui->LabelMenu->setMouseTracking(false);
 }
 
@@ -387,7 +383,13 @@ void TFormMain::ShowEntry(int Position, bool Selected)
     QFont f = e->font();
     f.setUnderline(Selected);
     e->setFont(f);
-    SetTextColour(e, Selected ? kSelectedEntry : kDesktopBackground);
+    // The selected entry's yellow stands on the desktop blue, which it reads on (the menu's
+    // own light or dark ground would not carry it).
+    QPalette ground = e->palette();
+    ground.setColor(QPalette::Window, kDesktopBackground);
+    e->setPalette(ground);
+    e->setAutoFillBackground(Selected);
+    SetReadableTextColour(e, Selected ? kSelectedEntry : kDesktopBackground);
 }
 
 void TFormMain::SelectEntry(int Position)
