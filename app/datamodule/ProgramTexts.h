@@ -43,6 +43,7 @@ enum TTextIndex : int {
     tiWavesBeforeDisconnected = 101,
     tiDisconnectedDuration = 102,
     tiWaveDialogCaption = 103,
+    tiParameterStep = 242,         // "Parameter %1 of %2", the wait dialog's step line
     tiSoftwareConfiguration = 107, // "Software Configuration Menu"
 };
 

@@ -40,6 +40,7 @@ class TConfigWindowRules;
 class TLanguageTarget;
 class TUnitBackup;
 class TUnitSession;
+class TLinkWorker;
 struct TComponentDescription;
 
 class TSerialDataModule : public TComponent
@@ -99,6 +100,9 @@ public:
     void CloseLink(bool RefresherEnabled);
     void LoadAllFromUnit();
     void ActivateLiveValues();
+    // Runs the link work of the long operations off the UI thread, one at a time (also for
+    // the windows' own link operations).
+    TLinkWorker* LinkWorker() const { return m_linkWorker; }
     bool StopRefresher();
     void ResetAllToDefault();
     void ClearLiveValues();
@@ -211,6 +215,11 @@ signals:
     void LanguageApplied();
 
 private:
+    // The wait dialog's gauge and step line for parameter Done of Count being read.
+    void ShowReadStep(int Done, int Count);
+    // What the connect's read gave, into the items (on the UI thread).
+    void ApplyReadImage(const TParameterSet& Image, const QStringList& Unread);
+
     bool CreateComponents(const QList<TComponentDescription>& Description);
     QObject* CreateComponent(const TComponentDescription& d, QString& Error);
     bool ApplyProperty(QObject* c, const QString& Name, const QString& Value, QString& Error);
@@ -242,6 +251,7 @@ private:
     TDataModuleRules m_rules{*this};
     bool m_bindsRules = false;
     std::unique_ptr<TUnitSession> m_session;
+    TLinkWorker* m_linkWorker = nullptr; // child: one link operation at a time
 
     std::array<std::uint8_t, 6> m_identification{};
     QString m_cachedTexts[ctCachedTextCount];

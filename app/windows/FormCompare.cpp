@@ -50,6 +50,19 @@ TFormCompare::TFormCompare(const TConfigurationDiff& Diff, TTranslator* Translat
 
 TFormCompare::~TFormCompare() = default;
 
+void TFormCompare::SetChoice(const QString& Summary, const QString& SecondColumn, const QString& Accept,
+                             const QString& Reject)
+{
+    ui->LabelDifferences->setWordWrap(true);
+    ui->LabelDifferences->setText(Summary);
+    ui->LabelDifferences->setAccessibleName(Summary);
+    ui->TableDifferences->horizontalHeaderItem(2)->setText(SecondColumn);
+    ui->ButtonLoad->setText(Accept);
+    ui->ButtonLoad->setAccessibleName(Accept);
+    ui->ButtonCancel->setText(Reject);
+    ui->ButtonCancel->setAccessibleName(Reject);
+}
+
 int TFormCompare::RowCount() const
 {
     return ui->TableDifferences->rowCount();

@@ -4,6 +4,8 @@
 #include "TextContrast.h"
 #include "KeyboardMenu.h"
 #include "SupportMenus.h"
+#include "UnitLostWatch.h"
+#include "UnitReconnect.h"
 #include "ui_FormMain.h"
 
 #include "AboutBox.h"
@@ -611,6 +613,11 @@ void TFormMain::ActionConnectExecute()
 {
     if (!m_dataModule)
         return;
+    // A lost unit is being looked for: look at once rather than start a connect of its own.
+    if (auto* watch = findChild<TUnitLostWatch*>(); watch && watch->Reconnect()->Waiting()) {
+        watch->Reconnect()->TryNow();
+        return;
+    }
     const int r = m_dataModule->ConnectUnit(kConnectPort, 0);
     // Not compatible, no answer, and also no usable communication library or a refused final
     // step: the installer is told, with the window's caption.

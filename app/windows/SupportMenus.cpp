@@ -9,6 +9,7 @@
 #include "SerialPortList.h"
 #include "SupportBundle.h"
 #include "ProgramTexts.h"
+#include "UnitLostWatch.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -118,6 +119,8 @@ void AddSupportMenus(QMainWindow* Window, TSerialDataModule* Module)
 
     ApplyPortChoice(Module->QorConnection());
     UpdateSupportMenuTexts(Window, Module);
+    auto* watch = new TUnitLostWatch(Window, *Module);
+    watch->setObjectName(QStringLiteral("UnitLostWatch"));
 }
 
 void UpdateSupportMenuTexts(QMainWindow* Window, TSerialDataModule* Module)

@@ -525,8 +525,8 @@ TEST_F(CliUnitTest, ReadThatMissesParametersSavesNothing)
     struct TCase { const char* Name; QStringList Commands; const char* Named; };
     const TCase cases[] = {
         // every attempt of the read of TEMPO_SOVRAPPOSIZIONE corrupted (answers 1 and 2:
-        // identification and open; the read-all reads 163, 164, 163, then 216)
-        {"corrupted", {"corrupt 6", "corrupt 7", "corrupt 8"},
+        // identification and open; the read-all reads each byte once: 163, 164, then 216)
+        {"corrupted", {"corrupt 5", "corrupt 6", "corrupt 7"},
          "It was impossible to read the following data from the ECU:\nTEMPO_SOVRAPPOSIZIONE\n"},
         {"outside the table", {"poke 164 3"},
          "The ECU holds values the program cannot show for the following data:\nTipoSensore\n"},
