@@ -2,7 +2,7 @@
 
 #include "FormCompare.h"
 #include "SerialDataModule.h"
-#include "SupportTexts.h"
+#include "ProgramTexts.h"
 #include "Translator.h"
 #include "UnitReconnect.h"
 
