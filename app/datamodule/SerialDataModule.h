@@ -103,7 +103,6 @@ public:
     // Runs the link work of the long operations off the UI thread, one at a time (also for
     // the windows' own link operations).
     TLinkWorker* LinkWorker() const { return m_linkWorker; }
-    TUnitSession* Session() const { return m_session.get(); }
     bool StopRefresher();
     void ResetAllToDefault();
     void ClearLiveValues();

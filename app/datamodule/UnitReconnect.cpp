@@ -137,7 +137,7 @@ void TUnitReconnect::ConnectAndCompare(const std::array<std::uint8_t, 6>& Expect
     // now, read off the UI thread without touching an item, bit by bit over what a load
     // writes.
     m_program = m_module.Parameters();
-    TUnitSession* session = m_module.Session();
+    TUnitSession* session = &m_module.Session();
     std::array<std::uint8_t, 6> record{};
     bool connected = false;
     TParameterSet image;
