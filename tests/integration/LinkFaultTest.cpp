@@ -311,7 +311,8 @@ TEST_F(ReadAllFaultTest, UnitLostDuringTheReadAllFailsEveryLaterRead)
     // (A byte shared with a parameter read before holds the unit's value: it is read once.)
     bool lost = false;
     QSet<int> readBytes;
-    for (const TParameter& p : dm->Parameters().Parameters()) {
+    const TParameterSet parameters = dm->Parameters();  // the loop reads into it: keep it alive
+    for (const TParameter& p : parameters.Parameters()) {
         lost = lost || p.Name == unread.first();
         const bool readBefore = p.ByAddress && readBytes.contains(p.Address);
         EXPECT_EQ(unread.contains(p.Name), lost && !readBefore) << p.Name.toStdString();
