@@ -9,6 +9,7 @@
 #include "LittleEndian.h"
 #include "MemIniData.h"
 #include "MessageSink.h"
+#include "OutcomeTexts.h"
 #include "QorConnection.h"
 #include "QorNumber.h"
 #include "QorPacketData.h"
@@ -299,7 +300,7 @@ bool TSerialDataModule::SaveConfiguration(const QString& Path)
     const QByteArray text = ConfigurationText(&failed);
     const bool written = WriteConfigFile(Path, text, &reason);
     if (!written)
-        ShowError(Text(tiFileError), Text(tiProtectionError), FileDetails(Path, reason));
+        ShowError(Text(tiFileError), OutcomeText(m_translator, otFileNotWritten), FileDetails(Path, reason));
 
     CloseWaitDialog();
     SetBusyCursor(false);
@@ -314,8 +315,9 @@ bool TSerialDataModule::LoadConfiguration(const QString& Path)
 {
     QByteArray text;
     QString reason;
-    if (!DecryptConfigText(Path, text, &reason)) {
-        ShowError(Text(tiFileError), Text(tiProtectionError), FileDetails(Path, reason));
+    TConfigFileFault fault = TConfigFileFault::None;
+    if (!DecryptConfigText(Path, text, &reason, &fault)) {
+        ShowError(Text(tiFileError), FileFaultText(m_translator, fault), FileDetails(Path, reason));
         return false;
     }
     return LoadConfigurationText(text, Path);

@@ -1,6 +1,8 @@
 #include "QorNumber.h"
 
 #include "CustomIniFile.h"
+#include "FileValueCheck.h"
+#include "NumberText.h"
 #include "NumericConversions.h"
 #include "ISerialLink.h"
 #include "QorConnection.h"
@@ -276,12 +278,46 @@ bool TQorNumber::WriteToFile(TCustomIniFile* File)
     if (FStoreUserValue) {
         // A value without a user value (a byte outside the table) could not be loaded back:
         // it is not saved.
-        const double user = ConvertValueToUser(FValue);
+        const double user = FileUserValue();
         if (IsConversionError(user))
             return false;
         return File->WriteFloat(FFileSection, FileKey(), user);
     }
     return File->WriteInteger(FFileSection, FileKey(), FValue);
+}
+
+bool TQorNumber::LoadsBack(double User)
+{
+    double read = 0.0;
+    if (!TryFileStrToFloat(FloatToStr(User), read))
+        return false;
+    const bool limitsOff = FDisableLimits;
+    FDisableLimits = true; // as a load writes it
+    const int raw = ConvertValueToEcu(read, nullptr);
+    FDisableLimits = limitsOff;
+    return !IsConversionError(raw) && RawFitsDatum(*this, raw) && (raw & FDataMask) == (FValue & FDataMask);
+}
+
+double TQorNumber::FileUserValue()
+{
+    const double shown = ConvertValueToUser(FValue);
+    if (IsConversionError(shown) || LoadsBack(shown))
+        return shown;
+    // Rounded to its precision the value would load as another raw value (a step of the
+    // precision is wider than a step of the raw value there): the value to as many digits as
+    // it takes to load back, unrounded.
+    const double precision = FPrecision;
+    FPrecision = 0.0;
+    const double exact = ConvertValueToUser(FValue);
+    FPrecision = precision;
+    if (IsConversionError(exact))
+        return shown;
+    for (int digits = 1; digits <= 15; ++digits) {
+        const double v = QString::number(exact, 'g', digits).toDouble();
+        if (LoadsBack(v))
+            return v;
+    }
+    return shown; // no text gives this raw value back (a second form of the same number)
 }
 
 bool TQorNumber::ReadFromFile(TCustomIniFile* File)

@@ -116,7 +116,7 @@ TEST_F(BackupUnitTest, ConnectLeavesABackupOfWhatTheUnitHolds)
     ASSERT_TRUE(DecryptConfigText(Path("saved.qor"), saved));
     ASSERT_TRUE(DecryptConfigText(backup, backed));
     EXPECT_EQ(backed, saved);
-    EXPECT_TRUE(backed.contains("\r\nGIRI CUTOFF=2300\r\n"));
+    EXPECT_TRUE(backed.contains("\r\nGIRI CUTOFF=2250\r\n"));
 
     // Connecting again makes another backup, even within the same second.
     dm->CloseLink(false);

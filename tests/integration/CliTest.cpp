@@ -47,9 +47,11 @@ protected:
     void ForgetLanguage() { QFile::remove(dir.filePath("config/qor srl/ZTD305.conf")); }
 
     // Runs the tool with a home of its own and the given locale.
-    TRun Run(const QStringList& args, const QString& locale = QStringLiteral("C"))
+    TRun Run(const QStringList& args, const QString& locale = QStringLiteral("C"), const QString& out = QString())
     {
         QProcess p;
+        if (!out.isEmpty())
+            p.setStandardOutputFile(out);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", dir.path());
         env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
@@ -122,11 +124,11 @@ TEST_F(CliTest, DefaultsDecryptAndEncrypt)
 
     const TRun missing = Run({"encrypt", Path("none.ini"), Path("x.qor")});
     EXPECT_EQ(missing.Exit, 1);
-    EXPECT_TRUE(missing.Err.contains("Protection Error !"));
+    EXPECT_TRUE(missing.Err.contains("The file could not be read."));
     const TRun garbage = Run({"decrypt", Path("in.ini")});
     EXPECT_EQ(garbage.Exit, 1);
     EXPECT_TRUE(garbage.Out.isEmpty());
-    EXPECT_TRUE(garbage.Err.contains("Protection Error !\n" + QFile::encodeName(Path("in.ini")) + ": not a configuration file"))
+    EXPECT_TRUE(garbage.Err.contains("This is not a configuration file.\n" + QFile::encodeName(Path("in.ini")) + ": not a configuration file"))
         << garbage.Err.constData();
 }
 
@@ -155,22 +157,30 @@ TEST_F(CliTest, ShowPrintsEveryParameter)
 
     const TRun none = Run({"show", Path("missing.qor")});
     EXPECT_EQ(none.Exit, 1);
-    EXPECT_TRUE(none.Err.contains("File Error: Protection Error !\n" + QFile::encodeName(Path("missing.qor"))
+    EXPECT_TRUE(none.Err.contains("File Error: The file could not be read.\n" + QFile::encodeName(Path("missing.qor"))
                                   + ": No such file or directory"))
         << none.Err.constData();
     EXPECT_TRUE(none.Out.isEmpty());
 }
 
-TEST_F(CliTest, NumbersFollowTheLocale)
+// Numbers are written with the locale's separator and read with either: a file moves between
+// an Italian and an English workshop PC.
+TEST_F(CliTest, NumbersAreWrittenInTheLocaleAndReadInAny)
 {
-    ASSERT_EQ(Run({"defaults", Path("de.qor")}, "de_DE.UTF-8").Exit, 0);
-    EXPECT_TRUE(Plain(Path("de.qor")).contains("\r\nTEMPO DI SOVRAPPOSIZIONE=0,4\r\n"));
-    const TRun de = Run({"show", Path("de.qor")}, "de_DE.UTF-8");
-    EXPECT_EQ(de.Exit, 0);
-    EXPECT_TRUE(de.Out.contains("\nTEMPO_SOVRAPPOSIZIONE\t0,4\t101\n"));
-    const TRun c = Run({"show", Path("de.qor")});
-    EXPECT_EQ(c.Exit, 1);
-    EXPECT_TRUE(c.Err.contains("It's impossible to read TEMPO_SOVRAPPOSIZIONE"));
+    ASSERT_EQ(Run({"defaults", Path("it.qor")}, "it_IT.UTF-8").Exit, 0);
+    EXPECT_TRUE(Plain(Path("it.qor")).contains("\r\nTEMPO DI SOVRAPPOSIZIONE=0,4\r\n"));
+    ASSERT_EQ(Run({"defaults", Path("en.qor")}, "en_GB.UTF-8").Exit, 0);
+    EXPECT_TRUE(Plain(Path("en.qor")).contains("\r\nTEMPO DI SOVRAPPOSIZIONE=0.4\r\n"));
+
+    const TRun it = Run({"show", Path("en.qor")}, "it_IT.UTF-8");
+    EXPECT_EQ(it.Exit, 0) << it.Err.toStdString();
+    EXPECT_TRUE(it.Out.contains("\nTEMPO_SOVRAPPOSIZIONE\t0,4\t101\n"));
+    const TRun en = Run({"show", Path("it.qor")}, "en_GB.UTF-8");
+    EXPECT_EQ(en.Exit, 0) << en.Err.toStdString();
+    EXPECT_TRUE(en.Out.contains("\nTEMPO_SOVRAPPOSIZIONE\t0.4\t101\n"));
+    // The same raw values whichever PC wrote the file.
+    EXPECT_EQ(Run({"show", Path("it.qor")}).Out, Run({"show", Path("en.qor")}).Out);
+    EXPECT_EQ(Run({"diff", Path("it.qor"), Path("en.qor")}).Exit, 0);
 }
 
 class CliUnitTest : public CliTest
@@ -189,9 +199,11 @@ TEST_F(CliUnitTest, ReadWriteAndLiveAgainstTheUnit)
     ASSERT_TRUE(unit.Poke(204, 52));
     ASSERT_EQ(Run({"read", Path("unit.qor")}).Exit, 0);
     QByteArray text = Plain(Path("unit.qor"));
-    EXPECT_TRUE(text.contains("\r\nGIRI CUTOFF=2300\r\n")); // 117000 / 52 = 2250, to the hundred
+    // 117000 / 52 = 2250: shown to the hundred (2300), which would load as 51; the file keeps
+    // what loads back as 52.
+    EXPECT_TRUE(text.contains("\r\nGIRI CUTOFF=2250\r\n"));
 
-    text.replace("\r\nGIRI CUTOFF=2300\r\n", "\r\nGIRI CUTOFF=2000\r\n");
+    text.replace("\r\nGIRI CUTOFF=2250\r\n", "\r\nGIRI CUTOFF=2000\r\n");
     text.replace("\r\nTEMPO DI SOVRAPPOSIZIONE=0.4\r\n", "\r\nTEMPO DI SOVRAPPOSIZIONE=0.8\r\n");
     WriteFile(Path("edit.ini"), text);
     ASSERT_EQ(Run({"encrypt", Path("edit.ini"), Path("edit.qor")}).Exit, 0);
@@ -460,7 +472,7 @@ TEST_F(CliUnitTest, ConnectingCommandsLeaveBackupsAndDiffComparesWithTheUnit)
     EXPECT_TRUE(same.Out.isEmpty());
 
     QByteArray text = Plain(Path("unit.qor"));
-    text.replace("\r\nGIRI CUTOFF=2300\r\n", "\r\nGIRI CUTOFF=2000\r\n");
+    text.replace("\r\nGIRI CUTOFF=2250\r\n", "\r\nGIRI CUTOFF=2000\r\n");
     WriteFile(Path("edit.ini"), text);
     ASSERT_EQ(Run({"encrypt", Path("edit.ini"), Path("edit.qor")}).Exit, 0);
     const TRun differ = Run({"diff", Path("edit.qor")});
@@ -476,6 +488,53 @@ TEST_F(CliUnitTest, ConnectingCommandsLeaveBackupsAndDiffComparesWithTheUnit)
     const TRun trouble = Run({"diff", Path("unit.qor")});
     EXPECT_EQ(trouble.Exit, 2);
     EXPECT_FALSE(trouble.Err.isEmpty());
+}
+
+TEST_F(CliUnitTest, AFileReadFromTheUnitLoadsBackIntoIt)
+{
+    // Six cylinders (78000 / 255 = 306 rpm): to the hundred, 300 would need raw 260.
+    ASSERT_TRUE(unit.Poke(163, 66));
+    ASSERT_TRUE(unit.Poke(204, 255));
+    ASSERT_EQ(Run({"read", Path("min.qor")}).Exit, 0);
+    ASSERT_TRUE(unit.Command("reset").startsWith("ok"));
+    const TRun w = Run({"write", Path("min.qor")});
+    EXPECT_EQ(w.Exit, 0) << w.Err.toStdString();
+    EXPECT_EQ(unit.Peek(163), 66);
+    EXPECT_EQ(unit.Peek(204), 255);
+    EXPECT_EQ(Run({"diff", Path("min.qor")}).Exit, 0);
+}
+
+TEST_F(CliUnitTest, OutputThatCannotBeWrittenFails)
+{
+    ASSERT_EQ(Run({"defaults", Path("d.qor")}).Exit, 0);
+    ASSERT_EQ(Run({"read", Path("u.qor")}).Exit, 0); // one backup to list
+    const QStringList commands[] = {{"decrypt", Path("d.qor")}, {"show", Path("d.qor")},
+                                    {"--csv", "--duration", "0.5", "live"}, {"live", "2"},
+                                    {"backups"}};
+    for (const QStringList& args : commands) {
+        const TRun r = Run(args, QStringLiteral("C"), QStringLiteral("/dev/full"));
+        EXPECT_EQ(r.Exit, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.Err.contains("The file could not be written.\nstandard output: No space left on device"))
+            << args.join(' ').toStdString() << "\n" << r.Err.toStdString();
+    }
+    // diff's trouble exit.
+    const TRun diff = Run({"diff", Path("d.qor"), Path("u.qor")}, QStringLiteral("C"), QStringLiteral("/dev/full"));
+    EXPECT_EQ(diff.Exit, 2);
+}
+
+TEST_F(CliTest, EncryptRefusesATextNoFileCouldHold)
+{
+    WriteFile(Path("big.ini"), QByteArray(int(CONFIG_FILE_MAX_TEXT) + 1, 'a'));
+    const TRun big = Run({"encrypt", Path("big.ini"), Path("big.qor")});
+    EXPECT_EQ(big.Exit, 1);
+    EXPECT_TRUE(big.Err.contains("The file is too large to be a configuration file.")) << big.Err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Path("big.qor")));
+
+    WriteFile(Path("max.ini"), QByteArray(int(CONFIG_FILE_MAX_TEXT), 'a'));
+    ASSERT_EQ(Run({"encrypt", Path("max.ini"), Path("max.qor")}).Exit, 0);
+    const TRun d = Run({"decrypt", Path("max.qor")});
+    EXPECT_EQ(d.Exit, 0) << d.Err.toStdString();
+    EXPECT_EQ(d.Out.size(), CONFIG_FILE_MAX_TEXT);
 }
 
 TEST_F(CliUnitTest, AFailedBackupIsToldButTheCommandSucceeds)

@@ -190,7 +190,7 @@ TEST_F(DataModuleUnitTest, FileWithAMissingKeyIsRefusedAndTheUnitKeepsWhatItHad)
     EXPECT_EQ(waitHost.Record.BusyCursor, 0);
 }
 
-TEST_F(DataModuleUnitTest, UnreadableFileIsAProtectionError)
+TEST_F(DataModuleUnitTest, ShortFileIsNoConfigurationFile)
 {
     Connect();
     QFile f(Path("short.qor"));
@@ -200,7 +200,7 @@ TEST_F(DataModuleUnitTest, UnreadableFileIsAProtectionError)
     EXPECT_FALSE(dm->LoadConfiguration(Path("short.qor")));
     ASSERT_EQ(sink.Messages.size(), 1u);
     EXPECT_EQ(sink.Messages[0].Caption, "File Error");
-    EXPECT_EQ(sink.Messages[0].Text, "Protection Error !");
+    EXPECT_EQ(sink.Messages[0].Text, "This is not a configuration file.");
     EXPECT_EQ(waitHost.Record.Opened, 0);
 }
 

@@ -5,7 +5,9 @@
 #include "ConfigurationDiff.h"
 #include "LiveChannels.h"
 #include "LiveCsvWriter.h"
+#include "LinkFailureTexts.h"
 #include "MessageSink.h"
+#include "OutcomeTexts.h"
 #include "NumberText.h"
 #include "QorConnection.h"
 #include "QorNumber.h"
@@ -21,6 +23,7 @@
 #include <QThread>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -28,12 +31,37 @@ namespace {
 // The live values' refresh interval.
 constexpr qint64 kLiveInterval = 100;
 
-void Print(std::FILE* Out, const QString& Line)
+} // namespace
+
+void TCliCommands::PrintBytes(const QByteArray& Bytes)
 {
-    std::fprintf(Out, "%s\n", Line.toLocal8Bit().constData());
+    if (m_outError)
+        return;
+    errno = 0;
+    if (std::fwrite(Bytes.constData(), 1, size_t(Bytes.size()), m_out) != size_t(Bytes.size()))
+        m_outError = errno ? errno : EIO;
 }
 
-} // namespace
+void TCliCommands::Print(const QString& Line)
+{
+    PrintBytes(Line.toLocal8Bit() + '\n');
+}
+
+bool TCliCommands::Flush()
+{
+    if (!m_outError) {
+        errno = 0;
+        if (std::fflush(m_out) != 0 || std::ferror(m_out))
+            m_outError = errno ? errno : EIO;
+    }
+    if (!m_outError)
+        return true;
+    if (!m_outReported) {
+        m_outReported = true;
+        Error(OutcomeText(m_dm.Translator(), otFileNotWritten), QStringLiteral("standard output: ") + QString::fromLocal8Bit(std::strerror(m_outError)));
+    }
+    return false;
+}
 
 void TCliCommands::Error(const QString& Text, const QString& Details)
 {
@@ -52,25 +80,27 @@ int TCliCommands::Decrypt(const QString& File)
 {
     QByteArray text;
     QString reason;
-    if (!DecryptConfigText(File, text, &reason)) {
-        Error(m_dm.Translator()->GetString(tiProtectionError, 0), File + QStringLiteral(": ") + reason);
+    TConfigFileFault fault = TConfigFileFault::None;
+    if (!DecryptConfigText(File, text, &reason, &fault)) {
+        Error(FileFaultText(m_dm.Translator(), fault), File + QStringLiteral(": ") + reason);
         return EXIT_FAILED;
     }
-    std::fwrite(text.constData(), 1, size_t(text.size()), m_out);
-    std::fflush(m_out);
-    return EXIT_OK;
+    PrintBytes(text);
+    return Finish(EXIT_OK);
 }
 
 int TCliCommands::Encrypt(const QString& Ini, const QString& File)
 {
     QByteArray text;
     QString reason;
-    if (!ReadRegularFile(Ini, CONFIG_FILE_MAX_SIZE, text, &reason)) {
-        Error(m_dm.Translator()->GetString(tiProtectionError, 0), Ini + QStringLiteral(": ") + reason);
+    TReadFault fault = TReadFault::None;
+    // A longer text would make a file that nothing reads: it is refused before anything is written.
+    if (!ReadRegularFile(Ini, CONFIG_FILE_MAX_TEXT, text, &reason, &fault)) {
+        Error(FileFaultText(m_dm.Translator(), fault), Ini + QStringLiteral(": ") + reason);
         return EXIT_FAILED;
     }
     if (!WriteConfigFile(File, text, &reason)) {
-        Error(m_dm.Translator()->GetString(tiProtectionError, 0), File + QStringLiteral(": ") + reason);
+        Error(OutcomeText(m_dm.Translator(), otFileNotWritten), File + QStringLiteral(": ") + reason);
         return EXIT_FAILED;
     }
     return EXIT_OK;
@@ -92,10 +122,9 @@ int TCliCommands::Show(const QString& File)
         return EXIT_FAILED;
     for (QObject* c : m_dm.Components())
         if (auto* number = qobject_cast<TQorNumber*>(c))
-            Print(m_out, number->Name() + QLatin1Char('\t') + FloatToStr(number->GetDouble())
-                             + QLatin1Char('\t') + QString::number(number->RawValue()));
-    std::fflush(m_out);
-    return EXIT_OK;
+            Print(number->Name() + QLatin1Char('\t') + FloatToStr(number->GetDouble()) + QLatin1Char('\t')
+                  + QString::number(number->RawValue()));
+    return Finish(EXIT_OK);
 }
 
 bool TCliCommands::Connect(int Port)
@@ -105,7 +134,7 @@ bool TCliCommands::Connect(int Port)
         // A failed backup changes nothing else; it is told once, as the status bar would.
         const QString backup = m_dm.UnitBackup()->Status();
         if (!backup.isEmpty())
-            Print(stderr, QStringLiteral("corvina-cli: ") + backup);
+            std::fprintf(stderr, "corvina-cli: %s\n", backup.toLocal8Bit().constData());
         return true;
     }
     m_dm.ReportConnectFailure(r);
@@ -166,7 +195,7 @@ int TCliCommands::Live(int Port, const TLiveOptions& Options)
         return EXIT_FAILED;
     const QList<TLiveChannel> channels = LiveChannels(m_dm);
     if (Options.Csv)
-        Print(m_out, TLiveCsvWriter::HeaderRow(channels));
+        Print(TLiveCsvWriter::HeaderRow(channels));
     int status = EXIT_OK;
     QElapsedTimer clock;
     clock.start();
@@ -178,22 +207,27 @@ int TCliCommands::Live(int Port, const TLiveOptions& Options)
         if (const qint64 wait = due - clock.elapsed(); wait > 0)
             QThread::msleep(static_cast<unsigned long>(wait));
         if (!ReadLivePacket()) {
-            Error(QStringLiteral("It's impossible to read the live values"));
+            if (TMessageSink* sink = m_dm.MessageSink())
+                sink->ShowError(LinkErrorCaption(), QStringLiteral("It's impossible to read the live values"));
             status = EXIT_FAILED;
             break;
         }
         const QVector<double> values = LiveValuesNow(channels);
         if (Options.Csv) {
-            Print(m_out, TLiveCsvWriter::DataRow(QDateTime::currentDateTime(), values));
+            Print(TLiveCsvWriter::DataRow(QDateTime::currentDateTime(), values));
         } else {
             for (int c = 0; c < channels.size(); ++c)
-                Print(m_out, channels[c].Name + QLatin1Char('=') + FloatToStr(values[c]));
-            Print(m_out, QString());
+                Print(channels[c].Name + QLatin1Char('=') + FloatToStr(values[c]));
+            Print(QString());
         }
-        std::fflush(m_out);
+        // Each packet as it comes; output that cannot be written ends the recording.
+        if (!Flush()) {
+            status = EXIT_FAILED;
+            break;
+        }
     }
     m_dm.CloseLink(false);
-    return status;
+    return Finish(status);
 }
 
 int TCliCommands::Diff(int Port, const QStringList& Files)
@@ -214,16 +248,16 @@ int TCliCommands::Diff(int Port, const QStringList& Files)
         return EXIT_TROUBLE;
     }
     for (const TDiffRow& row : diff.Rows)
-        Print(m_out, row.Name + QLatin1Char('\t') + row.First + QLatin1Char('\t') + row.Second);
-    std::fflush(m_out);
+        Print(row.Name + QLatin1Char('\t') + row.First + QLatin1Char('\t') + row.Second);
+    if (!Flush())
+        return EXIT_TROUBLE;
     return diff.Rows.isEmpty() ? EXIT_SAME : EXIT_DIFFERENT;
 }
 
 int TCliCommands::Backups()
 {
     for (const TBackupName& b : m_dm.UnitBackup()->List())
-        Print(m_out, b.Stamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\t') + b.Unit
-                         + QLatin1Char('\t') + b.FileName);
-    std::fflush(m_out);
-    return EXIT_OK;
+        Print(b.Stamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\t') + b.Unit + QLatin1Char('\t')
+              + b.FileName);
+    return Finish(EXIT_OK);
 }

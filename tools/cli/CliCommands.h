@@ -46,6 +46,13 @@ public:
     int Backups();
 
 private:
+    // Standard output: a line, the raw bytes, and the end of the output. A failed write is
+    // kept (with the system's reason) until Flush, which reports it: the command then fails,
+    // whatever it did, since its output did not arrive.
+    void Print(const QString& Line);
+    void PrintBytes(const QByteArray& Bytes);
+    bool Flush();
+    int Finish(int Status) { return Flush() ? Status : EXIT_FAILED; }
     void WorkOffline();
     bool Connect(int Port);
     bool ReadLivePacket();
@@ -53,4 +60,6 @@ private:
 
     TSerialDataModule& m_dm;
     std::FILE* m_out;
+    int m_outError = 0; // errno of the first failed write, 0 while none failed
+    bool m_outReported = false;
 };
