@@ -17,6 +17,7 @@
 #include "ReadBack.h"
 #include "Translator.h"
 #include "UnitBackup.h"
+#include "UnitBytes.h"
 #include "WaitView.h"
 
 #include <QDir>
@@ -162,7 +163,7 @@ std::int8_t TSerialDataModule::ConnectUnit(int Port, int Flags)
         LoadAllFromUnit();
         ActivateLiveValues();
         // What the unit held before anything is written to it; a failure only sets the status.
-        m_backup->Make(m_components, IdentificationText(m_identification), m_unreadItems + m_unconvertibleItems);
+        m_backup->Make(m_components, IdentificationText(m_identification), m_unreadItems);
         m_refresher->SetEnabled((Flags & 2) != 0);
         CloseWaitDialog();
         SetBusyCursor(false);
@@ -332,11 +333,28 @@ bool TSerialDataModule::LoadConfigurationText(const QByteArray& IniText, const Q
     char* data = block.data();
     TMemIniData ini(&data, block.size());
 
+    // A backup carries the unit's bytes: they go back as they were, whatever the values' text.
+    QMap<int, int> bytes;
+    QStringList badBytes;
+    if (ReadUnitBytes(ini, m_components, bytes, badBytes)) {
+        if (!badBytes.isEmpty()) {
+            ShowError(Text(tiFileError), QStringLiteral("It's impossible to read ") + badBytes.join(QStringLiteral(", ")),
+                      QDir::toNativeSeparators(Path));
+            return false;
+        }
+        return RestoreUnitBytes(bytes);
+    }
+
     // Everything is checked before the first write: a refused file leaves the unit as it was.
-    QStringList refused, details;
-    if (!CheckConfiguration(ini, refused, details)) {
-        ShowError(Text(tiFileError), QStringLiteral("It's impossible to read ") + refused.join(QStringLiteral(", ")),
-                  QDir::toNativeSeparators(Path) + QLatin1Char('\n') + details.join(QLatin1Char('\n')));
+    QStringList refused, details, contradicting;
+    if (!CheckConfiguration(ini, refused, details, contradicting)) {
+        if (!refused.isEmpty())
+            ShowError(Text(tiFileError), QStringLiteral("It's impossible to read ") + refused.join(QStringLiteral(", ")),
+                      QDir::toNativeSeparators(Path) + QLatin1Char('\n') + details.join(QLatin1Char('\n')));
+        else
+            ShowError(Text(tiFileError),
+                      OutcomeText(m_translator, otContradiction) + QLatin1Char('\n') + contradicting.join(QLatin1Char('\n')),
+                      QDir::toNativeSeparators(Path));
         return false;
     }
 

@@ -10,6 +10,7 @@
 #include "RuleItems.h"
 
 #include <QHash>
+#include <QMap>
 #include <QList>
 #include <QMetaType>
 #include <QMutex>
@@ -204,14 +205,18 @@ private:
     void SetBusyCursor(bool Busy);
     void ShowError(const QString& Caption, const QString& Text, const QString& Details = QString());
     // Every value the load would write, checked: the names of the refused items and, for each,
-    // the item, its key and why.
-    bool CheckConfiguration(TCustomIniFile& Ini, QStringList& Names, QStringList& Details);
+    // the item, its key and why; and the pairs of keys that give the same bits of a byte
+    // different values, one line each.
+    bool CheckConfiguration(TCustomIniFile& Ini, QStringList& Names, QStringList& Details, QStringList& Contradicting);
     QString Text(int Index) const; // a text of the current language
     // The messages about failures on the link.
     void ReportReadAll();
     QString ConnectFailureDetails() const;
     void ReportLoadFailures(const QStringList& NotWritten, bool Lost, const QStringList& Different,
                             const QStringList& Unread);
+    // The load of a backup's bytes (address to byte): each written as it is and read back,
+    // then every parameter read from the unit; offline, the parameters take them in memory.
+    bool RestoreUnitBytes(const QMap<int, int>& Bytes);
 
     QList<QObject*> m_components;
     QHash<QString, QObject*> m_byName;

@@ -4,6 +4,7 @@
 #include "BackupTexts.h"
 #include "ConfigFile.h"
 #include "ConfigurationText.h"
+#include "UnitBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,10 +55,9 @@ bool TUnitBackup::Make(const QList<QObject*>& Components, const QString& Unit, c
         target = dir.filePath(BackupFileName(stamp, Unit, sequence));
     }
 
-    QStringList failed;
-    const QByteArray text = ConfigurationText(Components, &failed);
-    if (!failed.isEmpty())
-        return Fail(failed.join(QStringLiteral(", ")));
+    // The bytes restore exactly; a value without a user value (a byte outside a table) is
+    // carried by them alone.
+    const QByteArray text = ConfigurationText(Components) + UnitBytesText(Components);
 
     // As a save: the plain text lives in a file private to the user until it is wrapped.
     QTemporaryFile temp(QDir(QDir::tempPath()).filePath(QStringLiteral("_tcXXXXXX")));

@@ -28,10 +28,10 @@ public:
     // Where the status text comes from.
     void SetTranslator(TTranslator* Translator) { m_translator = Translator; }
 
-    // Writes the configuration text of Components as a backup of Unit (the identification as
-    // the link reported it) taken at Now. True when the file is complete. Nothing is written
-    // when Unknown names parameters whose value in the unit is not known (not read, or not
-    // showable): the status names them.
+    // Writes the configuration text of Components and the bytes they were read from as a
+    // backup of Unit (the identification as the link reported it) taken at Now. True when the
+    // file is complete. Nothing is written when Unknown names parameters whose value in the
+    // unit is not known (not read): the status names them.
     bool Make(const QList<QObject*>& Components, const QString& Unit, const QStringList& Unknown = {},
               const QDateTime& Now = QDateTime::currentDateTime());
 

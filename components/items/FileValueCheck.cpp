@@ -17,7 +17,7 @@ bool RawFitsDatum(const TQorNumber& Item, int Raw)
     return Raw >= 0 && (Raw & ~Item.DataMask()) == 0;
 }
 
-bool CheckFileValue(TQorNumber& Item, TCustomIniFile& File, QString& Reason)
+bool CheckFileValue(TQorNumber& Item, TCustomIniFile& File, QString& Reason, int* Raw)
 {
     const QString section = Item.FileSection();
     const QString key = Item.FileKey();
@@ -53,5 +53,7 @@ bool CheckFileValue(TQorNumber& Item, TCustomIniFile& File, QString& Reason)
         Reason = QStringLiteral("outside what the parameter can hold");
         return false;
     }
+    if (Raw)
+        *Raw = raw;
     return true;
 }

@@ -8,6 +8,7 @@
 #include "ConfigurationDiff.h"
 #include "ConfirmedLoad.h"
 #include "FormCompare.h"
+#include "MemoryRoundTrip.h"
 #include "QorNumber.h"
 #include "UnitBackup.h"
 
@@ -115,7 +116,11 @@ TEST_F(BackupUnitTest, ConnectLeavesABackupOfWhatTheUnitHolds)
     QByteArray saved, backed;
     ASSERT_TRUE(DecryptConfigText(Path("saved.qor"), saved));
     ASSERT_TRUE(DecryptConfigText(backup, backed));
-    EXPECT_EQ(backed, saved);
+    // The text of a save, then the bytes it was read from.
+    EXPECT_EQ(backed.left(saved.size()), saved);
+    EXPECT_TRUE(backed.mid(saved.size()).startsWith("[MEMORIA CENTRALINA]\r\n162=32\r\n"));
+    EXPECT_TRUE(backed.mid(saved.size()).contains("\r\n204=52\r\n"));
+    EXPECT_TRUE(backed.mid(saved.size()).contains("\r\n216=150\r\n"));
     EXPECT_TRUE(backed.contains("\r\nGIRI CUTOFF=2250\r\n"));
 
     // Connecting again makes another backup, even within the same second.
@@ -309,4 +314,69 @@ TEST_F(BackupUnitTest, CancelWritesNothingConfirmLoads)
     dm->CloseLink(false);
     EXPECT_EQ(LoadComparedConfiguration(nullptr, *dm, Path("unit.qor")), TLoadOutcome::Loaded);
     EXPECT_EQ(N("TEMPO_SOVRAPPOSIZIONE")->GetDouble(), 0.4);
+}
+
+// Values the file's text rounds (196, 224), two parameters sharing one key (214 and 211):
+// the backup gives the unit back every byte it held.
+TEST_F(BackupUnitTest, RestoredBackupGivesTheUnitBackItsBytes)
+{
+    ASSERT_TRUE(unit.Poke(196, 145));
+    ASSERT_TRUE(unit.Poke(214, 9));
+    ASSERT_TRUE(unit.Poke(224, 137));
+    ASSERT_TRUE(unit.Poke(163, 0x80 | 0x40 | 3)); // a bit no parameter describes
+    const QList<int> held = MemoryImage();
+    Connect();
+    const QString backup = dm->UnitBackup()->LastFile();
+    ASSERT_FALSE(backup.isEmpty());
+    QByteArray text;
+    ASSERT_TRUE(DecryptConfigText(backup, text));
+    EXPECT_TRUE(text.contains("\r\n[MEMORIA CENTRALINA]\r\n162=32\r\n163=195\r\n")) << text.constData();
+
+    ASSERT_TRUE(unit.Command("reset").startsWith("ok"));
+    ASSERT_NE(MemoryImage(), held);
+    EXPECT_TRUE(dm->LoadConfiguration(backup));
+    EXPECT_TRUE(sink.Messages.empty()) << sink.Messages[0].Text.toStdString();
+    EXPECT_EQ(MemoryImage(), held);
+    // The parameters show what the unit holds again.
+    EXPECT_EQ(N("TPSFasciaApprendimento")->RawValue(), 145);
+    EXPECT_EQ(N("NPassiPrimoMagroPower")->RawValue(), 9);
+    const TConfigurationDiff diff = CompareWithFile(*dm, backup);
+    EXPECT_TRUE(diff.Ok) << diff.Error.toStdString();
+    EXPECT_TRUE(diff.Rows.isEmpty());
+
+    // A byte the unit does not keep is named.
+    ASSERT_TRUE(unit.Command("reset").startsWith("ok"));
+    ASSERT_TRUE(unit.Command("after 3 silent").startsWith("ok"));
+    EXPECT_FALSE(dm->LoadConfiguration(backup));
+    ASSERT_EQ(sink.Messages.size(), 1u);
+    EXPECT_EQ(sink.Messages[0].Caption, "Comunication Error");
+}
+
+// A backup whose bytes are damaged restores nothing.
+TEST_F(BackupUnitTest, BackupWithDamagedBytesIsRefused)
+{
+    Connect();
+    const QString backup = dm->UnitBackup()->LastFile();
+    QByteArray text;
+    ASSERT_TRUE(DecryptConfigText(backup, text));
+    text.replace("\r\n216=101\r\n", "\r\n216=301\r\n");
+    ASSERT_TRUE(WriteConfigFile(Path("damaged.qor"), text));
+    ASSERT_TRUE(unit.Poke(216, 7));
+    const QList<int> before = MemoryImage();
+    EXPECT_FALSE(dm->LoadConfiguration(Path("damaged.qor")));
+    ASSERT_EQ(sink.Messages.size(), 1u);
+    EXPECT_EQ(sink.Messages[0].Text, "It's impossible to read [MEMORIA CENTRALINA] 216");
+    EXPECT_EQ(MemoryImage(), before);
+}
+
+// Random unit memories: the connect's backup restored into a reset unit gives back every
+// byte; a file saved from the unit, where its text can hold every value, loads back into the
+// same raw values. (bench/app runs the same over a thousand memories.)
+TEST_F(BackupUnitTest, RandomMemoriesComeBackFromTheirBackupsAndFiles)
+{
+    const TRoundTripFigures f = RandomMemoryRoundTrips(*dm, unit, 40, 20261218u, dir.path());
+    EXPECT_EQ(f.Memories, 40);
+    EXPECT_EQ(f.BackupsExact, f.Memories) << f.Faults.join('\n').toStdString();
+    EXPECT_GE(f.FilesSaved, 5); // about 3 in 10 memories have every byte inside the tables
+    EXPECT_EQ(f.FilesExact, f.FilesSaved) << f.Faults.join('\n').toStdString();
 }

@@ -504,6 +504,43 @@ TEST_F(CliUnitTest, AFileReadFromTheUnitLoadsBackIntoIt)
     EXPECT_EQ(Run({"diff", Path("min.qor")}).Exit, 0);
 }
 
+TEST_F(CliUnitTest, AFileThatContradictsItselfIsRefusedBeforeWriting)
+{
+    ASSERT_EQ(Run({"defaults", Path("d.qor")}).Exit, 0);
+    const QByteArray defaults = Plain(Path("d.qor"));
+    ASSERT_TRUE(defaults.contains("\r\nTIPO SONDA LAMBDA=0\r\n"));
+    ASSERT_TRUE(defaults.contains("\r\nFLAG CONFIGURAZIONE 3=16\r\n"));
+    ASSERT_TRUE(unit.Poke(165, 0x40));
+    ASSERT_TRUE(unit.Poke(216, 150));
+    struct TCase { const char* Name; const char* Flags; bool Refused; int Byte165; };
+    const TCase cases[] = {
+        // Bits 5-7 of byte 165: 1 in the probe type, 0 in the flag byte (bit 4 is stored inverted).
+        {"contradicting", "16", true, 0x40},
+        {"agreeing", "48", false, 0x20},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray text = defaults;
+        text.replace("\r\nTIPO SONDA LAMBDA=0\r\n", "\r\nTIPO SONDA LAMBDA=1\r\n");
+        text.replace("\r\nFLAG CONFIGURAZIONE 3=16\r\n", "\r\nFLAG CONFIGURAZIONE 3=" + QByteArray(c.Flags) + "\r\n");
+        WriteFile(Path("x.ini"), text);
+        ASSERT_EQ(Run({"encrypt", Path("x.ini"), Path("x.qor")}).Exit, 0);
+        const TRun w = Run({"write", Path("x.qor")});
+        EXPECT_EQ(w.Exit, c.Refused ? 1 : 0) << w.Err.toStdString();
+        EXPECT_EQ(unit.Peek(165), c.Byte165);
+        EXPECT_EQ(unit.Peek(216), c.Refused ? 150 : 101); // nothing at all written when refused
+        if (c.Refused) {
+            EXPECT_TRUE(w.Err.contains("The file contradicts itself: these values describe the same setting differently:\n"
+                                       "[CONFIGURAZIONE] TIPO SONDA LAMBDA=1 / [CONFIGURAZIONE] FLAG CONFIGURAZIONE 3=16"))
+                << w.Err.toStdString();
+        } else {
+            const TRun diff = Run({"diff", Path("x.qor")});
+            EXPECT_FALSE(diff.Out.contains("TIPO_SONDA_LAMBDA")) << diff.Out.constData();
+            EXPECT_FALSE(diff.Out.contains("FLAG_CONFIGURAZIONE_3")) << diff.Out.constData();
+        }
+    }
+}
+
 TEST_F(CliUnitTest, OutputThatCannotBeWrittenFails)
 {
     ASSERT_EQ(Run({"defaults", Path("d.qor")}).Exit, 0);
