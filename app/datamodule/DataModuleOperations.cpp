@@ -149,12 +149,26 @@ std::int8_t TSerialDataModule::ConnectUnit(int Port, int Flags)
             link->SelectStandardMode();
         link->Configure(0);
         m_identification.fill(0);
-        if (!link->ReadIdentification(m_identification.data()))
+        m_connectStatus = 0;
+        m_answersWithoutIdentification = false;
+        if (!link->ReadIdentification(m_identification.data())) {
             result = -1;
-        else if (IsCompatibleUnit(m_identification.data()))
+            m_connectStatus = link->GetStatus();
+            // No answer to the identification: does the unit answer at all? Opening the
+            // connection asks it something else; the windows are not told of that attempt.
+            if (m_connectStatus == SL_TIMEOUT) {
+                m_probingUnit = true;
+                m_answersWithoutIdentification = link->Connect();
+                if (m_answersWithoutIdentification)
+                    link->Disconnect();
+                m_probingUnit = false;
+            }
+        } else if (IsCompatibleUnit(m_identification.data())) {
             connected = link->Connect();
-        else
+            m_connectStatus = link->GetStatus();
+        } else {
             result = -2;
+        }
     }
 
     m_connectDetails.clear();

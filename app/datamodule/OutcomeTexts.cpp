@@ -22,8 +22,8 @@ QString EnglishOutcomeText(TOutcomeText Index)
     case otValueUnknown: return QStringLiteral("?");
     case otWriteUnknown: return QStringLiteral("The ECU did not confirm the new value and could not be read: the value of %s is not known.");
     case otSaveUnknown: return QStringLiteral("Nothing was saved: the values of the following parameters are not known (the ECU could not be read):");
-    case otLostDuringLoad: return QStringLiteral("The ECU was lost during the load: %s parameters did not reach it.");
-    case otNotWritten: return QStringLiteral("%s parameters did not reach the ECU.");
+    case otLostDuringLoad: return QStringLiteral("The ECU was lost during the load. Parameters that did not reach it: %s");
+    case otNotWritten: return QStringLiteral("Parameters that did not reach the ECU: %s");
     case otContradiction: return QStringLiteral("The file contradicts itself: these values describe the same setting differently:");
     }
     return QString();

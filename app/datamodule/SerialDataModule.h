@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -244,6 +245,11 @@ private:
     QStringList m_unreadItems;
     QStringList m_unconvertibleItems;
     QString m_connectDetails;
+    // The link's status when the last connect failed, and whether the unit, silent to the
+    // identification request, answered the opening of a connection.
+    int m_connectStatus = 0;
+    bool m_answersWithoutIdentification = false;
+    std::atomic<bool> m_probingUnit{false}; // the windows are not told of the probe's connection
     bool m_loadingFile = false;
 
     // Guards the list against the link's threads, which post while a window may be leaving.

@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -41,8 +43,17 @@ bool TUnitBackup::Make(const QList<QObject*>& Components, const QString& Unit, c
     if (!Unknown.isEmpty())
         return Fail(Unknown.join(QStringLiteral(", ")));
     const QString folder = QDir::toNativeSeparators(Folder());
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        return Fail(folder);
+    if (folder.isEmpty())
+        return Fail(QStringLiteral("no folder"));
+    errno = 0;
+    if (!QDir().mkpath(folder)) {
+        const int error = errno;
+        const QFileInfo info(folder);
+        const QString reason = info.exists() && !info.isDir() ? QStringLiteral("not a folder")
+                             : error ? QString::fromLocal8Bit(std::strerror(error))
+                                     : QStringLiteral("the folder cannot be made");
+        return Fail(folder + QStringLiteral(": ") + reason);
+    }
 
     // Whole seconds: the name carries no more, and retention compares names' times.
     const QDateTime stamp = Now.addMSecs(-Now.time().msec());
@@ -59,13 +70,10 @@ bool TUnitBackup::Make(const QList<QObject*>& Components, const QString& Unit, c
     // carried by them alone.
     const QByteArray text = ConfigurationText(Components) + UnitBytesText(Components);
 
-    // As a save: the plain text lives in a file private to the user until it is wrapped.
-    QTemporaryFile temp(QDir(QDir::tempPath()).filePath(QStringLiteral("_tcXXXXXX")));
-    if (!temp.open() || temp.write(text) != text.size() || !temp.flush())
-        return Fail(QDir::toNativeSeparators(target));
-    temp.close();
-    if (!EncryptConfigFile(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()))
-        return Fail(QDir::toNativeSeparators(target));
+    // As a save: the plain text stays in memory, only the container reaches the disk.
+    QString reason;
+    if (!WriteConfigFile(target, text, &reason))
+        return Fail(QDir::toNativeSeparators(target) + QStringLiteral(": ") + reason);
 
     m_lastFile = target;
     if (!m_status.isEmpty()) {

@@ -137,6 +137,7 @@ TEST_F(BackupUnitTest, AFailingBackupLeavesTheConnectAndToldOnce)
         const char* What;
         std::function<void()> Break;
         bool NeedsUser; // root writes into read-only folders
+        const char* Reason;
     };
     const TCase cases[] = {
         {"a plain file stands where the folder goes",
@@ -145,13 +146,13 @@ TEST_F(BackupUnitTest, AFailingBackupLeavesTheConnectAndToldOnce)
              QFile f(folder);
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
          },
-         false},
+         false, ": not a folder"},
         {"the folder is read-only",
          [&] {
              QDir().mkpath(folder);
              QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
          },
-         true},
+         true, ": Permission denied"},
     };
     for (const TCase& c : cases) {
         if (c.NeedsUser && geteuid() == 0)
@@ -173,6 +174,7 @@ TEST_F(BackupUnitTest, AFailingBackupLeavesTheConnectAndToldOnce)
         EXPECT_TRUE(told[0].startsWith(QStringLiteral("The ECU configuration backup could not be saved: ")))
             << told[0].toStdString();
         EXPECT_TRUE(told[0].contains(folder)) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(QLatin1String(c.Reason))) << told[0].toStdString();
         // The unit was read all the same.
         EXPECT_EQ(N("GiriCutOff")->RawValue(), unit.Peek(204));
         dm->CloseLink(false);

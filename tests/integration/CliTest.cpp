@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -390,10 +391,11 @@ TEST_F(CliUnitTest, WriteIntoAUnitThatGoesAwayFails)
     ASSERT_TRUE(unit.Command("after 90 silent").startsWith("ok"));
     const TRun w = Run({"write", Path("d.qor")});
     EXPECT_EQ(w.Exit, 1);
-    EXPECT_TRUE(w.Err.contains("Comunication Error: The ECU was lost during the load: the following data did not "
-                               "reach it:\n"))
+    EXPECT_TRUE(w.Err.contains(QRegularExpression("Comunication Error: The ECU was lost during the load. Parameters "
+                                                  "that did not reach it: [0-9]+\nThe ECU was lost during the load: "
+                                                  "the following data did not reach it:\n")))
         << w.Err.toStdString();
-    EXPECT_TRUE(w.Err.contains("\nGiriFuoriGiri\n")) << w.Err.toStdString();
+    EXPECT_TRUE(w.Err.contains("\nOverrev control threshold\n")) << w.Err.toStdString();
     EXPECT_FALSE(w.Err.contains("It's impossible to read"));
 }
 
@@ -464,8 +466,11 @@ TEST_F(CliUnitTest, ConnectingCommandsLeaveBackupsAndDiffComparesWithTheUnit)
     ASSERT_EQ(fields.size(), 3);
     EXPECT_EQ(fields[1], "00-24-19-00-00-00");
     EXPECT_TRUE(QFileInfo(QString::fromLocal8Bit(fields[2])).isFile());
-    // The backup is what the read saved.
-    EXPECT_EQ(Plain(QString::fromLocal8Bit(fields[2])), Plain(Path("unit.qor")));
+    // The backup is what the read saved, and the bytes it was read from.
+    const QByteArray saved = Plain(Path("unit.qor"));
+    const QByteArray backup = Plain(QString::fromLocal8Bit(fields[2]));
+    EXPECT_EQ(backup.left(saved.size()), saved);
+    EXPECT_TRUE(backup.mid(saved.size()).startsWith("[MEMORIA CENTRALINA]\r\n"));
 
     const TRun same = Run({"diff", Path("unit.qor")});
     EXPECT_EQ(same.Exit, 0) << same.Err.toStdString();

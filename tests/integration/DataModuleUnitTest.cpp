@@ -405,6 +405,43 @@ protected:
     }
 };
 
+// Each way a connect finds no unit is told apart in the message's details; the windows hear
+// of no connection, the probe of a unit silent to its identification included.
+TEST_F(DataModuleUnitTest, ConnectFailureSaysWhatWasFound)
+{
+    TStateWindow main;
+    dm->AddConnectionStateWindow(&main);
+    const QByteArray device = unit.Device().toLocal8Bit();
+    struct TCase { const char* What; const char* Port; const char* Command; QString Details; };
+    const TCase cases[] = {
+        {"missing device", "/dev/corvina-none", nullptr, "The device /dev/corvina-none does not exist."},
+        {"not a serial device", "/dev/null", nullptr, "The device /dev/null is not a serial port."},
+        {"silent unit", nullptr, "silent",
+         QStringLiteral("The ECU on %1 does not answer: check the cable and that the ECU is powered.").arg(unit.Device())},
+        {"no identification", nullptr, "ident none",
+         QStringLiteral("The ECU on %1 answers, but not to the identification request.").arg(unit.Device())},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        qputenv("SERQORDL_PORT4", c.Port ? QByteArray(c.Port) : device);
+        if (c.Command)
+            ASSERT_TRUE(unit.Command(QString::fromLatin1(c.Command)).startsWith("ok"));
+        sink.Messages.clear();
+        const std::int8_t r = dm->ConnectUnit(4, 0);
+        EXPECT_FALSE(Connected());
+        dm->ReportConnectFailure(r);
+        ASSERT_EQ(sink.Messages.size(), 1u);
+        EXPECT_TRUE(sink.Messages[0].Text.startsWith("Impossible to connect\nCheck connection.")) << sink.Messages[0].Text.toStdString();
+        EXPECT_EQ(sink.Messages[0].Details, c.Details);
+        if (c.Command)
+            ASSERT_TRUE(unit.Command(QStringLiteral("back")).startsWith("ok"));
+        ASSERT_TRUE(unit.Command(QStringLiteral("ident compatible")).startsWith("ok"));
+    }
+    qputenv("SERQORDL_PORT4", device);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(main.States.empty());
+}
+
 TEST_F(DataModuleUnitTest, ConnectionChangesArePostedToTheRegisteredWindows)
 {
     using TStates = std::vector<std::pair<WPARAM, LPARAM>>;
