@@ -8,7 +8,7 @@
 namespace {
 
 const char kHelp[] =
-    "Usage: Corvina [--help | --version]\n"
+    "Usage: corvina [--help | --version]\n"
     "\n"
     "The workshop program for LPG/CNG conversion kits: it connects to the lambda-probe\n"
     "interface unit on port 4 (the first USB serial adapter), reads and changes its\n"

@@ -138,30 +138,28 @@ QString TResourceName::ToString() const
     return IsNumeric() ? QString::number(m_id) : m_text;
 }
 
-TResourceArea ReadResourceArea(const QString& FileName, TResourceDirectory& Directory, qint64& LinkedSize)
+namespace {
+
+// Parses the area whose trailer ends at RegionEnd. Its offsets count from Base: 0 for an area
+// appended to the file, the section's start for one carried in a section.
+TResourceArea ParseArea(QFile& f, quint64 Base, quint64 RegionEnd, QList<TResourceEntry>& Entries,
+                        quint64& AreaStart)
 {
-    Directory = TResourceDirectory();
-    LinkedSize = 0;
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly))
-        return TResourceArea::Damaged;
-    const qint64 fileSize = f.size();
-    LinkedSize = fileSize;
-    if (fileSize < TrailerSize || !f.seek(fileSize - TrailerSize))
+    if (RegionEnd < Base + TrailerSize || !f.seek(qint64(RegionEnd - TrailerSize)))
         return TResourceArea::None;
     const QByteArray trailer = f.read(TrailerSize);
     if (trailer.size() != TrailerSize || std::memcmp(trailer.constData(), Magic, sizeof Magic) != 0)
         return TResourceArea::None;
 
     const char* t = trailer.constData();
-    const quint64 areaOffset = GetLE64(t + 8);
-    const quint64 dirOffset = GetLE64(t + 16);
+    const quint64 areaOffset = Base + GetLE64(t + 8);
+    const quint64 dirOffset = Base + GetLE64(t + 16);
     const quint64 count = GetLE32(t + 24);
     const quint64 poolSize = GetLE32(t + 28);
     const quint32 crc = GetLE32(t + 32);
-    const quint64 trailerStart = quint64(fileSize - TrailerSize);
-    // All fields are at most 64 + 32 bits wide, so these sums cannot overflow for real files.
-    if (areaOffset > dirOffset || dirOffset > trailerStart
+    const quint64 trailerStart = RegionEnd - TrailerSize;
+    // Wrapped sums (a damaged offset near 2^64) land below Base and are refused here.
+    if (areaOffset < Base || dirOffset < Base || areaOffset > dirOffset || dirOffset > trailerStart
         || count > (trailerStart - dirOffset) / EntrySize
         || dirOffset + count * EntrySize + poolSize != trailerStart)
         return TResourceArea::Damaged;
@@ -176,7 +174,7 @@ TResourceArea ReadResourceArea(const QString& FileName, TResourceDirectory& Dire
     const quint64 dataLimit = dirOffset - areaOffset; // entry data lies before the directory
     const char* dir = area.constData() + dataLimit;
     const QByteArray pool = area.mid(qsizetype(dataLimit + count * EntrySize));
-    TResourceDirectory result;
+    QList<TResourceEntry> result;
     for (quint64 i = 0; i < count; ++i) {
         const char* e = dir + i * EntrySize;
         TResourceEntry entry;
@@ -188,11 +186,77 @@ TResourceArea ReadResourceArea(const QString& FileName, TResourceDirectory& Dire
             return TResourceArea::Damaged;
         entry.Language = GetLE16(e + 20);
         entry.Data = area.mid(qsizetype(dataOffset), qsizetype(dataSize));
-        result.m_entries.append(entry);
+        result.append(entry);
     }
-    Directory = result;
-    LinkedSize = qint64(areaOffset);
+    Entries = result;
+    AreaStart = areaOffset;
     return TResourceArea::Valid;
+}
+
+// Where the section Name lies in a 64-bit little-endian ELF file: its file offset and size.
+// Anything that does not fit the file is no section.
+std::optional<QPair<quint64, quint64>> FindElfSection(QFile& f, const QByteArray& Name)
+{
+    const quint64 fileSize = quint64(f.size());
+    auto read = [&](quint64 Offset, quint64 Size) {
+        if (Offset > fileSize || Size > fileSize - Offset || !f.seek(qint64(Offset)))
+            return QByteArray();
+        return f.read(qint64(Size));
+    };
+    const QByteArray header = read(0, 64);
+    if (header.size() != 64 || !header.startsWith("\x7f" "ELF") || header[4] != 2 || header[5] != 1)
+        return std::nullopt;
+    const quint64 shoff = GetLE64(header.constData() + 0x28);
+    const quint64 shentsize = GetLE16(header.constData() + 0x3a);
+    const quint64 shnum = GetLE16(header.constData() + 0x3c);
+    const quint64 shstrndx = GetLE16(header.constData() + 0x3e);
+    if (shentsize < 64 || shnum == 0 || shstrndx >= shnum || shnum > fileSize / shentsize)
+        return std::nullopt;
+    const QByteArray table = read(shoff, shnum * shentsize);
+    if (quint64(table.size()) != shnum * shentsize)
+        return std::nullopt;
+    auto field64 = [&](quint64 Index, int At) { return GetLE64(table.constData() + Index * shentsize + At); };
+    const QByteArray names = read(field64(shstrndx, 24), field64(shstrndx, 32));
+    for (quint64 i = 0; i < shnum; ++i) {
+        const quint64 nameAt = GetLE32(table.constData() + i * shentsize);
+        const quint32 type = GetLE32(table.constData() + i * shentsize + 4);
+        if (type == 8 /* SHT_NOBITS: no bytes in the file */ || nameAt >= quint64(names.size()))
+            continue;
+        const char* name = names.constData() + nameAt;
+        if (qstrnlen(name, uint(names.size() - nameAt)) == uint(Name.size()) && Name == name) {
+            const quint64 offset = field64(i, 24), size = field64(i, 32);
+            if (offset > fileSize || size > fileSize - offset)
+                return std::nullopt;
+            return QPair<quint64, quint64>(offset, size);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+TResourceArea ReadResourceArea(const QString& FileName, TResourceDirectory& Directory, qint64& LinkedSize)
+{
+    Directory = TResourceDirectory();
+    LinkedSize = 0;
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return TResourceArea::Damaged;
+    const quint64 fileSize = quint64(f.size());
+    LinkedSize = qint64(fileSize);
+    quint64 areaStart = 0;
+    // An area appended to the file comes first: a resource update appends the whole directory
+    // to a file that also carries a section.
+    TResourceArea found = ParseArea(f, 0, fileSize, Directory.m_entries, areaStart);
+    if (found == TResourceArea::Valid) {
+        LinkedSize = qint64(areaStart);
+        return found;
+    }
+    if (found == TResourceArea::Damaged)
+        return found;
+    if (const auto section = FindElfSection(f, ResourceSectionName))
+        found = ParseArea(f, section->first, section->first + section->second, Directory.m_entries, areaStart);
+    return found;
 }
 
 TResourceDirectory TResourceDirectory::ReadFile(const QString& FileName)

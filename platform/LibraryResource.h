@@ -3,16 +3,22 @@
 // animation and the version record, looked up by type, name (numeric id or text) and
 // language; and the resource update that replaces one resource and keeps all the others.
 //
-// Where the resources live. The file as the linker wrote it is left untouched; the resource
-// area is appended after it. The system loader maps only what the file's program headers
-// name, so the trailing bytes never reach memory and the file still loads:
+// Where the resources live. The file as the linker wrote it stays a valid program or library;
+// the resource area is either carried in its own ELF section (ResourceSectionName), which the
+// loader never maps and strip keeps, or appended after the file's end, where it never reaches
+// memory either:
 //
-//   [file as linked][data of every entry][directory][name pool][trailer]
+//   section:  [data of every entry][directory][name pool][trailer], offsets from the section
+//   appended: [file as linked][data of every entry][directory][name pool][trailer]
 //
-// Trailer, the last 40 bytes of the file (all numbers little-endian):
+// The build puts the resources in the section, so the shipped files can be stripped. A
+// resource update appends the whole directory, which then comes before the section's.
+//
+// Trailer, the last 40 bytes of the area (all numbers little-endian):
 //   0  8  magic "CRVRSRC1"
-//   8  8  area offset: where the resource area begins (the size of the file as linked)
-//  16  8  directory offset (from the start of the file)
+//   8  8  area offset: where the resource area begins (appended: the size of the file as
+//         linked; in the section: 0)
+//  16  8  directory offset (from the start of the file, or of the section)
 //  24  4  number of directory entries
 //  28  4  size of the name pool in bytes (the pool follows the directory)
 //  32  4  CRC-32 (IEEE) of every byte from the area offset up to the trailer
@@ -52,6 +58,7 @@ constexpr quint32 RT_STRING = 6;
 constexpr quint32 RT_GROUP_ICON = 14;
 constexpr quint32 RT_VERSION = 16;
 inline constexpr char RT_ANIMATION[] = "AVI";
+inline constexpr char ResourceSectionName[] = ".corvina.resources";
 
 constexpr quint16 LANG_ENGLISH_US = 0x0409;
 constexpr quint16 LANG_ITALIAN = 0x0410;
@@ -125,8 +132,8 @@ private:
     friend TResourceArea ReadResourceArea(const QString&, TResourceDirectory&, qint64&);
 };
 
-// Reads the area of a file. LinkedSize receives the size of the file without its area
-// (the whole size when there is none). On None and Damaged, Directory is empty.
+// Reads the area of a file: the appended one, else the one in the section. LinkedSize
+// receives the size of the file without an appended area (the whole size when there is none). On None and Damaged, Directory is empty.
 TResourceArea ReadResourceArea(const QString& FileName, TResourceDirectory& Directory, qint64& LinkedSize);
 
 // Attaches Directory to the file, replacing any area it carries. The new file is written

@@ -89,8 +89,10 @@ QString TFormAttesa::CompletedText() const
 
 void TFormAttesa::ShowPercent()
 {
-    ui->LabelCompleted->setText(QString::number(ui->LMDProgressFill->value()) + QStringLiteral("% ")
-                                + m_completedWord);
+    QLabel* line = ui->LabelCompleted;
+    line->setText(QString::number(ui->LMDProgressFill->value()) + QStringLiteral("% ") + m_completedWord);
+    // A long completed word in a small scale still shows whole.
+    ShrinkFontToFit(line, line->width(), [line] { return line->fontMetrics().horizontalAdvance(line->text()); });
 }
 
 void TFormAttesa::ShowNow()

@@ -1,4 +1,5 @@
 #include "FormConfig.h"
+#include "PortStatusText.h"
 #include "ui_FormConfig.h"
 
 #include "DataRefresher.h"
@@ -121,15 +122,14 @@ TFormConfig::~TFormConfig()
 void TFormConfig::FitScreen()
 {
     const QSize screen = ScreenSize(this);
-    const int sh = screen.height() > 0 ? screen.height() : 600;
     resize(kDesignScreenWidth, kDesignHeight);
-    const int sw = ScaleToScreen(this);
-    ui->PanelRealTime->setFixedHeight(MulDiv(kLivePanelHeight, sw, kDesignScreenWidth));
-    ui->LMDStatusBarMain->setFixedHeight(MulDiv(kStatusBarHeight, sw, kDesignScreenWidth));
-    // Never larger than the screen: a height of 580/800 of the width would push the live panel
-    // and the status bar below the bottom of screens flatter than 4:3.
-    setMaximumSize(sw, sh);
-    setMinimumSize(qMin(sw, sw * 808 / kDesignScreenWidth), qMin(sh, sw * 580 / kDesignScreenWidth));
+    const TScreenScale scale = ScaleToScreen(this);
+    ui->PanelRealTime->setFixedHeight(scale(kLivePanelHeight));
+    ui->LMDStatusBarMain->setFixedHeight(scale(kStatusBarHeight));
+    // The scale keeps the design inside the screen whatever its shape; the window fills the
+    // screen, never more.
+    setMaximumSize(screen);
+    setMinimumSize(QSize(scale.Cut(808), scale.Cut(580)).boundedTo(screen));
     setWindowState(Qt::WindowMaximized);
 }
 
@@ -480,7 +480,7 @@ void TFormConfig::WMConnectionState(long State)
             SetRefresherEnabled(true);
         ShowStatus(true);
         const int port = m_dataModule ? m_dataModule->QorConnection()->LinkPort(4) : 4;
-        m_statusPanel1->setText(QStringLiteral("PORT: ") + TFormMain::PortName(port));
+        m_statusPanel1->setText(PortStatusText(m_dataModule ? m_dataModule->QorConnection() : nullptr, port));
         OptionVisibility();
         ChangeoverDisplay();
         if (m_dataModule) {

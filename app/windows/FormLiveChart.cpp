@@ -1,6 +1,7 @@
 #include "FormLiveChart.h"
 
 #include "LiveTexts.h"
+#include "ScreenScaling.h"
 #include "LivePacketTap.h"
 #include "SerialDataModule.h"
 #include "Translator.h"
@@ -9,6 +10,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -49,7 +51,6 @@ TFormLiveChart::TFormLiveChart(TSerialDataModule* DataModule, QWidget* Parent)
     : QDialog(Parent), m_dm(DataModule), m_history(int(SeriesItems().size()))
 {
     setObjectName(QStringLiteral("FormLiveChart"));
-    resize(900, 560);
     m_start = QDateTime::currentDateTime();
     m_tap = new TLivePacketTap(m_dm->DataRefresher(), LiveChannels(*m_dm), this);
     for (const char* name : SeriesItems()) {
@@ -62,6 +63,7 @@ TFormLiveChart::TFormLiveChart(TSerialDataModule* DataModule, QWidget* Parent)
     BuildChart();
     connect(m_tap, &TLivePacketTap::Sample, this, &TFormLiveChart::AddSample);
     ApplyTexts();
+    FitOnScreen(this, QSize(900, 560));
 }
 
 TFormLiveChart::~TFormLiveChart()
@@ -80,7 +82,9 @@ void TFormLiveChart::BuildChart()
     m_time->setRange(-TLiveHistory::kSpanSeconds, 0); // seconds before the newest packet
     m_time->setLabelFormat(QStringLiteral("%.0f"));
     m_chart->addAxis(m_time, Qt::AlignBottom);
-    auto* toggles = new QHBoxLayout;
+    // Three to a row: five captions in one row are wider than a small screen.
+    auto* toggles = new QGridLayout;
+    constexpr int kTogglesPerRow = 3;
     for (int s = 0; s < int(SeriesItems().size()); ++s) {
         const TSeriesLook& look = kLooks[s];
         auto* series = new QLineSeries(m_chart);
@@ -109,10 +113,10 @@ void TFormLiveChart::BuildChart()
             series->setVisible(on);
             axis->setVisible(on);
         });
-        toggles->addWidget(shown);
+        toggles->addWidget(shown, s / kTogglesPerRow, s % kTogglesPerRow);
         m_shown << shown;
     }
-    toggles->addStretch(1);
+    toggles->setColumnStretch(kTogglesPerRow, 1);
     m_view = new QChartView(m_chart, this);
     m_view->setObjectName(QStringLiteral("ChartLive"));
     m_view->setRenderHint(QPainter::Antialiasing, false);

@@ -1,4 +1,6 @@
 #include "FormMain.h"
+#include "PortStatusText.h"
+#include "SupportMenus.h"
 #include "ui_FormMain.h"
 
 #include "AboutBox.h"
@@ -151,6 +153,7 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
     connect(ui->ActionConnect, &QAction::triggered, this, &TFormMain::ActionConnectExecute);
     connect(ui->ActionDisconnect, &QAction::triggered, this, &TFormMain::ActionDisconnectExecute);
     connect(ui->ActionAbout, &QAction::triggered, this, &TFormMain::ActionAboutExecute);
+    AddSupportMenus(this, m_dataModule);
 
     // The window sees the keys before its controls (and the entries' mouse, and its page's size).
     qApp->installEventFilter(this);
@@ -213,7 +216,7 @@ void TFormMain::ChooseFileFolder()
 void TFormMain::CreateLanguageButtons()
 {
     const int languages = m_dataModule ? m_dataModule->Translator()->MaxLanguages() : 1;
-    const int gap = ScreenWidth(this) * 20 / kDesignScreenWidth;
+    const int gap = ScreenScale(this).Cut(20);
     QWidget* box = ui->ScrollLingueContents;
     const int boxWidth = ui->ScrollLingue->width();
     auto* group = new QButtonGroup(this);
@@ -332,6 +335,7 @@ void TFormMain::SetText(TTextRole Role, const QString& Object, const QString& Te
         setWindowTitle(Text);
         // Once per change of language: the restore entry's text is one of the later texts.
         ui->ActionRestore->setText(BackupText(m_dataModule ? m_dataModule->Translator() : nullptr, btRestoreMenu));
+        UpdateSupportMenuTexts(this, m_dataModule);
         return;
     }
     if (auto* label = findChild<QLabel*>(Object)) {
@@ -639,7 +643,9 @@ void TFormMain::WMConnectionState(LPARAM State)
         ui->ActionDisconnect->setEnabled(connected);
         SetTextColour(m_statusPanel0, connected ? QColor(0, 128, 0) : QColor(Qt::red));
         SetConnectionText(connected);
-        SetLabelText(m_statusPanel1, connected ? QStringLiteral("PORT: ") + PortName(LinkPort()) : QString());
+        SetLabelText(m_statusPanel1,
+                     connected ? PortStatusText(m_dataModule ? m_dataModule->QorConnection() : nullptr, LinkPort())
+                               : QString());
         if (!connected)
             m_statusPanel1->setAccessibleName(QStringLiteral("Port"));
         ui->LMDStatusBarMain->repaint();

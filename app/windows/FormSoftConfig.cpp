@@ -1,6 +1,7 @@
 #include "FormSoftConfig.h"
 
 #include "LiveTexts.h"
+#include "ScreenScaling.h"
 #include "AllParametersPage.h"
 #include "ChildLabel.h"
 #include "LimitHint.h"
@@ -13,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -35,7 +37,6 @@ TFormSoftConfig::TFormSoftConfig(TSerialDataModule* DataModule, QWidget* Parent)
     : QDialog(Parent), m_dm(DataModule)
 {
     setObjectName(QStringLiteral("FormSoftConfig"));
-    resize(800, 520);
     auto* layout = new QVBoxLayout(this);
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControlSoft"));
@@ -51,6 +52,7 @@ TFormSoftConfig::TFormSoftConfig(TSerialDataModule* DataModule, QWidget* Parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     ApplyTexts();
+    FitOnScreen(this, QSize(800, 520));
 }
 
 void TFormSoftConfig::BuildFieldTabs()
@@ -81,6 +83,18 @@ void TFormSoftConfig::BuildFieldTabs()
     }
 }
 
+void TFormSoftConfig::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    FitTabCaptions();
+}
+
+void TFormSoftConfig::FitTabCaptions()
+{
+    QTabBar* bar = m_pages->tabBar();
+    ShrinkFontToFit(bar, m_pages->width() - 4, [bar] { return bar->sizeHint().width(); });
+}
+
 void TFormSoftConfig::ApplyTexts()
 {
     TTranslator* t = m_dm->Translator();
@@ -88,6 +102,7 @@ void TFormSoftConfig::ApplyTexts()
     for (int tab = 0; tab < stSoftwareTabCount; ++tab)
         m_pages->setTabText(tab, t->GetString(SoftwareTabTitle(TSoftwareTab(tab))));
     m_pages->setTabText(m_pages->indexOf(m_all), LiveText(t, ltAllParameters));
+    FitTabCaptions();
     for (int i = 0; i < m_fields.size(); ++i) {
         const QString caption = t->GetString(SoftwareFields()[i].Caption);
         m_fields[i]->EditLabel()->SetCaption(caption);

@@ -28,9 +28,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:
+    // The tab captions in a smaller font where the window is too narrow for them all.
+    void FitTabCaptions();
     void BuildFieldTabs();
 
     TSerialDataModule* m_dm;

@@ -108,13 +108,33 @@ QSize ScreenSize(const QWidget* Window)
     const QScreen* s = Window ? Window->screen() : nullptr;
     if (!s)
         s = QGuiApplication::primaryScreen();
-    return s ? s->geometry().size() : QSize(kDesignScreenWidth, 600);
+    return s ? s->geometry().size() : QSize(kDesignScreenWidth, kDesignScreenHeight);
 }
 
 int ScreenWidth(const QWidget* Window)
 {
     const int width = ScreenSize(Window).width();
     return width > 0 ? width : kDesignScreenWidth;
+}
+
+TScreenScale ScreenScaleFor(const QSize& Screen)
+{
+    const int w = Screen.width() > 0 ? Screen.width() : kDesignScreenWidth;
+    const int h = Screen.height() > 0 ? Screen.height() : kDesignScreenHeight;
+    // w / 800 against h / 600, compared without rounding.
+    if (static_cast<long long>(w) * kDesignScreenHeight <= static_cast<long long>(h) * kDesignScreenWidth)
+        return {w, kDesignScreenWidth};
+    return {h, kDesignScreenHeight};
+}
+
+TScreenScale ScreenScale(const QWidget* Window)
+{
+    return ScreenScaleFor(ScreenSize(Window));
+}
+
+int TScreenScale::operator()(int V) const
+{
+    return MulDiv(V, Numerator, Denominator);
 }
 
 int MulDiv(int Number, int Numerator, int Denominator)
@@ -141,9 +161,34 @@ void ScaleWidgets(QWidget* Root, int Numerator, int Denominator)
         label->AdjustBounds();
 }
 
-int ScaleToScreen(QWidget* Root, const QWidget* ScreenOf)
+TScreenScale ScaleToScreen(QWidget* Root, const QWidget* ScreenOf)
 {
-    const int width = ScreenWidth(ScreenOf ? ScreenOf : Root);
-    ScaleWidgets(Root, width, kDesignScreenWidth);
-    return width;
+    const TScreenScale scale = ScreenScale(ScreenOf ? ScreenOf : Root);
+    ScaleWidgets(Root, scale.Numerator, scale.Denominator);
+    return scale;
+}
+
+void FitOnScreen(QWidget* Window, const QSize& Design)
+{
+    const QScreen* s = Window->screen() ? Window->screen() : QGuiApplication::primaryScreen();
+    if (!s) {
+        Window->resize(Design);
+        return;
+    }
+    // Room for the window manager's title bar and borders.
+    const QRect room = s->availableGeometry();
+    const QSize size = Design.boundedTo(room.size() - QSize(16, 48)).expandedTo(Window->minimumSizeHint());
+    Window->resize(size);
+    Window->move(room.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+void ShrinkFontToFit(QWidget* Control, int Room, const std::function<int()>& Needed)
+{
+    QFont f = Control->parentWidget() ? Control->parentWidget()->font() : Control->font();
+    Control->setFont(f);
+    const int smallest = qMax(6, QFontInfo(f).pixelSize() * 3 / 4);
+    while (Needed() > Room && QFontInfo(f).pixelSize() > smallest) {
+        f.setPixelSize(QFontInfo(f).pixelSize() - 1);
+        Control->setFont(f);
+    }
 }

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int BAUD = 19200;
-constexpr double TARGET_RATIO = 1.15;
+constexpr double TARGET_RATIO = 1.05;
 constexpr int PACKET_READS = 100;
 
 bool IsConfigurationAddress(int a)
@@ -37,6 +37,7 @@ struct TPhase
     int Failures = 0;
     std::uint64_t Bytes = 0;
     std::uint64_t Retries = 0;
+    std::uint64_t Waits = 0;
     double ElapsedMs = 0;
 
     double WireMs() const { return SerQor::WireTimeMicroseconds(Bytes, BAUD) / 1000.0; }
@@ -54,6 +55,7 @@ TPhase Measure(const char* Name, const TLinkLibrary& Library, ISerialLink* Link,
     const TLinkStatistics after = Library.StatisticsOf(Link);
     phase.Bytes = (after.BytesSent - before.BytesSent) + (after.BytesReceived - before.BytesReceived);
     phase.Retries = after.Retries - before.Retries;
+    phase.Waits = after.ReadWaits - before.ReadWaits;
     return phase;
 }
 
@@ -108,12 +110,13 @@ int main(int argc, char** argv)
     library.Destroy(link);
 
     std::printf("SerQorDL against corvina-unit-sim pacing at %d baud (8N1, 10 bits per byte)\n", BAUD);
-    std::printf("%-20s %9s %8s %8s %11s %11s %7s %7s\n", "phase", "exchanges", "failures", "bytes",
-                "elapsed ms", "wire ms", "ratio", "target");
+    std::printf("%-20s %9s %8s %8s %11s %11s %7s %7s %11s\n", "phase", "exchanges", "failures", "bytes",
+                "elapsed ms", "wire ms", "ratio", "bound", "waits/exch");
     for (const TPhase& p : {connect, packets})
-        std::printf("%-20s %9d %8d %8llu %11.1f %11.1f %7.3f %7.2f%s\n", p.Name, p.Exchanges, p.Failures,
+        std::printf("%-20s %9d %8d %8llu %11.1f %11.1f %7.3f %7.2f %11.2f%s\n", p.Name, p.Exchanges, p.Failures,
                     static_cast<unsigned long long>(p.Bytes), p.ElapsedMs, p.WireMs(), p.Ratio(), TARGET_RATIO,
-                    p.Ratio() <= TARGET_RATIO ? "" : "  (above target)");
+                    p.Exchanges ? double(p.Waits) / p.Exchanges : 0.0,
+                    p.Ratio() <= TARGET_RATIO ? "" : "  (above the bound)");
     std::printf("retries: %llu + %llu\n", static_cast<unsigned long long>(connect.Retries),
                 static_cast<unsigned long long>(packets.Retries));
     return 0;

@@ -95,6 +95,19 @@ using TGetDLLVersion = bool (*)(FILE_VERSION_DATA*);
 // Optional export of SerQorDL: the device the link's port maps to, copied with its NUL into
 // Buffer when Capacity is larger than its length; returns that length (-1 for a null link).
 using TGetPortDevice = int (*)(ISerialLink* Link, char* Buffer, int Capacity);
+// Optional: the program's choice of device for a port number (an empty or null Device clears
+// it); the environment's SERQORDL_PORT<n> still wins, SerQorDL.ini gives way to it. False for
+// a null link or a port outside 0-4.
+using TSetPortDevice = bool (*)(ISerialLink* Link, int Port, const char* Device);
+// Optional: the serial ports there are, one per line, TAB separated: device node, stable name,
+// manufacturer, product, serial number, vendor:product id, port numbers mapped to it (comma
+// separated). Copied with its NUL when Capacity is larger than its length; returns that length
+// (-1 when the list could not be made).
+using TGetPortList = int (*)(char* Buffer, int Capacity);
+// Optional: records every exchange of the link (time, direction, bytes, what the library made
+// of them) to the file Path, appending, rotated to Path.1 once it would pass MaxBytes; a null
+// or empty Path stops. False for a null link or a file that cannot be opened.
+using TSetTranscript = bool (*)(ISerialLink* Link, const char* Path, long long MaxBytes);
 }
 
 // Connection changes of one link, reported through the optional export

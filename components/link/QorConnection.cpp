@@ -62,6 +62,10 @@ bool TQorConnection::LoadDll()
                 m_callbackEntry = reinterpret_cast<TSetConnectionCallback>(m_module.Resolve(CallbackEntryName));
                 if (m_callbackEntry)
                     m_callbackEntry(m_link, &TQorConnection::ReportConnection, this);
+                if (!m_chosenDevices.isEmpty())
+                    ApplyPortDevices();
+                if (!m_transcriptPath.isEmpty())
+                    ApplyTranscript();
                 return true;
             }
             m_loadError = QStringLiteral("the library gave no link object");

@@ -10,6 +10,7 @@
 #include "ISerialLink.h"
 #include "LibraryLoader.h"
 
+#include <QHash>
 #include <QString>
 
 class TQorConnection : public TComponent
@@ -57,6 +58,16 @@ public:
     // The device the link's port maps to, from the library's optional export; empty when the
     // library is not loaded or does not tell.
     QString PortDevice() const;
+    // The device chosen for a port number (a node or a stable name), passed to the library each
+    // time it makes its link object; empty leaves the library's own mapping. True when the
+    // library, if loaded, took it (a library without _SetPortDevice takes none).
+    bool SetPortDevice(int Port, const QString& Device);
+    QString ChosenPortDevice(int Port) const { return m_chosenDevices.value(Port); }
+    // The support transcript the library records (rotated at MaxBytes), given to it each time
+    // it makes its link object; empty stops it. False when the library, if loaded, could not
+    // open the file.
+    bool SetTranscript(const QString& Path, qint64 MaxBytes = 1024 * 1024);
+    QString Transcript() const { return m_transcriptPath; }
     // Whether a unit is there: the library loaded, the link present and, asked under the
     // lock, IsConnected(). Never loads the library.
     bool IsUnitConnected() const;
@@ -97,6 +108,8 @@ protected:
 
 private:
     void ForgetLibrary();
+    bool ApplyPortDevices();
+    bool ApplyTranscript();
     static void ReportConnection(void* Context, int Port, int Change);
 
     ISerialLink* m_link = nullptr;
@@ -109,6 +122,9 @@ private:
     TDestroyClassInstance m_destroyEntry = nullptr;
     TGetDLLVersion m_versionEntry = nullptr;
     TSetConnectionCallback m_callbackEntry = nullptr;
+    QHash<int, QString> m_chosenDevices;
+    QString m_transcriptPath;
+    qint64 m_transcriptBytes = 1024 * 1024;
     TLibraryModule m_module;
     mutable TCriticalSection m_lock;
 };

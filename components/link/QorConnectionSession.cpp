@@ -25,3 +25,38 @@ QString TQorConnection::PortDevice() const
         return QString();
     return QString::fromLocal8Bit(device, length);
 }
+
+bool TQorConnection::SetPortDevice(int Port, const QString& Device)
+{
+    TCriticalSectionLocker hold(m_lock);
+    if (Device.isEmpty())
+        m_chosenDevices.remove(Port);
+    else
+        m_chosenDevices.insert(Port, Device);
+    return !m_loaded || ApplyPortDevices();
+}
+
+bool TQorConnection::ApplyPortDevices()
+{
+    const auto entry = reinterpret_cast<TSetPortDevice>(m_module.Resolve("_SetPortDevice"));
+    if (!entry || !m_link)
+        return false;
+    bool ok = true;
+    for (int port = 0; port <= 4; ++port)
+        ok = entry(m_link, port, m_chosenDevices.value(port).toLocal8Bit().constData()) && ok;
+    return ok;
+}
+
+bool TQorConnection::SetTranscript(const QString& Path, qint64 MaxBytes)
+{
+    TCriticalSectionLocker hold(m_lock);
+    m_transcriptPath = Path;
+    m_transcriptBytes = MaxBytes;
+    return !m_loaded || ApplyTranscript();
+}
+
+bool TQorConnection::ApplyTranscript()
+{
+    const auto entry = reinterpret_cast<TSetTranscript>(m_module.Resolve("_SetTranscript"));
+    return entry && m_link && entry(m_link, m_transcriptPath.toLocal8Bit().constData(), m_transcriptBytes);
+}

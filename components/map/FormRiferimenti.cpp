@@ -9,16 +9,20 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QPushButton>
 #include <algorithm>
 
 namespace {
 constexpr int FieldPitch = 32;
 constexpr int FieldHeight = 21;
 constexpr int BoxMargin = 12;
+constexpr int LabelGap = 6;
+constexpr int DesignFieldLeft = 88;
 } // namespace
 
 TFormRiferimenti::TFormRiferimenti(QWidget* Owner)
-    : QDialog(Owner), m_ui(std::make_unique<Ui::FormRiferimenti>())
+    : QDialog(Owner), m_ui(std::make_unique<Ui::FormRiferimenti>()), m_fieldLeft(DesignFieldLeft)
 {
     m_ui->setupUi(this);
     setFixedSize(size());
@@ -51,7 +55,14 @@ TNumericEdit* TFormRiferimenti::AddField(int i, const QString& Label)
     auto* edit = new TNumericEdit(box);
     edit->setObjectName(QStringLiteral("Edit") + QString::number(i));
     edit->setAccessibleName(label->text());
-    edit->setGeometry(88, i * FieldPitch + 12, 60, FieldHeight);
+    // The fields stand in one column right of the widest label ("Breakpoint 10" is wider
+    // than "Breakpoint 9").
+    m_fieldLeft = std::max(m_fieldLeft, label->geometry().right() + 1 + LabelGap);
+    edit->setGeometry(m_fieldLeft, i * FieldPitch + 12, 60, FieldHeight);
+    for (TNumericEdit* e : std::as_const(m_fields))
+        e->move(m_fieldLeft, e->y());
+    box->resize(std::max(box->width(), m_fieldLeft + 60 + BoxMargin), box->height());
+    FitBox();
     edit->SetValidation(false);
     label->setBuddy(edit);
     if (TNumericEdit* previous = m_fields.value(i - 1)) {
@@ -95,8 +106,26 @@ void TFormRiferimenti::done(int Result)
     QDialog::done(Result);
 }
 
+void TFormRiferimenti::FitBox()
+{
+    QScrollArea* area = m_ui->BoxRiferimenti;
+    const int scrollBar = area->verticalScrollBar()->sizeHint().width();
+    const int needArea = BoxContents()->width() + 2 * area->frameWidth() + scrollBar;
+    QLabel* title = m_ui->LabelTitolo;
+    const int grow = std::max({0, needArea - area->width(), title->sizeHint().width() - title->width()});
+    if (grow == 0)
+        return;
+    area->resize(area->width() + grow, area->height());
+    title->resize(title->width() + grow, title->height());
+    for (QPushButton* b : {m_ui->ButtonOk, m_ui->ButtonAnnulla})
+        b->move(b->x() + grow / 2, b->y());
+    setFixedSize(width() + grow, height());
+}
+
 void TFormRiferimenti::showEvent(QShowEvent* e)
 {
+    // The title is set after the fields.
+    FitBox();
     if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
     QDialog::showEvent(e);

@@ -56,4 +56,7 @@ private:
     QString m_sortError;
     TRefSortType m_sortType = stNone;
     QList<TNumericEdit*> m_fields;
+    int m_fieldLeft;
+    // Widens the box and the dialog when the column of fields needs more room than designed.
+    void FitBox();
 };

@@ -5,6 +5,7 @@
 // LOST_AFTER_TIMEOUTS attempts in a row went unanswered.
 #include "FrameParser.h"
 #include "LinkStatistics.h"
+#include "LinkTranscript.h"
 #include "SerialPort.h"
 
 #include <cstdint>
@@ -55,10 +56,17 @@ public:
 
     const TLinkStatistics& Statistics() const { return m_stats; }
 
+    // The support transcript of every exchange (LinkTranscript.h); an empty Path stops it.
+    bool SetTranscript(const std::string& Path, std::int64_t MaxBytes);
+    // An event line in the transcript, when one is recorded.
+    void Note(const std::string& Text);
+
 private:
     enum class TAttempt { Answered, Timeout, BadChecksum, Gone };
     TAttempt Attempt(std::uint8_t Command, const std::vector<std::uint8_t>& Payload,
                      std::size_t ExpectedData, TFrame& Answer);
+    TAttempt ReceiveAnswer(std::uint8_t Command, const std::vector<std::uint8_t>& Payload,
+                           std::size_t ExpectedData, TFrame& Answer);
     TClock::duration WireTime(std::size_t Bytes) const;
 
     TSerialPort m_port;
@@ -68,6 +76,8 @@ private:
     int m_timeoutsInRow = 0;
     bool m_lost = false;
     TLinkStatistics m_stats{};
+    TLinkTranscript m_transcript;
+    std::vector<std::uint8_t> m_received;  // an attempt's bytes, for the transcript
 };
 
 } // namespace SerQor

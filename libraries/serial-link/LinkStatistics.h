@@ -15,6 +15,7 @@ struct TLinkStatistics
     std::uint64_t DiscardedBytes;   // bytes thrown away outside an expected answer
     std::uint64_t BytesSent;
     std::uint64_t BytesReceived;
+    std::uint64_t ReadWaits;        // waits on the line for answer bytes (each one a wake-up)
 };
 
 extern "C" {

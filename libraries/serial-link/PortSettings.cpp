@@ -32,7 +32,7 @@ TPortSettings TPortSettings::ForProcess()
 
 std::optional<std::string> TPortSettings::Setting(const std::string& EnvName, const std::string& IniKey) const
 {
-    if (m_environment) {
+    if (m_environment && !EnvName.empty()) {
         if (auto v = m_environment(EnvName); v && !v->empty())
             return v;
     }
@@ -57,12 +57,18 @@ int TPortSettings::IntSetting(const std::string& EnvName, const std::string& Ini
     return static_cast<int>(v);
 }
 
-std::string TPortSettings::DeviceForPort(int Port) const
+std::string TPortSettings::DeviceForPort(int Port, const std::string& Chosen) const
 {
     if (Port < 0 || Port > USB_PORT)
         return {};
     const std::string n = std::to_string(Port);
-    if (auto v = Setting("SERQORDL_PORT" + n, "Ports/Port" + n))
+    if (m_environment) {
+        if (auto v = m_environment("SERQORDL_PORT" + n); v && !v->empty())
+            return *v;
+    }
+    if (!Chosen.empty())
+        return Chosen;
+    if (auto v = Setting({}, "Ports/Port" + n))
         return *v;
     if (Port < COM_PORT_COUNT)
         return m_deviceFolder + "/ttyS" + n;

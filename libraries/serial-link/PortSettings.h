@@ -3,8 +3,8 @@
 //
 // Port numbers: 0-3 are COM1-COM4 (/dev/ttyS0../dev/ttyS3), 4 is USB (the first
 // /dev/ttyUSB<n>, else the first /dev/ttyACM<n>, lowest number first). The library's own
-// setting overrides any of them, the environment first, then the INI file SerQorDL.ini in
-// the library's folder:
+// setting overrides any of them, the environment first, then the device the program chose
+// for the port (_SetPortDevice), then the INI file SerQorDL.ini in the library's folder:
 //
 //   environment                 SerQorDL.ini           default
 //   SERQORDL_PORT<n>=<device>   [Ports] Port<n>=...    as above
@@ -34,8 +34,9 @@ public:
     // The settings of this process: its environment and SerQorDL.ini beside the library.
     static TPortSettings ForProcess();
 
-    // The device of a port number; empty when the number maps to none.
-    std::string DeviceForPort(int Port) const;
+    // The device of a port number; empty when the number maps to none. Chosen is the
+    // program's choice for the port (empty: none), below the environment, above the INI file.
+    std::string DeviceForPort(int Port, const std::string& Chosen = {}) const;
     int TurnaroundMs() const;
     int Baud(bool Alternate) const;
 

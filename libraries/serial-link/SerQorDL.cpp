@@ -1,6 +1,7 @@
 // The library's exports, with C linkage, looked up by name by the program.
 #include "ISerialLink.h"
 #include "LinkStatistics.h"
+#include "PortList.h"
 #include "TSerialLink.h"
 
 #include <cstring>
@@ -61,4 +62,41 @@ SERQORDL_EXPORT bool _SetConnectionCallback(ISerialLink* Link, TConnectionCallba
         return false;
     static_cast<SerQor::TSerialLink*>(Link)->SetConnectionCallback(Callback, Context);
     return true;
+}
+
+SERQORDL_EXPORT bool _SetPortDevice(ISerialLink* Link, int Port, const char* Device)
+{
+    if (!Link)
+        return false;
+    try {
+        return static_cast<SerQor::TSerialLink*>(Link)->SetPortDevice(Port, Device ? Device : "");
+    } catch (...) {
+        return false;
+    }
+}
+
+SERQORDL_EXPORT int _GetPortList(char* Buffer, int Capacity)
+{
+    try {
+        const std::string text = SerQor::PortListText(SerQor::ListPorts(SerQor::TPortSettings::ForProcess()));
+        const int length = static_cast<int>(text.size());
+        if (Buffer && Capacity > length)
+            std::memcpy(Buffer, text.c_str(), text.size() + 1);
+        else if (Buffer && Capacity > 0)
+            Buffer[0] = '\0';
+        return length;
+    } catch (...) {
+        return -1;
+    }
+}
+
+SERQORDL_EXPORT bool _SetTranscript(ISerialLink* Link, const char* Path, long long MaxBytes)
+{
+    if (!Link)
+        return false;
+    try {
+        return static_cast<SerQor::TSerialLink*>(Link)->SetTranscript(Path ? Path : "", MaxBytes);
+    } catch (...) {
+        return false;
+    }
 }

@@ -1,9 +1,14 @@
 #pragma once
 // A serial device opened raw, 8 data bits, no parity, one stop bit, no flow control, at a
-// given baud rate; reads and writes wait on the descriptor with poll() up to a deadline.
+// given baud rate; reads and writes wait up to a deadline, never in sleep loops.
+//
+// This is the link's one platform-specific piece, with two implementations behind the same
+// class: SerialPortTermios.cpp (termios and poll, POSIX) and SerialPortQt.cpp (Qt Serial Port
+// in blocking use, any platform Qt supports). CORVINA_SERIAL_PORT chooses at configure time.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace SerQor {
@@ -19,7 +24,7 @@ enum class TIoResult {
 class TSerialPort
 {
 public:
-    TSerialPort() = default;
+    TSerialPort();
     ~TSerialPort();
     TSerialPort(const TSerialPort&) = delete;
     TSerialPort& operator=(const TSerialPort&) = delete;
@@ -30,28 +35,40 @@ public:
     bool Open(const std::string& Device, int Baud);
     bool Busy() const { return m_busy; }
     void Close();
-    bool IsOpen() const { return m_fd >= 0; }
+    bool IsOpen() const;
     // The system's error number of the last Open that failed (0 after a successful one).
     int OpenError() const { return m_openError; }
     bool SetBaud(int Baud);
     int Baud() const { return m_baud; }
 
     TIoResult Write(const std::uint8_t* Data, std::size_t Length, TClock::time_point Deadline);
-    // Waits until at least one byte arrived or the deadline passed; Received holds the count.
-    TIoResult Read(std::uint8_t* Buffer, std::size_t Capacity, std::size_t& Received, TClock::time_point Deadline);
+    // Waits until Wanted bytes (at least one, at most Capacity) are waiting or the deadline
+    // passed, then takes what is there; Received holds the count. Timeout only when nothing
+    // came at all. Waiting for the whole expected length keeps the caller from waking at each
+    // byte of a slow line.
+    TIoResult Read(std::uint8_t* Buffer, std::size_t Capacity, std::size_t Wanted, std::size_t& Received,
+                   TClock::time_point Deadline);
     // Reads and throws away whatever is waiting, without blocking; returns the count.
     std::size_t Discard();
     // True when the device has hung up (checked without waiting).
     bool HasHungUp();
 
     static bool IsSupportedBaud(int Baud);
+    // How often Read has waited on the line so far (each wait ends in a wake-up).
+    std::uint64_t ReadWaits() const { return m_readWaits; }
+
+    // The implementation's name ("termios", "Qt Serial Port"), for the support transcript.
+    static const char* Implementation();
 
 private:
+    struct TState;
     bool Configure(int Baud);
+    bool SetMinimum(std::size_t Wanted);
 
-    int m_fd = -1;
+    std::unique_ptr<TState> m_state;
     int m_openError = 0;
     int m_baud = 0;
+    std::uint64_t m_readWaits = 0;
     bool m_busy = false;
 };
 

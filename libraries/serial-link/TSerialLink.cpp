@@ -69,6 +69,8 @@ void TSerialLink::EndConnection(TConnectionChange Change)
 {
     const bool was = m_connected;
     m_connected = false;
+    if (was)
+        m_session.Note(Change == CC_LOST ? "unit lost" : "disconnected");
     m_session.Close();
     if (was)
         m_notifier.Notify(Change, m_port);
@@ -94,7 +96,7 @@ bool TSerialLink::OpenPort()
     if (m_session.IsOpen())
         return true;
     const TPortSettings settings = TPortSettings::ForProcess();
-    const std::string device = settings.DeviceForPort(m_port);
+    const std::string device = settings.DeviceForPort(m_port, ChosenDevice());
     if (device.empty())
         return Fail(SL_NO_DEVICE);
     if (!m_session.Open(device, settings.Baud(m_alternateMode), settings.TurnaroundMs())) {
@@ -109,7 +111,27 @@ bool TSerialLink::OpenPort()
 std::string TSerialLink::PortDevice()
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    return TPortSettings::ForProcess().DeviceForPort(m_port);
+    return TPortSettings::ForProcess().DeviceForPort(m_port, ChosenDevice());
+}
+
+std::string TSerialLink::ChosenDevice() const
+{
+    return m_port >= 0 && m_port <= USB_PORT ? m_chosenDevices[m_port] : std::string();
+}
+
+bool TSerialLink::SetTranscript(const std::string& Path, std::int64_t MaxBytes)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_session.SetTranscript(Path, MaxBytes);
+}
+
+bool TSerialLink::SetPortDevice(int Port, const std::string& Device)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (Port < 0 || Port > USB_PORT)
+        return false;
+    m_chosenDevices[Port] = Device;
+    return true;
 }
 
 void TSerialLink::SetConnectionCallback(TConnectionCallback Callback, void* Context)
@@ -196,6 +218,7 @@ bool TSerialLink::Connect()
         if (r.Status != SL_OK)
             return false;
         m_connected = true;
+        m_session.Note("connected");
         m_notifier.Notify(CC_CONNECTED, m_port);
         return true;
     });

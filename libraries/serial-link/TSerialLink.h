@@ -10,6 +10,7 @@
 #include "ConnectionNotifier.h"
 #include "ISerialLink.h"
 #include "LinkSession.h"
+#include "PortSettings.h"
 
 #include <mutex>
 #include <string>
@@ -50,12 +51,18 @@ public:
     TLinkStatistics Statistics();
     // The device the link's port maps to now (empty when none).
     std::string PortDevice();
+    // The program's choice of device for a port number (empty: none); false for no such port.
+    // Takes effect the next time the port is opened.
+    bool SetPortDevice(int Port, const std::string& Device);
+    // Records every exchange to Path, rotated at MaxBytes; an empty Path stops recording.
+    bool SetTranscript(const std::string& Path, std::int64_t MaxBytes);
     void SetConnectionCallback(TConnectionCallback Callback, void* Context);
 
 private:
     template <typename F> bool Guarded(F&& Body);
     bool Fail(int Status);
     bool OpenPort();
+    std::string ChosenDevice() const;
     bool SelectMode(bool Alternate);
     void EndConnection(TConnectionChange Change);
     void AfterExchange();
@@ -72,6 +79,7 @@ private:
     bool m_connected = false;
     bool m_alternateMode = false;
     int m_port = 4;
+    std::string m_chosenDevices[USB_PORT + 1];
     int m_status = SL_OK;
 };
 

@@ -326,7 +326,7 @@ TEST_F(FormConfigTest, ScalingMovesSizesFieldsFontsAndCaptionDistances)
     ASSERT_EQ(edit->geometry(), QRect(440, 156, 100, 26));
     ASSERT_EQ(edit->EditLabel()->LabelSpacing(), 428);
     auto* lamp = form->LivePanel()->findChild<QProgressBar*>(QStringLiteral("LMDProgressFillTPS3"));
-    ASSERT_EQ(lamp->geometry(), QRect(760, 60, 40, 40));
+    ASSERT_EQ(lamp->geometry(), QRect(755, 60, 40, 40));
     ScaleWidgets(form.get(), 1280, 800);
     EXPECT_EQ(edit->geometry(), QRect(704, 250, 160, 42)); // 249.6 and 41.6 rounded
     EXPECT_EQ(edit->EditLabel()->LabelSpacing(), 684);     // 684.8 cut
@@ -334,7 +334,27 @@ TEST_F(FormConfigTest, ScalingMovesSizesFieldsFontsAndCaptionDistances)
     EXPECT_EQ(form->font().pixelSize(), 26);               // 16 * 1.6 = 25.6
     EXPECT_EQ(form->LivePanel()->font().pixelSize(), 26);
     EXPECT_EQ(Find<QLabel>("LabelLimite")->font().pixelSize(), 21); // 13 * 1.6 = 20.8
-    EXPECT_EQ(lamp->geometry(), QRect(1216, 96, 64, 64));
+    EXPECT_EQ(lamp->geometry(), QRect(1208, 96, 64, 64));
+}
+
+TEST(ScreenScale, TheSmallerOfWidthAndHeightAgainstTheDesignScreen)
+{
+    // Wide screens scale by their height, so that the design's bottom stays on screen.
+    const struct { int Width, Height, Numerator, Denominator, Scaled800, Scaled576; } cases[] = {
+        {800, 600, 800, 800, 800, 576},     {1024, 768, 1024, 800, 1024, 737},
+        {1280, 800, 800, 600, 1067, 768},   {1366, 768, 768, 600, 1024, 737},
+        {1920, 1080, 1080, 600, 1440, 1037}, {960, 540, 540, 600, 720, 518},
+        {800, 1280, 800, 800, 800, 576},    {0, 0, 800, 800, 800, 576},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Width << "x" << c.Height);
+        const TScreenScale s = ScreenScaleFor(QSize(c.Width, c.Height));
+        EXPECT_EQ(s.Numerator, c.Numerator);
+        EXPECT_EQ(s.Denominator, c.Denominator);
+        EXPECT_EQ(s(800), c.Scaled800);
+        EXPECT_EQ(s(576), c.Scaled576);
+        EXPECT_LE(s(576), qMax(c.Height, 600));
+    }
 }
 
 TEST(ScreenScalingMulDiv, RoundsToTheNearestHalvesAwayFromZero)

@@ -394,8 +394,9 @@ TEST_F(FormMainTest, ShortcutsOfTheActions)
     EXPECT_EQ(w.findChild<QMenu*>("MenuFile")->actions(),
               (QList<QAction*>{Action(w, "ActionRestore"), Action(w, "ActionEsci")}));
     EXPECT_EQ(w.findChild<QMenu*>("MenuComunicazione")->actions(),
-              (QList<QAction*>{Action(w, "ActionConnect"), Action(w, "ActionDisconnect")}));
-    EXPECT_EQ(w.findChild<QMenu*>("MenuAiuto")->actions(), QList<QAction*>{Action(w, "ActionAbout")});
+              (QList<QAction*>{Action(w, "ActionConnect"), Action(w, "ActionDisconnect"), Action(w, "ActionPort")}));
+    EXPECT_EQ(w.findChild<QMenu*>("MenuAiuto")->actions(),
+              (QList<QAction*>{Action(w, "ActionTranscript"), Action(w, "ActionSupportBundle"), Action(w, "ActionAbout")}));
 }
 
 TEST_F(FormMainTest, EveryNamedControlHasAnAccessibleName)

@@ -48,12 +48,15 @@ protected:
     void ForgetLanguage() { QFile::remove(dir.filePath("config/qor srl/ZTD305.conf")); }
 
     // Runs the tool with a home of its own and the given locale.
-    TRun Run(const QStringList& args, const QString& locale = QStringLiteral("C"), const QString& out = QString())
+    TRun Run(const QStringList& args, const QString& locale = QStringLiteral("C"), const QStringList& unset = {},
+             const QString& out = QString())
     {
         QProcess p;
         if (!out.isEmpty())
             p.setStandardOutputFile(out);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : unset)
+            env.remove(name);
         env.insert("HOME", dir.path());
         env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
         env.insert("XDG_DATA_HOME", dir.filePath("data"));
@@ -94,11 +97,14 @@ TEST_F(CliTest, UsageAndWrongUsage)
     const TRun help = Run({"--help"});
     EXPECT_EQ(help.Exit, 0);
     for (const char* command : {"decrypt FILE", "encrypt INI FILE", "defaults FILE", "show FILE", "read FILE",
-                                "write FILE", "live COUNT", "diff FILE", "diff FILE1 FILE2", "backups", "--port N"})
+                                "write FILE", "live COUNT", "diff FILE", "diff FILE1 FILE2", "backups", "--port N",
+                                "ports", "--device PATH", "--transcript FILE"})
         EXPECT_TRUE(help.Out.contains(command)) << command;
 
     const QStringList wrong[] = {{}, {"bogus"}, {"decrypt"}, {"encrypt", "a"}, {"show", "a", "b"},
-                                 {"live", "x"}, {"live", "0"}, {"--port", "9", "read", "a"}, {"--verbose", "show", "a"}};
+                                 {"live", "x"}, {"live", "0"}, {"--port", "9", "read", "a"}, {"--verbose", "show", "a"},
+                                 {"read", "a", "--device"}, {"--transcript", "", "read", "a"},
+                                 {"--port", "2", "--device", "/dev/ttyUSB3", "read", "a"}, {"ports", "a"}};
     for (const QStringList& args : wrong) {
         const TRun r = Run(args);
         EXPECT_EQ(r.Exit, 2) << args.join(' ').toStdString();
@@ -554,13 +560,13 @@ TEST_F(CliUnitTest, OutputThatCannotBeWrittenFails)
                                     {"--csv", "--duration", "0.5", "live"}, {"live", "2"},
                                     {"backups"}};
     for (const QStringList& args : commands) {
-        const TRun r = Run(args, QStringLiteral("C"), QStringLiteral("/dev/full"));
+        const TRun r = Run(args, QStringLiteral("C"), {}, QStringLiteral("/dev/full"));
         EXPECT_EQ(r.Exit, 1) << args.join(' ').toStdString();
         EXPECT_TRUE(r.Err.contains("The file could not be written.\nstandard output: No space left on device"))
             << args.join(' ').toStdString() << "\n" << r.Err.toStdString();
     }
     // diff's trouble exit.
-    const TRun diff = Run({"diff", Path("d.qor"), Path("u.qor")}, QStringLiteral("C"), QStringLiteral("/dev/full"));
+    const TRun diff = Run({"diff", Path("d.qor"), Path("u.qor")}, QStringLiteral("C"), {}, QStringLiteral("/dev/full"));
     EXPECT_EQ(diff.Exit, 2);
 }
 
@@ -589,4 +595,39 @@ TEST_F(CliUnitTest, AFailedBackupIsToldButTheCommandSucceeds)
     EXPECT_TRUE(r.Err.contains("The ECU configuration backup could not be saved: ")) << r.Err.toStdString();
     EXPECT_EQ(r.Err.count("backup could not be saved"), 1);
     EXPECT_TRUE(QFileInfo(Path("unit.qor")).isFile());
+}
+
+TEST_F(CliUnitTest, PortsListsTheSimulatorsDeviceBehindPortFour)
+{
+    const TRun r = Run({"ports"});
+    ASSERT_EQ(r.Exit, 0) << r.Err.toStdString();
+    const QByteArray line = (unit.Device() + "\t" + unit.Device() + "\t\t\t\t\t4").toLocal8Bit();
+    EXPECT_TRUE(r.Out.split('\n').contains(line)) << r.Out.constData();
+}
+
+TEST_F(CliUnitTest, TheDeviceComesFromTheOptionOrTheProgramsChoiceAndTheTranscriptRecordsTheExchanges)
+{
+    const QStringList noEnvironment{"SERQORDL_PORT4"};
+    // Without a device of its own, port 4 is the first USB adapter: none on a test machine
+    // that the simulator could stand behind.
+    ASSERT_NE(Run({"read", Path("none.qor")}, "C", noEnvironment).Exit, 0);
+
+    const TRun r = Run({"--device", unit.Device(), "--transcript", Path("t.txt"), "read", Path("a.qor")}, "C",
+                       noEnvironment);
+    EXPECT_EQ(r.Exit, 0) << r.Err.toStdString();
+    QFile transcript(Path("t.txt"));
+    ASSERT_TRUE(transcript.open(QIODevice::ReadOnly));
+    const QByteArray text = transcript.readAll();
+    EXPECT_TRUE(text.contains(" -- opened " + unit.Device().toLocal8Bit() + " at 19200 baud")) << text.constData();
+    EXPECT_TRUE(text.contains(" TX a5 00 01 01 ef 8c  IDENTIFY #1\n"));
+    EXPECT_TRUE(text.contains("READ_MEM+ANSWER"));
+    EXPECT_FALSE(text.contains("WRITE_"));
+
+    // The adapter chosen in the program's port dialog, by the name kept in the settings.
+    QFile settings(dir.filePath("config/qor srl/ZTD305.conf"));
+    ASSERT_TRUE(settings.open(QIODevice::Append));
+    settings.write("PortDevice=" + unit.Device().toLocal8Bit() + "\n");
+    settings.close();
+    const TRun chosen = Run({"read", Path("b.qor")}, "C", noEnvironment);
+    EXPECT_EQ(chosen.Exit, 0) << chosen.Err.toStdString();
 }

@@ -51,7 +51,7 @@ protected:
         pauses.clear();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return form->PortText() == QStringLiteral("PORT: USB"); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return form->PortText() == QStringLiteral("PORT: USB - ") + unit.Device(); }, 3000));
     }
     template <class T>
     T* Find(const char* Name) const

@@ -43,7 +43,7 @@ TEST_F(FormMainUnitTest, ConnectShowsThePortAndAnUnpluggedUnitShowsWithinTwoSeco
     Action(w, "ActionConnect")->trigger();
     EXPECT_TRUE(sink.Messages.empty());
     // The library tells the window through its event queue.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.PortText() == QStringLiteral("PORT: USB"); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.PortText() == QStringLiteral("PORT: USB - ") + unit.Device(); }, 2000));
     EXPECT_EQ(w.StatusText(), QStringLiteral("ECU connected"));
     EXPECT_FALSE(Action(w, "ActionConnect")->isEnabled());
     EXPECT_TRUE(Action(w, "ActionDisconnect")->isEnabled());

@@ -240,7 +240,9 @@ TEST_F(BreakpointDialog, OneFieldPerBreakpointWithLabelsLimitsAndScrolling)
         for (int i = 0; i < 10; ++i) {
             auto* e = d->findChild<TNumericEdit*>(QStringLiteral("Edit") + QString::number(i));
             ASSERT_EQ(e, d->Field(i));
-            EXPECT_EQ(e->geometry(), QRect(88, i * 32 + 12, 60, 21));
+            // One column right of the widest label ("Riferimento 10"), never left of the design's.
+            EXPECT_EQ(e->geometry(), QRect(d->Field(0)->x(), i * 32 + 12, 60, 21));
+            EXPECT_GE(e->x(), 88);
             EXPECT_EQ(e->MaxValue(), 8000);
             EXPECT_EQ(e->MinValue(), 500);
             EXPECT_EQ(e->GetPrecision(), 10);
@@ -248,6 +250,7 @@ TEST_F(BreakpointDialog, OneFieldPerBreakpointWithLabelsLimitsAndScrolling)
             auto* label = d->findChild<QLabel*>(QStringLiteral("Label") + QString::number(i));
             ASSERT_NE(label, nullptr);
             EXPECT_EQ(label->text(), QStringLiteral("Riferimento ") + QString::number(i + 1));
+            EXPECT_GT(e->x(), label->geometry().right());
             EXPECT_EQ(label->y(), i * 32 + 20);
         }
         EXPECT_EQ(d->Field(7)->y(), 236);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <memory>
 
 namespace {
@@ -39,6 +41,12 @@ struct TPrefixCase
     QByteArray Block;
     qint64 Expected;
 };
+
+// The case's name, not a dump of its bytes, in the test's name and messages.
+void PrintTo(const TPrefixCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
 
 class LengthPrefixTest : public ::testing::TestWithParam<TPrefixCase> {};
 

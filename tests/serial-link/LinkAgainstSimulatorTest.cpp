@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -588,6 +589,139 @@ TEST_F(LinkTest, TheControlFifoAndSignalsChangeTheRunningUnit)
     int value = 0;
     EXPECT_FALSE(link->ReadMemory(0, 166, &value));
     EXPECT_EQ(link->GetStatus(), SL_TIMEOUT);
+}
+
+
+namespace {
+
+// Keeps an environment variable's value for the test's length.
+class TEnvironmentGuard
+{
+public:
+    explicit TEnvironmentGuard(const char* Name) : m_name(Name), m_had(qEnvironmentVariableIsSet(Name)), m_value(qgetenv(Name)) {}
+    ~TEnvironmentGuard()
+    {
+        if (m_had)
+            qputenv(m_name, m_value);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_value;
+};
+
+} // namespace
+
+TEST_F(LinkTest, TheProgramsChoiceOfDeviceIsPortFourBelowTheEnvironment)
+{
+    StartUnit();
+    TEnvironmentGuard keep("SERQORDL_PORT4");
+    qunsetenv("SERQORDL_PORT4");
+    // A stable name: a link that keeps pointing at the adapter whatever node it gets.
+    QTemporaryDir byId;
+    const QString stable = byId.filePath(QStringLiteral("usb-Maker_Adapter_A1B2-if00-port0"));
+    ASSERT_TRUE(QFile::link(sim.Device(), stable));
+    ASSERT_TRUE(Library().SetPortDevice(link, 4, stable.toLocal8Bit().constData()));
+    ASSERT_TRUE(ConnectSequence());
+    EXPECT_EQ(Read(166), 143);
+    ASSERT_TRUE(link->Disconnect());
+
+    // The environment still wins over the choice; clearing the choice leaves the default.
+    qputenv("SERQORDL_PORT4", "/nonexistent/tty");
+    EXPECT_FALSE(ConnectSequence());
+    EXPECT_EQ(link->GetStatus(), SL_NO_DEVICE);
+    qputenv("SERQORDL_PORT4", sim.Device().toLocal8Bit());
+    ASSERT_TRUE(Library().SetPortDevice(link, 4, "/nonexistent/tty"));
+    ASSERT_TRUE(ConnectSequence());
+    ASSERT_TRUE(link->Disconnect());
+
+    EXPECT_FALSE(Library().SetPortDevice(link, 5, "/dev/null"));
+    EXPECT_FALSE(Library().SetPortDevice(link, -1, "/dev/null"));
+    EXPECT_FALSE(Library().SetPortDevice(nullptr, 4, "/dev/null"));
+    EXPECT_TRUE(Library().SetPortDevice(link, 4, nullptr));
+}
+
+TEST_F(LinkTest, ThePortListNamesThePseudoTerminalBehindPortFour)
+{
+    StartUnit();
+    const int length = Library().PortList(nullptr, 0);
+    ASSERT_GT(length, 0);
+    char tooSmall[4] = {'x', 'x', 'x', 'x'};
+    EXPECT_EQ(Library().PortList(tooSmall, sizeof tooSmall), length);
+    EXPECT_EQ(tooSmall[0], '\0');
+
+    std::vector<char> buffer(std::size_t(length) + 1);
+    ASSERT_EQ(Library().PortList(buffer.data(), int(buffer.size())), length);
+    int found = 0;
+    for (const QString& line : QString::fromLocal8Bit(buffer.data(), length).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split('\t');
+        ASSERT_EQ(fields.size(), 7) << line.toStdString();
+        if (fields[0] == sim.Device()) {
+            ++found;
+            EXPECT_EQ(fields[1], sim.Device());  // no stable name of its own
+            EXPECT_EQ(fields[6], QStringLiteral("4"));
+        }
+    }
+    EXPECT_EQ(found, 1);
+}
+
+TEST_F(LinkTest, TheTranscriptRecordsEveryExchangeAndIsRotatedBySize)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("transcript.txt"));
+    EXPECT_FALSE(Library().SetTranscript(link, dir.filePath(QStringLiteral("missing/t.txt")).toLocal8Bit().constData(), 0));
+    StartUnit();
+    ASSERT_TRUE(Library().SetTranscript(link, path.toLocal8Bit().constData(), 4096));
+    ASSERT_TRUE(ConnectSequence());
+    ASSERT_TRUE(sim.Command("corrupt").startsWith("ok"));
+    EXPECT_EQ(Read(166), 143);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    // The identification exchange as the simulator documents it, and what the library made of
+    // the corrupted answer and its retry.
+    EXPECT_TRUE(text.contains(QStringLiteral(" TX a5 00 01 01 ef 8c  IDENTIFY #1\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(" RX a5 07 81 01 00 00 24 19 00 00 00 87 e3  IDENTIFY+ANSWER #1 status 0\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("-- connected\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("  bad checksum\n")));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral(" RX a5 02 90 [0-9a-f]{2} 00 8f [0-9a-f ]+  READ_MEM\\+ANSWER #\\d+ status 0\n"))));
+
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(Read(166), 143);
+    EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral(".1")));
+    EXPECT_LE(QFileInfo(path).size(), 4096);
+    EXPECT_LE(QFileInfo(path + QStringLiteral(".1")).size(), 4096);
+    EXPECT_GT(QFileInfo(path + QStringLiteral(".1")).size(), 3000);
+
+    ASSERT_TRUE(Library().SetTranscript(link, "", 0));
+    const qint64 stopped = QFileInfo(path).size();
+    EXPECT_EQ(Read(166), 143);
+    EXPECT_EQ(QFileInfo(path).size(), stopped);
+}
+
+TEST_F(LinkTest, APacedAnswerIsAwaitedWholeNotByteByByte)
+{
+    StartUnit({"--baud", "19200"});
+    ASSERT_TRUE(ConnectSequence());
+    const TLinkStatistics before = Stats();
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(Read(166), 143);
+        int value = 0;
+        EXPECT_FALSE(link->ReadMemory(0, 176, &value));  // a shorter answer: not defined
+        EXPECT_EQ(link->GetStatus(), SL_NOT_DEFINED);
+    }
+    const TLinkStatistics after = Stats();
+    const std::uint64_t exchanges = after.Exchanges - before.Exchanges;
+    ASSERT_EQ(exchanges, 20u);
+    EXPECT_EQ(after.Retries, before.Retries);
+    // At most the shortest frame, then the rest: eight-byte answers arrive in two waits,
+    // seven-byte ones in one; a wait per byte would be seven or eight.
+    EXPECT_LE(after.ReadWaits - before.ReadWaits, 30u);
 }
 
 int main(int argc, char** argv)

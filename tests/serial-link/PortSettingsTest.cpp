@@ -107,3 +107,28 @@ TEST(PortSettingsTest, UnusableNumbersFallBackToTheDefaults)
     EXPECT_EQ(s.Baud(true), DEFAULT_ALTERNATE_BAUD);
     EXPECT_EQ(s.DeviceForPort(4), "");  // no USB adapter in an empty folder
 }
+
+TEST(PortSettingsTest, TheProgramsChoiceComesBelowTheEnvironmentAndAboveTheIniFile)
+{
+    struct TCase { const char* Env; const char* Ini; const char* Chosen; const char* Expected; };
+    const TCase cases[] = {
+        {"/dev/pts/7", "/dev/ttyUSB5", "/dev/serial/by-id/usb-A", "/dev/pts/7"},
+        {nullptr, "/dev/ttyUSB5", "/dev/serial/by-id/usb-A", "/dev/serial/by-id/usb-A"},
+        {nullptr, "/dev/ttyUSB5", "", "/dev/ttyUSB5"},
+        {nullptr, nullptr, "/dev/serial/by-id/usb-A", "/dev/serial/by-id/usb-A"},
+        {nullptr, nullptr, "", "dev/ttyUSB0"},
+    };
+    for (const TCase& c : cases) {
+        TFixture f;
+        ASSERT_TRUE(QDir(f.dir.path()).mkdir("dev"));
+        f.Touch("dev/ttyUSB0");
+        if (c.Ini)
+            f.WriteIni((std::string("[Ports]\nPort4=") + c.Ini + "\n").c_str());
+        if (c.Env)
+            f.env["SERQORDL_PORT4"] = c.Env;
+        const std::string expected = c.Expected[0] == '/' ? c.Expected : f.Path(c.Expected);
+        EXPECT_EQ(f.Settings().DeviceForPort(4, c.Chosen), expected) << c.Chosen;
+        // The choice is for its own port only (the caller passes each port's own).
+        EXPECT_EQ(f.Settings().DeviceForPort(0), f.Path("dev") + "/ttyS0");
+    }
+}

@@ -1,5 +1,5 @@
-// Resources carried at the end of a library file: reading, attaching, updating, and files
-// whose resource area is damaged.
+// Resources carried in a library file's own section or at its end: reading, attaching,
+// updating, stripping, and files whose resource area is damaged.
 
 #include "LibraryResource.h"
 #include "TestFiles.h"
@@ -156,10 +156,14 @@ TEST_F(LibraryResourceTest, UpdateRefusesMissingFilesEmptyDataAndCommitWithoutBe
     EXPECT_EQ(ReadAll(file), before);
 }
 
-// Every damaged copy carries no resources, refuses an update and is left as it was.
+// Every damaged copy carries no resources, refuses an update and is left as it was. The
+// branding library's resources, appended to a file without a section of its own.
 TEST_F(LibraryResourceTest, DamagedAreasGiveNotFoundAndAreNeverUpdated)
 {
-    const QByteArray good = ReadAll(BuiltBrandingLibrary());
+    const QString plain = dir.filePath(QStringLiteral("appended.bin"));
+    ASSERT_TRUE(WriteAll(plain, QByteArray(100, 'x')));
+    ASSERT_TRUE(WriteResourceArea(plain, TResourceDirectory::ReadFile(BuiltBrandingLibrary())));
+    const QByteArray good = ReadAll(plain);
     ASSERT_GT(good.size(), 40);
     const TTrailer t = TrailerOf(good);
     const qsizetype firstEntry = t.Directory;
@@ -339,4 +343,72 @@ TEST(ModuleResourcesTest, ProgramStartedByARelativeNameFindsItsOwnResources)
     const QString output = QString::fromLocal8Bit(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << qPrintable(output);
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << qPrintable(output);
+}
+
+namespace {
+
+QByteArray RunTool(const QString& Program, const QStringList& Arguments)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(Program, Arguments);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QByteArray("failed: ") + p.readAll();
+    return p.readAll();
+}
+
+} // namespace
+
+// The built libraries carry their resources in their own section, which the package's strip
+// keeps: a stripped copy has every resource and loses its debug information.
+TEST_F(LibraryResourceTest, BuiltLibrariesKeepTheirResourcesWhenStripped)
+{
+    for (const QString& built : {BuiltBrandingLibrary(), BuiltLanguageLibrary()}) {
+        SCOPED_TRACE(qPrintable(built));
+        const TResourceDirectory original = TResourceDirectory::ReadFile(built);
+        ASSERT_FALSE(original.IsEmpty());
+        TResourceDirectory area;
+        qint64 linked = 0;
+        ASSERT_EQ(ReadResourceArea(built, area, linked), TResourceArea::Valid);
+        EXPECT_EQ(linked, QFileInfo(built).size()); // nothing appended
+        const QString copy = CopyInto(dir, built);
+        const QByteArray stripped = RunTool(QStringLiteral("strip"), {QStringLiteral("--strip-unneeded"), copy});
+        ASSERT_TRUE(stripped.isEmpty()) << stripped.constData();
+        const QByteArray sections = RunTool(QStringLiteral("readelf"), {QStringLiteral("-S"), QStringLiteral("-W"), copy});
+        EXPECT_FALSE(sections.contains(".debug_info")) << sections.constData();
+        EXPECT_TRUE(sections.contains(ResourceSectionName)) << sections.constData();
+        const TResourceDirectory kept = TResourceDirectory::ReadFile(copy);
+        ASSERT_EQ(kept.Entries().size(), original.Entries().size());
+        for (const TResourceEntry& e : original.Entries())
+            EXPECT_EQ(kept.Find(e.Type, e.Name, e.Language), e.Data);
+        QFile::remove(copy);
+    }
+}
+
+// An update of a file whose resources are in its section appends the whole directory, which
+// then wins; damage inside the section reads as damaged, and the update is refused.
+TEST_F(LibraryResourceTest, SectionResourcesUpdateByAppendingAndDamageIsCaught)
+{
+    const QString file = CopyInto(dir, BuiltBrandingLibrary());
+    const TResourceDirectory original = TResourceDirectory::ReadFile(file);
+    TResourceUpdate update;
+    ASSERT_TRUE(update.Begin(file));
+    ASSERT_TRUE(update.Replace({TResourceName(RT_BITMAP), TResourceName(10005), LANG_ITALIAN, QByteArray("new")}));
+    ASSERT_TRUE(update.Commit());
+    const TResourceDirectory now = TResourceDirectory::ReadFile(file);
+    EXPECT_EQ(now.Find(RT_BITMAP, 10005, LANG_ITALIAN), QByteArray("new"));
+    EXPECT_EQ(now.Entries().size(), original.Entries().size());
+
+    // The section's trailer is the only "CRVRSRC1" before the section table.
+    QByteArray bytes = ReadAll(BuiltBrandingLibrary());
+    const qsizetype trailer = bytes.indexOf("CRVRSRC1");
+    ASSERT_GT(trailer, 20);
+    bytes[trailer - 20] = char(~bytes[trailer - 20]);
+    const QString damaged = dir.filePath(QStringLiteral("damaged-section.so"));
+    ASSERT_TRUE(WriteAll(damaged, bytes));
+    TResourceDirectory none;
+    qint64 linked = 0;
+    EXPECT_EQ(ReadResourceArea(damaged, none, linked), TResourceArea::Damaged);
+    EXPECT_TRUE(none.IsEmpty());
+    EXPECT_FALSE(update.Begin(damaged));
 }

@@ -303,7 +303,10 @@ TEST_F(TranslatorTest, SetStringRefusesALibraryWithADamagedResourceArea)
     UseCopy();
     t.FreeLanguageLibrary();
     QByteArray bytes = ReadAll(copy);
-    bytes[bytes.size() - 60] = char(~bytes[bytes.size() - 60]); // inside the directory: the CRC no longer matches
+    // Inside the name pool, just before the trailer: the CRC no longer matches.
+    const qsizetype trailer = bytes.lastIndexOf("CRVRSRC1");
+    ASSERT_GT(trailer, 20);
+    bytes[trailer - 20] = char(~bytes[trailer - 20]);
     ASSERT_TRUE(WriteAll(copy, bytes));
     ASSERT_TRUE(t.LoadLanguageLibrary());
     EXPECT_EQ(t.MaxStrings(), kTextsPerLanguage);

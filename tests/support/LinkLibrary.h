@@ -14,6 +14,9 @@ struct TLinkLibrary
     TGetDLLVersion Version = nullptr;
     TGetLinkStatistics Statistics = nullptr;
     TSetConnectionCallback SetCallback = nullptr;
+    TSetPortDevice SetPortDevice = nullptr;
+    TGetPortList PortList = nullptr;
+    TSetTranscript SetTranscript = nullptr;
 
     // Loads the library beside the simulator; false with the loader's message in Error.
     bool Load(const QString& Folder, QString& Error)
@@ -28,7 +31,11 @@ struct TLinkLibrary
         Version = reinterpret_cast<TGetDLLVersion>(Library.resolve("_GetDLLVersion"));
         Statistics = reinterpret_cast<TGetLinkStatistics>(Library.resolve("_GetLinkStatistics"));
         SetCallback = reinterpret_cast<TSetConnectionCallback>(Library.resolve("_SetConnectionCallback"));
-        if (!Create || !Destroy || !Version || !Statistics || !SetCallback) {
+        SetPortDevice = reinterpret_cast<TSetPortDevice>(Library.resolve("_SetPortDevice"));
+        PortList = reinterpret_cast<TGetPortList>(Library.resolve("_GetPortList"));
+        SetTranscript = reinterpret_cast<TSetTranscript>(Library.resolve("_SetTranscript"));
+        if (!Create || !Destroy || !Version || !Statistics || !SetCallback || !SetPortDevice || !PortList ||
+            !SetTranscript) {
             Error = QStringLiteral("an export is missing");
             return false;
         }

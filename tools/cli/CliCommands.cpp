@@ -14,6 +14,7 @@
 #include "QorPacketData.h"
 #include "RegularFileReader.h"
 #include "SerialDataModule.h"
+#include "SerialPortList.h"
 #include "Translator.h"
 #include "UnitBackup.h"
 
@@ -252,6 +253,19 @@ int TCliCommands::Diff(int Port, const QStringList& Files)
     if (!Flush())
         return EXIT_TROUBLE;
     return diff.Rows.isEmpty() ? EXIT_SAME : EXIT_DIFFERENT;
+}
+
+int TCliCommands::Ports()
+{
+    QList<TSerialPortEntry> ports;
+    QString error;
+    if (!ListSerialPorts(m_dm.QorConnection()->DllName(), ports, error)) {
+        std::fprintf(stderr, "corvina-cli: %s\n", error.toLocal8Bit().constData());
+        return EXIT_FAILED;
+    }
+    for (const TSerialPortEntry& p : ports)
+        Print(p.Line());
+    return Finish(EXIT_OK);
 }
 
 int TCliCommands::Backups()

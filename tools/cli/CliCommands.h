@@ -44,6 +44,8 @@ public:
     int Diff(int Port, const QStringList& Files);
     // The unit backups, newest first: date, unit identification, file.
     int Backups();
+    // The serial ports the communication library offers, one per line.
+    int Ports();
 
 private:
     // Standard output: a line, the raw bytes, and the end of the output. A failed write is

@@ -2,6 +2,8 @@
 // animation and icon, and writes them in the file forms the resources carry.
 //
 //   corvina-branding-painter OUTPUT_FOLDER
+//   corvina-branding-painter --desktop-icons OUTPUT_FOLDER   the icon as corvina-N.png for the
+//                                                             desktop's icon theme (N = 16 ... 256)
 //
 // The pictures are drawn here from shapes only (no fonts, so the result is the same on every
 // machine): a stylised corvina fish, the lambda square wave, the three language flags.
@@ -17,6 +19,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -192,13 +195,21 @@ bool Save(const QString& Folder, const QString& Name, const QByteArray& Data)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: corvina-branding-painter OUTPUT_FOLDER\n");
+    const bool desktopIcons = argc == 3 && std::strcmp(argv[1], "--desktop-icons") == 0;
+    if (argc != 2 && !desktopIcons) {
+        std::fprintf(stderr, "usage: corvina-branding-painter [--desktop-icons] OUTPUT_FOLDER\n");
         return 2;
     }
-    const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString out = QString::fromLocal8Bit(argv[argc - 1]);
     if (!QDir().mkpath(out))
         return 1;
+    if (desktopIcons) {
+        // 32 comes from the program's own icon (the packaging writes it).
+        for (int size : {16, 22, 24, 48, 64, 128, 256})
+            if (!Icon(size, true).save(QDir(out).filePath(QStringLiteral("corvina-%1.png").arg(size)), "PNG"))
+                return 1;
+        return 0;
+    }
     QList<QImage> frames;
     for (int n = 0; n < 9; ++n)
         frames.append(AnimationFrame(n));

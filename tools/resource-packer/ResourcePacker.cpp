@@ -4,6 +4,8 @@
 //       [--strings LANGUAGE TEXTFILE]...          string tables (ids LANGUAGE * N + index)
 //       [--file TYPE NAME LANGUAGE PATH]...       any resource from a file
 //       [--version LANGUAGE RECORDFILE]           the version record, from its text file
+//       [--objcopy PATH]                          carry the resources in the file's own ELF
+//                                                 section (made with that objcopy), not appended
 //
 // TYPE and NAME are numbers or names ("14", "AVI", "MAINICON"); LANGUAGE is decimal or
 // 0x-hex. String tables go under language 0x0409. The file's resource area is replaced as a
@@ -19,6 +21,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -99,6 +103,37 @@ bool ReadVersionRecord(const QString& recordFile, TVersionRecord& v, QString& er
     return true;
 }
 
+// Puts Directory into the section of Output: the area is written alone into a file of its own
+// (so its offsets count from the section's start) and objcopy replaces the section with it.
+bool WriteResourceSection(const QString& Objcopy, const QString& Output, const TResourceDirectory& Directory,
+                          QString& Error)
+{
+    QTemporaryDir work;
+    const QString area = work.filePath(QStringLiteral("area"));
+    QFile empty(area);
+    if (!work.isValid() || !empty.open(QIODevice::WriteOnly)) {
+        Error = QStringLiteral("cannot write a temporary file");
+        return false;
+    }
+    empty.close();
+    if (!WriteResourceArea(area, Directory, &Error))
+        return false;
+    const QString section = QString::fromLatin1(ResourceSectionName);
+    QStringList args{QStringLiteral("--remove-section=") + section};
+    if (!Directory.IsEmpty())
+        args << QStringLiteral("--add-section") << section + QLatin1Char('=') + area
+             << QStringLiteral("--set-section-flags") << section + QStringLiteral("=readonly,contents");
+    args << Output;
+    QProcess objcopy;
+    objcopy.setProcessChannelMode(QProcess::MergedChannels);
+    objcopy.start(Objcopy, args);
+    if (!objcopy.waitForFinished(60000) || objcopy.exitStatus() != QProcess::NormalExit || objcopy.exitCode() != 0) {
+        Error = Objcopy + QStringLiteral(": ") + QString::fromLocal8Bit(objcopy.readAll()) + objcopy.errorString();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -106,6 +141,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     QString output;
+    QString objcopy;
     int perLanguage = 0;
     QList<QPair<int, QString>> stringFiles;
     TResourceDirectory directory;
@@ -131,6 +167,8 @@ int main(int argc, char** argv)
                 return Fail(args[i + 4] + QStringLiteral(": empty"));
             directory.Set({TResourceName::Parse(args[i + 1]), TResourceName::Parse(args[i + 2]), quint16(num), data});
             i += 4;
+        } else if (a == QLatin1String("--objcopy") && need(1)) {
+            objcopy = args[++i];
         } else if (a == QLatin1String("--version") && need(2) && ParseNumber(args[i + 1], num) && num <= 0xffff) {
             TVersionRecord v;
             QString error;
@@ -170,7 +208,9 @@ int main(int argc, char** argv)
     }
 
     QString error;
-    if (!WriteResourceArea(output, directory, &error))
+    if (objcopy.isEmpty() ? !WriteResourceArea(output, directory, &error)
+                          : !WriteResourceArea(output, TResourceDirectory(), &error)
+                                || !WriteResourceSection(objcopy, output, directory, error))
         return Fail(error);
     return 0;
 }

@@ -1,0 +1,125 @@
+#include "WindowCatalogue.h"
+
+#include "AboutBox.h"
+#include "BackupName.h"
+#include "ConfigurationDiff.h"
+#include "FormAttesa.h"
+#include "FormCompare.h"
+#include "FormConfig.h"
+#include "FormLiveChart.h"
+#include "FormMain.h"
+#include "FormModMappa.h"
+#include "FormOndaCostruita.h"
+#include "FormRestore.h"
+#include "FormRiferimenti.h"
+#include "FormSoftConfig.h"
+#include "SerialDataModule.h"
+#include "Translator.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QGroupBox>
+
+namespace {
+
+std::unique_ptr<QWidget> MainWindow(TSerialDataModule& dm, QWidget*)
+{
+    auto w = std::make_unique<TFormMain>(&dm);
+    return w;
+}
+
+std::unique_ptr<QWidget> ConfigWindow(TSerialDataModule& dm, QWidget* Owner)
+{
+    auto w = std::make_unique<TFormConfig>(&dm, Owner);
+    dm.ApplyLanguage();
+    return w;
+}
+
+std::unique_ptr<QWidget> WaitDialog(TSerialDataModule& dm, QWidget* Owner)
+{
+    auto w = std::make_unique<TFormAttesa>(Owner, dm.CachedText(ctCompleted));
+    w->SetCaption(dm.CachedText(ctConnecting));
+    w->SetText(dm.CachedText(ctReadingUnit));
+    w->SetProgress(100, true); // the widest percent line
+    return w;
+}
+
+std::unique_ptr<QWidget> Comparison(TSerialDataModule& dm, QWidget* Owner)
+{
+    TConfigurationDiff diff;
+    diff.Ok = true;
+    diff.Rows << TDiffRow{QStringLiteral("TIPO_ACCENSIONE"), dm.Translator()->GetString(27), QStringLiteral("0"),
+                          QStringLiteral("2"), QString()}
+              << TDiffRow{QStringLiteral("GiriCutOff"), dm.Translator()->GetString(58), QStringLiteral("1500"),
+                          QStringLiteral("1800"), QStringLiteral("rpm")};
+    return std::make_unique<TFormCompare>(diff, dm.Translator(), Owner);
+}
+
+std::unique_ptr<QWidget> Restore(TSerialDataModule& dm, QWidget* Owner)
+{
+    QList<TBackupName> backups;
+    for (int i = 0; i < 3; ++i) {
+        TBackupName b;
+        b.Stamp = QDateTime(QDate(2026, 12, 18), QTime(9, 30 + i, 5));
+        b.Unit = QStringLiteral("ZTD305-01-2");
+        b.FileName = BackupFileName(b.Stamp, b.Unit);
+        backups << b;
+    }
+    return std::make_unique<TFormRestore>(backups, dm.Translator(), Owner);
+}
+
+// The map dialogs take their texts from the grid that opens them.
+std::unique_ptr<QWidget> MapValues(TSerialDataModule&, QWidget* Owner)
+{
+    auto w = std::make_unique<TFormModMappa>(Owner);
+    w->setWindowTitle(QStringLiteral("Change map values"));
+    w->GroupModalita()->setTitle(QStringLiteral("Mode"));
+    const char* const modes[] = {"&Absolute", "&Relative", "&Percentage"};
+    for (int i = 0; i < 3; ++i)
+        w->ModeItem(i)->setText(QLatin1String(modes[i]));
+    w->ButtonOK()->setText(QStringLiteral("&OK"));
+    w->ButtonAnnulla()->setText(QStringLiteral("&Cancel"));
+    return w;
+}
+
+std::unique_ptr<QWidget> Breakpoints(TSerialDataModule&, QWidget* Owner)
+{
+    auto w = std::make_unique<TFormRiferimenti>(Owner);
+    w->setWindowTitle(QStringLiteral("Change breakpoints"));
+    w->LabelTitolo()->setText(QStringLiteral("Breakpoints"));
+    w->ButtonOk()->setText(QStringLiteral("&OK"));
+    w->ButtonAnnulla()->setText(QStringLiteral("&Cancel"));
+    for (int i = 0; i < 12; ++i)
+        w->AddField(i, QStringLiteral("Breakpoint"));
+    return w;
+}
+
+} // namespace
+
+const std::vector<TWindowEntry>& WindowCatalogue()
+{
+    static const std::vector<TWindowEntry> windows = {
+        {"MainWindow", MainWindow},
+        {"ConfigurationWindow", ConfigWindow},
+        {"WaveDialog", [](TSerialDataModule& dm, QWidget* Owner) -> std::unique_ptr<QWidget> {
+             return std::make_unique<TFormOndaCostruita>(&dm, Owner);
+         }},
+        {"AboutBox", [](TSerialDataModule&, QWidget* Owner) -> std::unique_ptr<QWidget> {
+             return static_cast<TFormMain*>(Owner)->CreateAboutBox();
+         }},
+        {"WaitDialog", WaitDialog},
+        {"SoftwareConfiguration", [](TSerialDataModule& dm, QWidget* Owner) -> std::unique_ptr<QWidget> {
+             return std::make_unique<TFormSoftConfig>(&dm, Owner);
+         }},
+        {"LiveChart", [](TSerialDataModule& dm, QWidget* Owner) -> std::unique_ptr<QWidget> {
+             return std::make_unique<TFormLiveChart>(&dm, Owner);
+         }},
+        {"Comparison", Comparison},
+        {"Restore", Restore},
+        {"MapValues", MapValues},
+        {"Breakpoints", Breakpoints},
+    };
+    return windows;
+}

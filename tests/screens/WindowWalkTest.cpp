@@ -1,0 +1,99 @@
+// Every window and dialog of the program on the screen this run was started with, in each
+// language: every control inside its window, none covered by another, no text cut.
+
+#include "WindowCatalogue.h"
+#include "WindowWalk.h"
+
+#include "FormMain.h"
+#include "LibraryLoader.h"
+#include "SerialDataModule.h"
+#include "Translator.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kLanguages[] = {"Italian", "English", "Spanish"};
+
+class WindowWalkTest : public ::testing::TestWithParam<std::tuple<size_t, int>>
+{
+protected:
+    void SetUp() override
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+        dm = std::make_unique<TSerialDataModule>();
+        ASSERT_TRUE(dm->IsValid()) << dm->Error().toStdString();
+        main = std::make_unique<TFormMain>(dm.get());
+        main->ToolButtonLingueClick(std::get<1>(GetParam()));
+        ASSERT_EQ(dm->Translator()->LinguaCorrente(), std::get<1>(GetParam()));
+    }
+    void TearDown() override
+    {
+        main.reset();
+        dm.reset();
+    }
+    QTemporaryDir settings;
+    std::unique_ptr<TSerialDataModule> dm;
+    std::unique_ptr<TFormMain> main;
+};
+
+TEST_P(WindowWalkTest, EveryControlFitsAndShowsItsWholeText)
+{
+    const TWindowEntry& entry = WindowCatalogue()[std::get<0>(GetParam())];
+    std::unique_ptr<QWidget> made;
+    QWidget* window = main.get();
+    if (std::string(entry.Name) != "MainWindow") {
+        made = entry.Make(*dm, main.get());
+        window = made.get();
+    }
+    window->show();
+    QApplication::processEvents();
+    const QStringList problems = WalkEveryPage(window);
+    EXPECT_TRUE(problems.isEmpty()) << entry.Name << " on " << qPrintable(QStringLiteral("%1x%2").arg(window->screen()->size().width()).arg(window->screen()->size().height()))
+                                    << ":\n  " << problems.join(QStringLiteral("\n  ")).toStdString();
+}
+
+std::vector<size_t> AllWindows()
+{
+    std::vector<size_t> all(WindowCatalogue().size());
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = i;
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowWalkTest,
+                         ::testing::Combine(::testing::ValuesIn(AllWindows()), ::testing::Values(0, 1, 2)),
+                         [](const auto& info) {
+                             return std::string(WindowCatalogue()[std::get<0>(info.param)].Name) + "_" +
+                                    kLanguages[std::get<1>(info.param)];
+                         });
+
+} // namespace
+
+// --screen WIDTHxHEIGHT picks the virtual screen; QT_SCALE_FACTOR in the environment scales it.
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    QString size = QStringLiteral("800x600");
+    for (int i = 1; i + 1 < argc; ++i)
+        if (QByteArray(argv[i]) == "--screen")
+            size = QString::fromLocal8Bit(argv[i + 1]);
+    const QStringList wh = size.split(QLatin1Char('x'));
+    QTemporaryFile config(QDir::tempPath() + QStringLiteral("/corvina-screen-XXXXXX.json"));
+    if (wh.size() != 2 || !config.open())
+        return 2;
+    config.write(QStringLiteral(R"({"screens": [{"name": "Screen", "x": 0, "y": 0, "width": %1, "height": %2,
+                                  "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                     .arg(wh[0], wh[1]).toUtf8());
+    config.flush();
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.fileName().toLocal8Bit());
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    return RUN_ALL_TESTS();
+}
