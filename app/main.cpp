@@ -1,3 +1,4 @@
+#include "AfterFirstPaint.h"
 #include "ApplicationNames.h"
 #include "FormAttesa.h"
 #include "FormConfig.h"
@@ -30,11 +31,18 @@ int Run(QApplication& app)
     int result = 0;
     {
         TFormMain window(dataModule.get());
-        // Hidden until the main window shows it; its construction resets every parameter.
-        TFormConfig config(dataModule.get(), &window);
-        window.SetConfigWindow(&config, [&config] { config.ShowModal(); });
-        config.SetPopupMenuConfig(window.PopupMenuConfig(),
+        // Hidden until the main window shows it; its construction resets every parameter. It
+        // is made right after the main window's first frame, which need not wait for it.
+        std::unique_ptr<TFormConfig> config;
+        AfterFirstPaint(&window, [&] {
+            config = std::make_unique<TFormConfig>(dataModule.get(), &window);
+            TFormConfig* c = config.get();
+            window.SetConfigWindow(c, [c] { c->ShowModal(); });
+            c->SetPopupMenuConfig(window.PopupMenuConfig(),
                                   [&window](QObject* Sender) { window.ToolButtonLingueClick(Sender->property("Tag").toInt()); });
+            // The texts the main window put on at its show, now on this window too.
+            dataModule->ApplyLanguage();
+        });
         window.show();
         result = app.exec();
     }

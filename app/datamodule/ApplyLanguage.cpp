@@ -116,6 +116,6 @@ void TSerialDataModule::ApplyLanguage()
         }
     }
     // The lists were rebuilt: select the commutator again and let every control show its value.
-    TIPO_COMMUTATOREGetData(Item(QStringLiteral("TIPO_COMMUTATORE")));
+    ShowCommutatorKind();
     RefreshAllControls();
 }

@@ -13,11 +13,13 @@
 #include "QorConnection.h"
 #include "QorNumber.h"
 #include "QorPacketData.h"
+#include "RefreshThread.h"
 #include "LinkFailureTexts.h"
 #include "ReadBack.h"
 #include "Translator.h"
 #include "UnitBackup.h"
 #include "UnitBytes.h"
+#include "UnitSession.h"
 #include "WaitView.h"
 
 #include <QDir>
@@ -27,9 +29,6 @@
 #include <QThread>
 
 namespace {
-
-constexpr std::uint8_t kFamily = 36;
-constexpr std::uint8_t kVersion = 25;
 
 // A file that the save may replace: absent, or a plain file the user may write in a folder
 // the user may write (the new container is renamed over it). Reason says why not.
@@ -64,13 +63,7 @@ QString FileDetails(const QString& Path, const QString& Reason)
 
 bool TSerialDataModule::IsCompatibleUnit(const std::uint8_t* Record)
 {
-    if (Record[0] != 0)
-        return false;
-    // Byte 1 equal to 3 marks the extended form, whose pair lies in bytes 4 and 5.
-    const bool extended = Record[1] == 3;
-    const std::uint8_t family = extended ? Record[4] : Record[1];
-    const std::uint8_t version = extended ? Record[5] : Record[2];
-    return family == kFamily && version == kVersion;
+    return TUnitSession::IsCompatibleUnit(Record);
 }
 
 bool TSerialDataModule::LinkLoaded() const
@@ -136,39 +129,15 @@ std::int8_t TSerialDataModule::ConnectUnit(int Port, int Flags)
     SetBusyCursor(true);
     OpenWaitDialog(m_cachedTexts[ctConnecting], m_cachedTexts[ctReadingUnit]);
 
-    ISerialLink* link = m_connection->Link();
-    std::int8_t result = 0;
     bool connected = false;
-    {
-        TCriticalSectionLocker lock(m_connection->Lock());
-        link->Initialize(0);
-        link->SetPort(Port);
-        if (Flags & 1)
-            link->SelectAlternateMode();
-        else
-            link->SelectStandardMode();
-        link->Configure(0);
-        m_identification.fill(0);
-        m_connectStatus = 0;
-        m_answersWithoutIdentification = false;
-        if (!link->ReadIdentification(m_identification.data())) {
-            result = -1;
-            m_connectStatus = link->GetStatus();
-            // No answer to the identification: does the unit answer at all? Opening the
-            // connection asks it something else; the windows are not told of that attempt.
-            if (m_connectStatus == SL_TIMEOUT) {
-                m_probingUnit = true;
-                m_answersWithoutIdentification = link->Connect();
-                if (m_answersWithoutIdentification)
-                    link->Disconnect();
-                m_probingUnit = false;
-            }
-        } else if (IsCompatibleUnit(m_identification.data())) {
-            connected = link->Connect();
-            m_connectStatus = link->GetStatus();
-        } else {
-            result = -2;
-        }
+    const std::int8_t result = m_session->Open(Port, Flags, m_identification, connected, &m_connectStatus);
+    m_answersWithoutIdentification = false;
+    if (result == -1 && m_connectStatus == SL_TIMEOUT) {
+        // No answer to the identification: does the unit answer at all? The windows are not
+        // told of the connection the question opens.
+        m_probingUnit = true;
+        m_answersWithoutIdentification = m_session->AnswersWithoutIdentification();
+        m_probingUnit = false;
     }
 
     m_connectDetails.clear();
@@ -177,7 +146,7 @@ std::int8_t TSerialDataModule::ConnectUnit(int Port, int Flags)
         LoadAllFromUnit();
         ActivateLiveValues();
         // What the unit held before anything is written to it; a failure only sets the status.
-        m_backup->Make(m_components, IdentificationText(m_identification), m_unreadItems);
+        m_backup->Make(Parameters(), IdentificationText(m_identification), m_unreadItems);
         m_refresher->SetEnabled((Flags & 2) != 0);
         CloseWaitDialog();
         SetBusyCursor(false);
@@ -193,31 +162,17 @@ std::int8_t TSerialDataModule::ConnectUnit(int Port, int Flags)
 
 void TSerialDataModule::CloseLink(bool RefresherEnabled)
 {
-    if (LinkLoaded()) {
-        m_connection->EndSession(); // closed on purpose: the unit is not lost
-        m_connection->WithLink([](ISerialLink* Link) { return Link->Disconnect(); });
-        m_connection->UnloadDll();
-    }
-    m_refresher->SetEnabled(RefresherEnabled);
+    m_session->Close(RefresherEnabled);
 }
 
 void TSerialDataModule::LoadAllFromUnit()
 {
-    m_unreadItems.clear();
-    m_unconvertibleItems.clear();
-    const int n = int(m_components.size());
-    for (int i = 0; i < n; ++i) {
+    const TReadAllResult read = m_session->ReadAll([this](int Percent) {
         if (m_waitDialog && m_waitDialog->IsShown())
-            m_waitDialog->SetProgress(i * 100 / n, true);
-        auto* item = qobject_cast<TQorSerialData*>(m_components[i]);
-        if (!item)
-            continue;
-        if (!item->Load())
-            m_unreadItems << item->Name();
-        else if (auto* number = qobject_cast<TQorNumber*>(item);
-                 number && IsConversionError(number->ConvertValueToUser(number->RawValue())))
-            m_unconvertibleItems << item->Name();
-    }
+            m_waitDialog->SetProgress(Percent, true);
+    });
+    m_unreadItems = read.Unread;
+    m_unconvertibleItems = read.Unconvertible;
 }
 
 void TSerialDataModule::ActivateLiveValues()
@@ -280,21 +235,14 @@ void TSerialDataModule::RefreshAllControls()
 
 QByteArray TSerialDataModule::ConfigurationText(QString* Failed)
 {
-    // Gathered in memory: the text is the one the profile routines give.
-    char* block = nullptr;
-    TMemIniData ini(&block, 0);
-    const int n = int(m_components.size());
-    for (int i = 0; i < n; ++i) {
-        if (m_waitDialog)
-            m_waitDialog->SetProgress(i * 100 / n, true);
-        auto* item = qobject_cast<TQorSerialData*>(m_components[i]);
-        if (!item || qobject_cast<TQorPacketData*>(item))
-            continue;
-        if (!item->WriteToFile(&ini) && Failed)
-            *Failed += item->Name() + QLatin1Char('\n');
-    }
-    const QByteArray text = ProfileText(ini);
-    delete[] block;
+    QStringList failed;
+    const QByteArray text = TParameterSet::FromItems(m_components, [this](int Percent) {
+                                if (m_waitDialog)
+                                    m_waitDialog->SetProgress(Percent, true);
+                            }).Text(&failed);
+    if (Failed)
+        for (const QString& name : failed)
+            *Failed += name + QLatin1Char('\n');
     return text;
 }
 
@@ -347,21 +295,10 @@ bool TSerialDataModule::LoadConfigurationText(const QByteArray& IniText, const Q
     char* data = block.data();
     TMemIniData ini(&data, block.size());
 
-    // A backup carries the unit's bytes: they go back as they were, whatever the values' text.
-    QMap<int, int> bytes;
-    QStringList badBytes;
-    if (ReadUnitBytes(ini, m_components, bytes, badBytes)) {
-        if (!badBytes.isEmpty()) {
-            ShowError(Text(tiFileError), QStringLiteral("It's impossible to read ") + badBytes.join(QStringLiteral(", ")),
-                      QDir::toNativeSeparators(Path));
-            return false;
-        }
-        return RestoreUnitBytes(bytes);
-    }
-
     // Everything is checked before the first write: a refused file leaves the unit as it was.
+    TParameterSet values;
     QStringList refused, details, contradicting;
-    if (!CheckConfiguration(ini, refused, details, contradicting)) {
+    if (!FileParameters(ini, values, refused, details, &contradicting)) {
         if (!refused.isEmpty())
             ShowError(Text(tiFileError), QStringLiteral("It's impossible to read ") + refused.join(QStringLiteral(", ")),
                       QDir::toNativeSeparators(Path) + QLatin1Char('\n') + details.join(QLatin1Char('\n')));
@@ -371,6 +308,11 @@ bool TSerialDataModule::LoadConfigurationText(const QByteArray& IniText, const Q
                       QDir::toNativeSeparators(Path));
         return false;
     }
+    // A backup carries the unit's bytes: they go back as they were, whatever the values' text.
+    QMap<int, int> bytes;
+    QStringList badBytes;
+    if (ReadUnitBytes(ini, values, bytes, badBytes))
+        return RestoreUnitBytes(bytes);
 
     ResetAllToDefault();
 
@@ -378,58 +320,111 @@ bool TSerialDataModule::LoadConfigurationText(const QByteArray& IniText, const Q
     OpenWaitDialog(Text(tiLoadingFromUnit), Text(tiLoadingData));
 
     const QScopedValueRollback<bool> loading(m_loadingFile, true);
-    TReadBack readBack;
-    QStringList notWritten;
-    bool ok = true;
-    const int n = int(m_components.size());
-    for (int group = 0; group < 2; ++group) {
-        for (int i = 0; i < n; ++i) {
+    const TWriteResult written = m_session->Write(
+        values,
+        [this](int Percent) {
             if (m_waitDialog)
-                m_waitDialog->SetProgress(i * 100 / n, true);
-            auto* item = qobject_cast<TQorSerialData*>(m_components[i]);
-            if (!item || item->ReadOnly() || item->DataGroup() != group || IsCommandItem(item))
-                continue;
-            // The rpm pass converts with the coefficient of the first pass's ignition type:
-            // after a value of that pass failed to reach the unit, it is not known which
-            // type the unit has, and the rpm values are not sent.
-            if (group == 1 && !notWritten.isEmpty() && m_connection->SessionOpen()) {
-                notWritten << item->Name();
-                continue;
-            }
-            const bool disableLimits = item->DisableLimits();
-            item->SetDisableLimits(true);
-            const bool read = item->ReadFromFile(&ini);
-            item->SetDisableLimits(disableLimits);
-            if (read && m_connection->SessionOpen())
-                readBack.Written(qobject_cast<TQorNumber*>(item));
-            if (!read && item->LinkFailed()) {
-                // The file is fine; the unit did not get the value. The others still go.
-                notWritten << item->Name();
-                ok = false;
-                continue;
-            }
-            if (!read) {
-                ShowError(Text(tiFileError), QStringLiteral("It's impossible to read ") + item->Name());
-                ok = false;
-                break; // the next pass still runs
-            }
-        }
-    }
-
-    // The last step: what the unit holds now against what it was given.
-    const bool lost = m_connection->UnitLost();
-    if (!readBack.IsEmpty()) {
-        if (m_waitDialog)
-            m_waitDialog->SetText(ReadBackText());
-        ok = readBack.Verify([this](int Percent) {
-                 if (m_waitDialog)
-                     m_waitDialog->SetProgress(Percent, true);
-             })
-            && ok;
-    }
+                m_waitDialog->SetProgress(Percent, true);
+        },
+        // The last step: what the unit holds now against what it was given.
+        [this] {
+            if (m_waitDialog)
+                m_waitDialog->SetText(ReadBackText());
+        });
 
     CloseWaitDialog();
     SetBusyCursor(false);
-    ReportLoadFailures(notWritten, lost, readBack.Different, readBack.Unread);
-    return ok;
+    for (const QString& name : written.Refused)
+        ShowError(Text(tiFileError), QStringLiteral("It's impossible to read ") + name);
+    ReportLoadFailures(written.NotWritten, written.Lost, written.Different, written.Unread);
+    return written.Ok;
+}
+
+// --- unit operations the windows call --------------------------------------------------------
+
+void TSerialDataModule::DisconnectUnit()
+{
+    if (!LinkConnected())
+        return;
+    m_connection->WithLink([](ISerialLink* Link) {
+        Link->Disconnect();
+        return true;
+    });
+}
+
+int TSerialDataModule::LinkPort(int Default) const
+{
+    return m_connection ? m_connection->LinkPort(Default) : Default;
+}
+
+bool TSerialDataModule::RefresherEnabled() const
+{
+    // What was asked of it: a thread that is just waking up still counts as enabled.
+    return m_refresher && m_refresher->Thread() && m_refresher->Thread()->Enabled();
+}
+
+void TSerialDataModule::SetRefresherEnabled(bool Enabled)
+{
+    if (m_refresher)
+        m_refresher->SetEnabled(Enabled);
+}
+
+TSerialDataModule::TRefresherPause::TRefresherPause(TSerialDataModule& Module)
+    : m_dm(Module), m_resume(Module.RefresherEnabled())
+{
+    m_stopped = m_dm.StopRefresher();
+}
+
+TSerialDataModule::TRefresherPause::~TRefresherPause()
+{
+    if (m_stopped)
+        m_dm.SetRefresherEnabled(m_resume);
+}
+
+bool TSerialDataModule::EraseUnit()
+{
+    if (!LinkConnected() || !m_rules.IsResolved())
+        return false;
+    TQorNumber* command = RuleItems().CHECKUP;
+    TRefresherPause pause(*this);
+    if (!pause.Stopped())
+        return false;
+    // The window is open while the installer erases: the live values go on afterwards.
+    pause.ResumeAtEnd();
+    SetBusyCursor(true);
+    const TReadAllResult read = m_session->Erase(command, [this](int Milliseconds) { Pause(Milliseconds); }, {});
+    m_unreadItems = read.Unread;
+    m_unconvertibleItems = read.Unconvertible;
+    SetBusyCursor(false);
+    return true;
+}
+
+TCommutatorKind TSerialDataModule::CommutatorKind()
+{
+    return m_rules.IsResolved() ? TDataModuleRules::CommutatorKind(RuleItems().TIPO_COMMUTATORE->GetInt())
+                                : TCommutatorKind::Unknown;
+}
+
+bool TSerialDataModule::SetCommutatorKind(TCommutatorKind Kind)
+{
+    if (!m_rules.IsResolved())
+        return false;
+    TQorNumber* commutator = RuleItems().TIPO_COMMUTATORE;
+    return commutator->SetInt(TDataModuleRules::CommutatorByte(commutator->GetInt(), Kind));
+}
+
+void TSerialDataModule::ShowCommutatorKind()
+{
+    if (m_rules.IsResolved())
+        m_rules.TIPO_COMMUTATOREGetData(RuleItems().TIPO_COMMUTATORE);
+}
+
+void TSerialDataModule::ApplyConnectedRules()
+{
+    if (!m_rules.IsResolved())
+        return;
+    m_rules.ApplyActuatorBounds();
+    // Their conversion depends on the ignition type just read.
+    for (TQorNumber* item : {RuleItems().GiriPerCambio, RuleItems().GiriCutOff, RuleItems().GiriFuoriGiri})
+        item->Load();
 }

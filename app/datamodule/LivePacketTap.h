@@ -2,25 +2,30 @@
 // Hands on every live packet the refresher reads: one sample (time, every live value) per
 // packet, taken once the refresh cycle has given the packet to every live value, so the
 // values are those their items show (rules such as the engine-stopped speed included).
+//
+// The tap listens to the live values themselves: it reads nothing from the unit and adds no
+// entry to the refresher, so the packet is read as often with the tap as without it. It
+// listens only between Start and Stop.
 
 #include "LiveChannels.h"
 
 #include <QDateTime>
 #include <QObject>
-#include <QPointer>
 #include <QVector>
-
-class TDataRefresher;
 
 class TLivePacketTap : public QObject
 {
     Q_OBJECT
 public:
-    // Registers with the refresher for the live packet of the channels' items.
-    TLivePacketTap(TDataRefresher* Refresher, QList<TLiveChannel> Channels, QObject* Parent = nullptr);
+    explicit TLivePacketTap(QList<TLiveChannel> Channels, QObject* Parent = nullptr);
     ~TLivePacketTap() override;
 
     const QList<TLiveChannel>& Channels() const { return m_channels; }
+
+    void Start();
+    // Stops listening; a sample already on its way is dropped.
+    void Stop();
+    bool Listening() const { return m_listening; }
 
 signals:
     void Sample(const QDateTime& Time, const QVector<double>& Values);
@@ -29,7 +34,10 @@ protected:
     bool event(QEvent* e) override;
 
 private:
-    QPointer<TDataRefresher> m_refresher;
+    void EmitSample();
+
     QList<TLiveChannel> m_channels;
-    int m_code = 0;
+    bool m_listening = false;
+    bool m_pending = false; // a sample of the running cycle is on its way
+    QDateTime m_pendingTime;
 };

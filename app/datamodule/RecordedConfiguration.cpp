@@ -2,25 +2,24 @@
 
 #include "BackupName.h"
 #include "ConfigFile.h"
-#include "ConfigurationText.h"
-#include "QorNumber.h"
+#include "ParameterSet.h"
 #include "SerialDataModule.h"
 
 QByteArray UnitConfigurationBytes(const QList<QObject*>& Components)
 {
+    // The bytes a load of these values leaves in the unit: each setting's bits, the later
+    // write holding bits two settings share.
+    const TParameterSet set = TParameterSet::FromItems(Components);
     QByteArray bytes(UNIT_CONFIGURATION_SIZE, 0);
-    for (QObject* c : Components) {
-        auto* n = qobject_cast<TQorNumber*>(c);
-        if (!n || !n->ByAddress() || TSerialDataModule::IsCommandItem(n))
+    const QMap<int, int> written = set.WrittenBits();
+    for (auto it = written.begin(); it != written.end(); ++it) {
+        const int at = it.key() - UNIT_CONFIGURATION_FIRST;
+        if (at < 0 || at >= UNIT_CONFIGURATION_SIZE)
             continue;
-        const int at = n->Address() - UNIT_CONFIGURATION_FIRST;
-        const int length = n->DataLength() == 2 ? 2 : 1;
-        if (at < 0 || at + length > UNIT_CONFIGURATION_SIZE)
-            continue;
-        const int raw = n->RawValue() & n->DataMask();
-        bytes[at] = char(quint8(bytes[at]) | (raw & 0xFF));
-        if (length == 2)
-            bytes[at + 1] = char(quint8(bytes[at + 1]) | ((raw >> 8) & 0xFF));
+        const int byte = set.ByteAfterLoad(it.key());
+        bytes[at] = char(byte & 0xFF);
+        if (at + 1 < UNIT_CONFIGURATION_SIZE && (it.value() & 0xFF00))
+            bytes[at + 1] = char((byte >> 8) & 0xFF);
     }
     return bytes;
 }
@@ -28,7 +27,7 @@ QByteArray UnitConfigurationBytes(const QList<QObject*>& Components)
 QByteArray ConfigurationContainer(const QList<QObject*>& Components, QStringList* Failed)
 {
     QStringList failed;
-    const QByteArray text = ConfigurationText(Components, &failed);
+    const QByteArray text = TParameterSet::FromItems(Components).Text(&failed);
     if (Failed)
         *Failed = failed;
     if (!failed.isEmpty())

@@ -29,6 +29,12 @@ bool TRuleItems::Resolve(const TSerialDataModule& Module, QString& Missing)
         {"RifLambdaAlMinimo", &TRuleItems::RifLambdaAlMinimo},
         {"RifLambdaFuoriMinimo", &TRuleItems::RifLambdaFuoriMinimo},
         {"RifLambdaRiccoFreddo", &TRuleItems::RifLambdaRiccoFreddo},
+        {"CHECKUP", &TRuleItems::CHECKUP},
+        {"NUMERO_VOLTE_ALTO", &TRuleItems::NUMERO_VOLTE_ALTO},
+        {"NUVERO_VOLTE_BASSO", &TRuleItems::NUVERO_VOLTE_BASSO},
+        {"NUMERO_RIPETIZIONI_ONDA", &TRuleItems::NUMERO_RIPETIZIONI_ONDA},
+        {"NUMERO_VOLTE_TRI", &TRuleItems::NUMERO_VOLTE_TRI},
+        {"NUMERO_RIPETIZIONI_TRI", &TRuleItems::NUMERO_RIPETIZIONI_TRI},
     };
     static const std::pair<const char*, TQorPacketData* TRuleItems::*> packets[] = {
         {"VAL_GIRI", &TRuleItems::VAL_GIRI},

@@ -31,6 +31,12 @@ struct TRuleItems
     TQorNumber* RifLambdaAlMinimo = nullptr;
     TQorNumber* RifLambdaFuoriMinimo = nullptr;
     TQorNumber* RifLambdaRiccoFreddo = nullptr;
+    TQorNumber* CHECKUP = nullptr;
+    TQorNumber* NUMERO_VOLTE_ALTO = nullptr; // the emulated square wave
+    TQorNumber* NUVERO_VOLTE_BASSO = nullptr;
+    TQorNumber* NUMERO_RIPETIZIONI_ONDA = nullptr;
+    TQorNumber* NUMERO_VOLTE_TRI = nullptr;
+    TQorNumber* NUMERO_RIPETIZIONI_TRI = nullptr;
     TQorPacketData* VAL_GIRI = nullptr;
     TQorPacketData* VALORE_MINIMO_TPS = nullptr;
     TQorPacketData* FASCIA_LAMBDA = nullptr;

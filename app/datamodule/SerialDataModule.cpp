@@ -1,6 +1,7 @@
 #include "SerialDataModule.h"
 
 #include "CatalogueDescription.h"
+#include "CatalogueItem.h"
 #include "DataRefresher.h"
 #include "QorConnection.h"
 #include "QorNumber.h"
@@ -8,6 +9,7 @@
 #include "StreamedLists.h"
 #include "Translator.h"
 #include "UnitBackup.h"
+#include "UnitSession.h"
 #include "WaitView.h"
 
 #include <QMetaProperty>
@@ -23,25 +25,25 @@ int CachedTextIndex(TCachedText t)
 
 namespace {
 
-using TDataHandler = void (TSerialDataModule::*)(TQorSerialData*);
-using TToUserHandler = void (TSerialDataModule::*)(TQorSerialData*, int, double&);
-using TToEcuHandler = void (TSerialDataModule::*)(TQorSerialData*, double, int&);
+using TDataHandler = void (TDataModuleRules::*)(TQorSerialData*);
+using TToUserHandler = void (TDataModuleRules::*)(TQorSerialData*, int, double&);
+using TToEcuHandler = void (TDataModuleRules::*)(TQorSerialData*, double, int&);
 
 const QHash<QString, TDataHandler>& DataHandlers()
 {
     static const QHash<QString, TDataHandler> h = {
-        {QStringLiteral("TIPO_ACCENSIONEGetData"), &TSerialDataModule::TIPO_ACCENSIONEGetData},
-        {QStringLiteral("TIPO_ACCENSIONESetData"), &TSerialDataModule::TIPO_ACCENSIONESetData},
-        {QStringLiteral("TIPO_CAMBIOSetData"), &TSerialDataModule::TIPO_CAMBIOSetData},
-        {QStringLiteral("TIPO_TPSSetData"), &TSerialDataModule::TIPO_TPSSetData},
-        {QStringLiteral("TIPO_SONDA_LAMBDASetData"), &TSerialDataModule::TIPO_SONDA_LAMBDASetData},
-        {QStringLiteral("MASSIMA_APERTURA_ATTUATORESetData"), &TSerialDataModule::MASSIMA_APERTURA_ATTUATORESetData},
-        {QStringLiteral("FLAG_GONFIGURAZIONESetData"), &TSerialDataModule::FLAG_GONFIGURAZIONESetData},
-        {QStringLiteral("RifLambdaAlMinimoSetData"), &TSerialDataModule::RifLambdaAlMinimoSetData},
-        {QStringLiteral("TIPO_COMMUTATOREGetData"), &TSerialDataModule::TIPO_COMMUTATOREGetData},
-        {QStringLiteral("VAL_GIRIGetData"), &TSerialDataModule::VAL_GIRIGetData},
-        {QStringLiteral("FASCIA_LAMBDAGetData"), &TSerialDataModule::FASCIA_LAMBDAGetData},
-        {QStringLiteral("FASCIA_TPSGetData"), &TSerialDataModule::FASCIA_TPSGetData},
+        {QStringLiteral("TIPO_ACCENSIONEGetData"), &TDataModuleRules::TIPO_ACCENSIONEGetData},
+        {QStringLiteral("TIPO_ACCENSIONESetData"), &TDataModuleRules::TIPO_ACCENSIONESetData},
+        {QStringLiteral("TIPO_CAMBIOSetData"), &TDataModuleRules::TIPO_CAMBIOSetData},
+        {QStringLiteral("TIPO_TPSSetData"), &TDataModuleRules::TIPO_TPSSetData},
+        {QStringLiteral("TIPO_SONDA_LAMBDASetData"), &TDataModuleRules::TIPO_SONDA_LAMBDASetData},
+        {QStringLiteral("MASSIMA_APERTURA_ATTUATORESetData"), &TDataModuleRules::MASSIMA_APERTURA_ATTUATORESetData},
+        {QStringLiteral("FLAG_GONFIGURAZIONESetData"), &TDataModuleRules::FLAG_GONFIGURAZIONESetData},
+        {QStringLiteral("RifLambdaAlMinimoSetData"), &TDataModuleRules::RifLambdaAlMinimoSetData},
+        {QStringLiteral("TIPO_COMMUTATOREGetData"), &TDataModuleRules::TIPO_COMMUTATOREGetData},
+        {QStringLiteral("VAL_GIRIGetData"), &TDataModuleRules::VAL_GIRIGetData},
+        {QStringLiteral("FASCIA_LAMBDAGetData"), &TDataModuleRules::FASCIA_LAMBDAGetData},
+        {QStringLiteral("FASCIA_TPSGetData"), &TDataModuleRules::FASCIA_TPSGetData},
     };
     return h;
 }
@@ -49,8 +51,8 @@ const QHash<QString, TDataHandler>& DataHandlers()
 const QHash<QString, TToUserHandler>& ToUserHandlers()
 {
     static const QHash<QString, TToUserHandler> h = {
-        {QStringLiteral("PosizioneASondaFreddaConvertToUser"), &TSerialDataModule::PosizioneASondaFreddaConvertToUser},
-        {QStringLiteral("FLAG_CONFIGURAZIONE_3ConvertToUser"), &TSerialDataModule::FLAG_CONFIGURAZIONE_3ConvertToUser},
+        {QStringLiteral("PosizioneASondaFreddaConvertToUser"), &TDataModuleRules::PosizioneASondaFreddaConvertToUser},
+        {QStringLiteral("FLAG_CONFIGURAZIONE_3ConvertToUser"), &TDataModuleRules::FLAG_CONFIGURAZIONE_3ConvertToUser},
     };
     return h;
 }
@@ -58,8 +60,8 @@ const QHash<QString, TToUserHandler>& ToUserHandlers()
 const QHash<QString, TToEcuHandler>& ToEcuHandlers()
 {
     static const QHash<QString, TToEcuHandler> h = {
-        {QStringLiteral("PosizioneASondaFreddaConvertToEcu"), &TSerialDataModule::PosizioneASondaFreddaConvertToEcu},
-        {QStringLiteral("FLAG_CONFIGURAZIONE_3ConvertToEcu"), &TSerialDataModule::FLAG_CONFIGURAZIONE_3ConvertToEcu},
+        {QStringLiteral("PosizioneASondaFreddaConvertToEcu"), &TDataModuleRules::PosizioneASondaFreddaConvertToEcu},
+        {QStringLiteral("FLAG_CONFIGURAZIONE_3ConvertToEcu"), &TDataModuleRules::FLAG_CONFIGURAZIONE_3ConvertToEcu},
     };
     return h;
 }
@@ -77,6 +79,7 @@ TSerialDataModule::TSerialDataModule(QObject* Owner, const QString& Description)
         m_error = error;
     else
         CreateComponents(description);
+    m_session = std::make_unique<TUnitSession>(m_connection, m_refresher, m_components);
     m_backup = std::make_unique<TUnitBackup>();
     m_backup->SetTranslator(m_translator);
     if (!SerialDataModule)
@@ -109,7 +112,7 @@ bool TSerialDataModule::CreateComponents(const QList<TComponentDescription>& Des
     if (m_error.isEmpty() && (!m_connection || !m_refresher || !m_translator))
         m_error = QStringLiteral("the description lacks the connection, the refresher or the translator");
     QString missing;
-    if (m_error.isEmpty() && m_bindsRules && !m_rules.Resolve(*this, missing))
+    if (m_error.isEmpty() && m_bindsRules && !m_rules.Resolve(missing))
         m_error = QStringLiteral("the rules need the item %1, which the description lacks").arg(missing);
     // A module that cannot run is never started: its items' Loaded would fire rules on
     // items that are not there.
@@ -154,6 +157,16 @@ QObject* TSerialDataModule::CreateComponent(const TComponentDescription& d, QStr
 
 bool TSerialDataModule::ApplyProperty(QObject* c, const QString& Name, const QString& Value, QString& Error)
 {
+    if (Name == QLatin1String("Role")) {
+        auto* number = qobject_cast<TQorNumber*>(c);
+        TItemRole role = TItemRole::Setting;
+        if (!number || !ParseItemRole(Value, role)) {
+            Error = QStringLiteral("Role: bad value \"%1\"").arg(Value);
+            return false;
+        }
+        SetItemRole(number, role);
+        return true;
+    }
     if (Name.startsWith(QLatin1String("On")) || Name.startsWith(QLatin1String("Before"))) {
         auto* item = qobject_cast<TQorSerialData*>(c);
         if (!item) {
@@ -260,7 +273,7 @@ bool TSerialDataModule::BindEvent(TQorSerialData* Item, const QString& Event, co
         }
         TDataHandler h = *it;
         m_bindsRules = true;
-        auto call = [this, h](TQorSerialData* Sender) { (this->*h)(Sender); };
+        auto call = [this, h](TQorSerialData* Sender) { (m_rules.*h)(Sender); };
         (Event == QLatin1String("OnGetData") ? Item->OnGetData : Item->OnSetData) = call;
         return true;
     }
@@ -272,7 +285,7 @@ bool TSerialDataModule::BindEvent(TQorSerialData* Item, const QString& Event, co
         }
         TToUserHandler h = *it;
         m_bindsRules = true;
-        Item->OnConvertToUser = [this, h](TQorSerialData* s, int e, double& r) { (this->*h)(s, e, r); };
+        Item->OnConvertToUser = [this, h](TQorSerialData* s, int e, double& r) { (m_rules.*h)(s, e, r); };
         return true;
     }
     if (Event == QLatin1String("OnConvertToEcu")) {
@@ -283,7 +296,7 @@ bool TSerialDataModule::BindEvent(TQorSerialData* Item, const QString& Event, co
         }
         TToEcuHandler h = *it;
         m_bindsRules = true;
-        Item->OnConvertToEcu = [this, h](TQorSerialData* s, double x, int& r) { (this->*h)(s, x, r); };
+        Item->OnConvertToEcu = [this, h](TQorSerialData* s, double x, int& r) { (m_rules.*h)(s, x, r); };
         return true;
     }
     Error = QStringLiteral("the catalogue binds no event %1").arg(Event);

@@ -1,13 +1,16 @@
 #pragma once
-// The data module: the one non-visual container of the program. It owns the connection, the
-// refresher, the translator and the catalogue of the unit's parameters (62 scalar parameters
-// at addresses 161..226 and the command item) and live values (9 bytes of the data packet),
-// created from the catalogue description in creation order; it runs the operations over the
-// whole catalogue (connect, read all, save, load, language) and carries the rules between
-// parameters as the items' event handlers.
+// The data module: the one non-visual container of the program, and the facade the windows
+// and the command-line companion use. It owns the connection, the refresher, the translator
+// and the catalogue of the unit's parameters (62 scalar parameters at addresses 161..226 and
+// the command item) and live values (9 bytes of the data packet), created from the catalogue
+// description in creation order. Its operations over the whole catalogue (connect, read all,
+// save, load, erase, language) tie together the pieces that do the work: the unit session
+// (the conversation with the unit), parameter sets (a configuration as values), the rules
+// between parameters, and the user interface's wait dialog and messages.
 
 #include "Component.h"
-#include "RuleItems.h"
+#include "DataModuleRules.h"
+#include "ParameterSet.h"
 
 #include <QHash>
 #include <QMap>
@@ -37,6 +40,7 @@ class TWaitView;
 class TConfigWindowRules;
 class TLanguageTarget;
 class TUnitBackup;
+class TUnitSession;
 struct TComponentDescription;
 
 // Indexes of the language texts the data module keeps.
@@ -138,9 +142,75 @@ public:
     // The load of a decrypted INI text (Path only names the file in messages): every value is
     // checked before the first write, and a text with any refused value changes nothing.
     bool LoadConfigurationText(const QByteArray& IniText, const QString& Path);
-    // Command items are never written from a file: CHECKUP (the erase order) and RIPROGRAMMAZIONE.
-    static bool IsCommandItem(const TQorSerialData* Item);
     void ApplyLanguage();
+
+    // --- configurations as values -------------------------------------------------------
+    // What the items hold now (what the program last knew of the unit, or offline values).
+    TParameterSet Parameters() const;
+    // What a load of IniText would write: the current values with each setting's value
+    // from the text, converted as the load converts it (the rpm values with the text's own
+    // ignition type, the TPS thresholds with its TPS type). False when a value the load
+    // would write is refused; Names gets the refused items and Details, for each, the item,
+    // its key and why. Two settings whose values give the same bits of a byte different
+    // contents refuse the text too: one line each for both keys into Contradicting when
+    // given, else into Names and Details. A backup's bytes give the values exactly.
+    bool FileParameters(const QByteArray& IniText, TParameterSet& Set, QStringList& Names, QStringList& Details,
+                        QStringList* Contradicting = nullptr);
+    bool FileParameters(TCustomIniFile& Ini, TParameterSet& Set, QStringList& Names, QStringList& Details,
+                        QStringList* Contradicting = nullptr);
+    // The values of Set into the items' memory, as a read from the unit gives them (the
+    // items count as loaded, the controls are told), on the thread of the items: nothing
+    // goes to the unit; of the rules only those that convert run (the rpm values and the
+    // TPS scale follow the types, the positions the actuator's bounds). Parameters Set lacks
+    // are left alone.
+    void ApplyParameters(const TParameterSet& Set);
+    // The user value text of a raw value of Name, converted with Set's own ignition and TPS
+    // types.
+    QString UserValueText(const TParameterSet& Set, const QString& Name, int Raw);
+
+    // --- unit operations the windows call -----------------------------------------------
+    // The erase order to the unit: the refresher stopped, 8 written to CHECKUP, the unit's
+    // pause, every parameter read again, the refresher back on. False when the refresher
+    // could not be stopped (nothing was sent) or no unit is connected.
+    bool EraseUnit();
+    // The commutator kind in TIPO_COMMUTATORE's bits 0, 1, 2 and 7 (the others kept).
+    bool SetCommutatorKind(TCommutatorKind Kind);
+    TCommutatorKind CommutatorKind();
+    // The commutator list of the configuration window shows the unit's kind.
+    void ShowCommutatorKind();
+    // After a connect: the actuator's bounds on the positions, and the rpm values read
+    // again with the ignition type just read.
+    void ApplyConnectedRules();
+    // Stops the refresher for its lifetime (Stopped() says whether it did) and enables it
+    // again at its end when it was running before.
+    class TRefresherPause
+    {
+    public:
+        explicit TRefresherPause(TSerialDataModule& Module);
+        ~TRefresherPause();
+        TRefresherPause(const TRefresherPause&) = delete;
+        TRefresherPause& operator=(const TRefresherPause&) = delete;
+        bool Stopped() const { return m_stopped; }
+        // Leave the refresher enabled at the end, whatever it was before.
+        void ResumeAtEnd() { m_resume = true; }
+
+    private:
+        TSerialDataModule& m_dm;
+        bool m_stopped = false;
+        bool m_resume = false;
+    };
+    // Disconnects the unit on purpose; the library stays loaded.
+    void DisconnectUnit();
+    // The port of the link, or Default without one.
+    int LinkPort(int Default) const;
+    bool RefresherEnabled() const;
+    void SetRefresherEnabled(bool Enabled);
+
+    // The rules between parameters and the items they act on, resolved when the catalogue
+    // was built.
+    TDataModuleRules& Rules() { return m_rules; }
+    const TRuleItems& RuleItems() const { return m_rules.Items(); }
+    TConfigWindowRules* ConfigWindow() const { return m_configWindow; }
 
     // What the last read-all of ConnectUnit could not give: the parameters it could not read
     // from the unit, and those whose value the program cannot convert (a byte outside a
@@ -171,25 +241,6 @@ public:
     // The current wait dialog, or null.
     TWaitView* CurrentWaitDialog() const { return m_waitDialog.get(); }
 
-    // --- rules (item event handlers) ----------------------------------------------------
-    void SetRpmCoefficient(int t);
-    void TIPO_ACCENSIONEGetData(TQorSerialData* Sender);
-    void TIPO_ACCENSIONESetData(TQorSerialData* Sender);
-    void TIPO_CAMBIOSetData(TQorSerialData* Sender);
-    void TIPO_TPSSetData(TQorSerialData* Sender);
-    void TIPO_SONDA_LAMBDASetData(TQorSerialData* Sender);
-    void MASSIMA_APERTURA_ATTUATORESetData(TQorSerialData* Sender);
-    void FLAG_GONFIGURAZIONESetData(TQorSerialData* Sender);
-    void RifLambdaAlMinimoSetData(TQorSerialData* Sender);
-    void TIPO_COMMUTATOREGetData(TQorSerialData* Sender);
-    void VAL_GIRIGetData(TQorSerialData* Sender);
-    void FASCIA_LAMBDAGetData(TQorSerialData* Sender);
-    void FASCIA_TPSGetData(TQorSerialData* Sender);
-    void PosizioneASondaFreddaConvertToUser(TQorSerialData* Sender, int EcuValue, double& ConvertedValue);
-    void PosizioneASondaFreddaConvertToEcu(TQorSerialData* Sender, double UserValue, int& ConvertedValue);
-    void FLAG_CONFIGURAZIONE_3ConvertToUser(TQorSerialData* Sender, int EcuValue, double& ConvertedValue);
-    void FLAG_CONFIGURAZIONE_3ConvertToEcu(TQorSerialData* Sender, double UserValue, int& ConvertedValue);
-
 private:
     bool CreateComponents(const QList<TComponentDescription>& Description);
     QObject* CreateComponent(const TComponentDescription& d, QString& Error);
@@ -205,10 +256,6 @@ private:
     void CloseWaitDialog();
     void SetBusyCursor(bool Busy);
     void ShowError(const QString& Caption, const QString& Text, const QString& Details = QString());
-    // Every value the load would write, checked: the names of the refused items and, for each,
-    // the item, its key and why; and the pairs of keys that give the same bits of a byte
-    // different values, one line each.
-    bool CheckConfiguration(TCustomIniFile& Ini, QStringList& Names, QStringList& Details, QStringList& Contradicting);
     QString Text(int Index) const; // a text of the current language
     // The messages about failures on the link.
     void ReportReadAll();
@@ -225,9 +272,10 @@ private:
     TDataRefresher* m_refresher = nullptr;
     TTranslator* m_translator = nullptr;
     QString m_error;
-    // The items of the rules, found once the catalogue is built; required when it binds a rule.
-    TRuleItems m_rules;
+    // The rules and their items, found once the catalogue is built; required when it binds a rule.
+    TDataModuleRules m_rules{*this};
     bool m_bindsRules = false;
+    std::unique_ptr<TUnitSession> m_session;
 
     std::array<std::uint8_t, 6> m_identification{};
     QString m_cachedTexts[ctCachedTextCount];

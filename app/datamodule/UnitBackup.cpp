@@ -3,7 +3,6 @@
 #include "BackupRetention.h"
 #include "BackupTexts.h"
 #include "ConfigFile.h"
-#include "ConfigurationText.h"
 #include "UnitBytes.h"
 
 #include <QDir>
@@ -36,7 +35,7 @@ bool TUnitBackup::Fail(const QString& What)
     return false;
 }
 
-bool TUnitBackup::Make(const QList<QObject*>& Components, const QString& Unit, const QStringList& Unknown,
+bool TUnitBackup::Make(const TParameterSet& Values, const QString& Unit, const QStringList& Unknown,
                        const QDateTime& Now)
 {
     // A backup holding defaults in place of the unit's values would mislead a restore.
@@ -68,7 +67,7 @@ bool TUnitBackup::Make(const QList<QObject*>& Components, const QString& Unit, c
 
     // The bytes restore exactly; a value without a user value (a byte outside a table) is
     // carried by them alone.
-    const QByteArray text = ConfigurationText(Components) + UnitBytesText(Components);
+    const QByteArray text = Values.Text() + UnitBytesText(Values);
 
     // As a save: the plain text stays in memory, only the container reaches the disk.
     QString reason;

@@ -6,6 +6,7 @@
 // the windows show in their status bars.
 
 #include "BackupName.h"
+#include "ParameterSet.h"
 
 #include <QDateTime>
 #include <QList>
@@ -28,11 +29,12 @@ public:
     // Where the status text comes from.
     void SetTranslator(TTranslator* Translator) { m_translator = Translator; }
 
-    // Writes the configuration text of Components and the bytes they were read from as a
-    // backup of Unit (the identification as the link reported it) taken at Now. True when the
-    // file is complete. Nothing is written when Unknown names parameters whose value in the
-    // unit is not known (not read): the status names them.
-    bool Make(const QList<QObject*>& Components, const QString& Unit, const QStringList& Unknown = {},
+    // Writes the configuration Values and the bytes they were read from as a backup of Unit
+    // (the identification as the link reported it) taken at Now, built whole in memory as a
+    // save is (no plain text reaches the disk). True when the file is complete. Nothing is
+    // written when Unknown names parameters whose value in the unit is not known (not read):
+    // the status names them. A failure's status names the file and why.
+    bool Make(const TParameterSet& Values, const QString& Unit, const QStringList& Unknown = {},
               const QDateTime& Now = QDateTime::currentDateTime());
 
     // The file of the last successful backup, empty before one.

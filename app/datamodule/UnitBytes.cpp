@@ -2,51 +2,48 @@
 
 #include "CustomIniFile.h"
 #include "NumberText.h"
-#include "QorNumber.h"
-#include "SerialDataModule.h"
 
-QMap<int, QList<TQorNumber*>> ByteParameters(const QList<QObject*>& Components)
+QMap<int, QList<const TParameter*>> ByteParameters(const TParameterSet& Set)
 {
-    QMap<int, QList<TQorNumber*>> byAddress;
-    for (QObject* c : Components)
-        if (auto* n = qobject_cast<TQorNumber*>(c);
-            n && n->ByAddress() && !n->ReadOnly() && !TSerialDataModule::IsCommandItem(n) && n->DataLength() == 1)
-            byAddress[n->Address()] << n;
+    QMap<int, QList<const TParameter*>> byAddress;
+    for (const TParameter& p : Set.Parameters())
+        if (p.ByAddress && p.Role != TItemRole::Command && p.Role != TItemRole::Live)
+            byAddress[p.Address] << &p;
     return byAddress;
 }
 
-QMap<int, int> UnitBytes(const QList<QObject*>& Components)
+QMap<int, int> UnitBytes(const TParameterSet& Set)
 {
     QMap<int, int> bytes;
-    const QMap<int, QList<TQorNumber*>> byAddress = ByteParameters(Components);
+    const QMap<int, QList<const TParameter*>> byAddress = ByteParameters(Set);
     for (auto it = byAddress.begin(); it != byAddress.end(); ++it) {
         // A read keeps the whole byte in each parameter sharing it; an edit since then
         // changed only its own bits.
-        int byte = it->first()->RawValue() & 0xFF;
-        for (const TQorNumber* n : *it)
-            byte = (byte & ~n->DataMask()) | (n->RawValue() & n->DataMask());
-        bytes.insert(it.key(), byte);
+        int byte = it->first()->Raw & 0xFF;
+        for (const TParameter* p : *it)
+            byte = (byte & ~p->Mask) | p->Bits();
+        bytes.insert(it.key(), byte & 0xFF);
     }
     return bytes;
 }
 
-QByteArray UnitBytesText(const QList<QObject*>& Components)
+QByteArray UnitBytesText(const TParameterSet& Set)
 {
     QByteArray text = QByteArray("[") + UNIT_BYTES_SECTION + "]\r\n";
-    const QMap<int, int> bytes = UnitBytes(Components);
+    const QMap<int, int> bytes = UnitBytes(Set);
     for (auto it = bytes.begin(); it != bytes.end(); ++it)
         text += QByteArray::number(it.key()) + '=' + QByteArray::number(it.value()) + "\r\n";
     return text;
 }
 
-bool ReadUnitBytes(TCustomIniFile& Ini, const QList<QObject*>& Components, QMap<int, int>& Bytes, QStringList& Bad)
+bool ReadUnitBytes(TCustomIniFile& Ini, const TParameterSet& Layout, QMap<int, int>& Bytes, QStringList& Bad)
 {
     const QString section = QString::fromLatin1(UNIT_BYTES_SECTION);
     if (!Ini.SectionExists(section))
         return false;
     Bytes.clear();
     Bad.clear();
-    const QMap<int, QList<TQorNumber*>> byAddress = ByteParameters(Components);
+    const QMap<int, QList<const TParameter*>> byAddress = ByteParameters(Layout);
     for (auto it = byAddress.begin(); it != byAddress.end(); ++it) {
         const QString key = QString::number(it.key());
         int value = -1;

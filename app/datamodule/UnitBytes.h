@@ -8,30 +8,29 @@
 //
 // Readers that do not know the section pass over it.
 
+#include "ParameterSet.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
-class QObject;
 class TCustomIniFile;
-class TQorNumber;
 
 constexpr char UNIT_BYTES_SECTION[] = "MEMORIA CENTRALINA";
 
-// The parameters a load writes that the unit holds by address, by address (command items left
-// out: the erase order is never written from a file).
-QMap<int, QList<TQorNumber*>> ByteParameters(const QList<QObject*>& Components);
+// The parameters of Set the unit holds by address, by address (commands left out: the erase
+// order is never written from a file).
+QMap<int, QList<const TParameter*>> ByteParameters(const TParameterSet& Set);
 
-// The byte at each address as the parameters hold it in memory after reading the unit: each
+// The byte at each address as the parameters hold it after reading the unit: each
 // parameter's own bits over the whole byte the read gave.
-QMap<int, int> UnitBytes(const QList<QObject*>& Components);
+QMap<int, int> UnitBytes(const TParameterSet& Set);
 
-// The section's text for Components, in the profile routines' form.
-QByteArray UnitBytesText(const QList<QObject*>& Components);
+// The section's text for Set, in the profile routines' form.
+QByteArray UnitBytesText(const TParameterSet& Set);
 
-// The bytes of Ini's section for every address of Components. False when the file has no such
+// The bytes of Ini's section for every address of Layout. False when the file has no such
 // section; true otherwise, with Bad naming the addresses missing or not holding a byte.
-bool ReadUnitBytes(TCustomIniFile& Ini, const QList<QObject*>& Components, QMap<int, int>& Bytes,
-                   QStringList& Bad);
+bool ReadUnitBytes(TCustomIniFile& Ini, const TParameterSet& Layout, QMap<int, int>& Bytes, QStringList& Bad);

@@ -7,7 +7,6 @@
 #include "ISerialLink.h"
 #include "LinkFailureTexts.h"
 #include "QorConnection.h"
-#include "QorNumber.h"
 #include "UnitBytes.h"
 #include "WaitView.h"
 
@@ -15,11 +14,11 @@
 
 namespace {
 
-QStringList Names(const QList<TQorNumber*>& Items)
+QStringList Names(const QList<const TParameter*>& Parameters)
 {
     QStringList names;
-    for (const TQorNumber* n : Items)
-        names << n->Name();
+    for (const TParameter* p : Parameters)
+        names << p->Name;
     return names;
 }
 
@@ -27,20 +26,17 @@ QStringList Names(const QList<TQorNumber*>& Items)
 
 bool TSerialDataModule::RestoreUnitBytes(const QMap<int, int>& Bytes)
 {
-    const QMap<int, QList<TQorNumber*>> byAddress = ByteParameters(m_components);
+    const TParameterSet layout = Parameters();
+    const QMap<int, QList<const TParameter*>> byAddress = ByteParameters(layout);
     const QScopedValueRollback<bool> loading(m_loadingFile, true);
 
     if (!m_connection->SessionOpen()) {
-        // Offline the bytes become the parameters' values; their rules then follow them (the
-        // ignition type's rpm coefficient, the TPS scale), and the controls redraw.
-        for (auto it = byAddress.begin(); it != byAddress.end(); ++it) {
-            const int byte = Bytes.value(it.key());
-            for (TQorNumber* n : *it)
-                n->InitData(&byte);
-        }
-        for (QObject* c : m_components)
-            if (auto* n = qobject_cast<TQorNumber*>(c))
-                n->DoGetData();
+        // Offline the bytes become the parameters' values, as a read gives them.
+        TParameterSet values = layout;
+        for (auto it = byAddress.begin(); it != byAddress.end(); ++it)
+            for (const TParameter* p : *it)
+                values.SetValue(p->Name, Bytes.value(it.key()), p->User);
+        ApplyParameters(values);
         return true;
     }
 
@@ -52,7 +48,7 @@ bool TSerialDataModule::RestoreUnitBytes(const QMap<int, int>& Bytes)
     for (auto it = byAddress.begin(); it != byAddress.end(); ++it, ++done) {
         if (m_waitDialog)
             m_waitDialog->SetProgress(done * 50 / n, true);
-        const int code = it->first()->CodeWord();
+        const int code = it->first()->CodeWord;
         const int byte = Bytes.value(it.key());
         if (!m_connection->WithLink([&](ISerialLink* Link) { return Link->WriteMemory(code, it.key(), byte); }))
             notWritten << Names(*it);
@@ -64,11 +60,11 @@ bool TSerialDataModule::RestoreUnitBytes(const QMap<int, int>& Bytes)
     for (auto it = byAddress.begin(); it != byAddress.end() && !lost; ++it, ++done) {
         if (m_waitDialog)
             m_waitDialog->SetProgress(50 + done * 50 / n, true);
-        const int code = it->first()->CodeWord();
+        const int code = it->first()->CodeWord;
         int got = -1;
         if (!m_connection->WithLink([&](ISerialLink* Link) { return Link->ReadMemory(code, it.key(), &got); }))
             unread << Names(*it);
-        else if ((got & 0xFF) != Bytes.value(it.key()) && !notWritten.contains(it->first()->Name()))
+        else if ((got & 0xFF) != Bytes.value(it.key()) && !notWritten.contains(it->first()->Name))
             different << Names(*it);
     }
     // What the unit holds now, to every parameter and control.

@@ -1,5 +1,7 @@
 #include "ParameterGroups.h"
 
+#include "CatalogueItem.h"
+
 #include "ParameterCaptions.h"
 #include "QorNumber.h"
 #include "SerialDataModule.h"
@@ -31,7 +33,7 @@ QList<TParameterGroup> ParameterGroups(TSerialDataModule& DataModule)
     QSet<QString> placed;
     auto add = [&](TParameterGroup& g, const QString& Name, int Caption) {
         TQorNumber* n = DataModule.Number(Name);
-        if (!n || placed.contains(Name) || TSerialDataModule::IsCommandItem(n))
+        if (!n || placed.contains(Name) || ItemRole(n) == TItemRole::Command)
             return;
         placed.insert(Name);
         g.Entries << TParameterGroupEntry{n, Caption};

@@ -1,5 +1,7 @@
 #include "AllParametersModel.h"
 
+#include "CatalogueItem.h"
+
 #include "LiveTexts.h"
 #include "Messages.h"
 #include "NumberText.h"
@@ -10,9 +12,6 @@
 #include <cmath>
 
 namespace {
-
-// The section of the command items in the catalogue; every other number is a setting.
-const QLatin1String kCommandSection("COMANDI");
 
 QString ValueText(TQorNumber* p)
 {
@@ -28,7 +27,8 @@ TAllParametersModel::TAllParametersModel(TSerialDataModule* DataModule, QObject*
     : QAbstractTableModel(Parent), m_dm(DataModule)
 {
     for (QObject* c : m_dm->Components())
-        if (auto* n = qobject_cast<TQorNumber*>(c); n && n->FileSection() != kCommandSection) {
+        // Every byte of the unit's memory; a command that is no byte there has nothing to show.
+        if (auto* n = qobject_cast<TQorNumber*>(c); n && (n->ByAddress() || !IsCommand(n))) {
             m_parameters << n;
             n->AddNotificationList(this);
         }
@@ -58,8 +58,7 @@ bool TAllParametersModel::IsFlagByte(const TQorNumber* Parameter)
 
 bool TAllParametersModel::IsCommand(const TQorNumber* Parameter)
 {
-    // The erase order lives among the settings' bytes (address 161) but is an order.
-    return Parameter->FileSection() == kCommandSection || Parameter->Name() == QLatin1String("CHECKUP");
+    return ItemRole(Parameter) == TItemRole::Command;
 }
 
 QVariant TAllParametersModel::data(const QModelIndex& Index, int Role) const

@@ -14,9 +14,34 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-TAllParametersPage::TAllParametersPage(TSerialDataModule* DataModule, QWidget* Parent) : QWidget(Parent)
+TAllParametersPage::TAllParametersPage(TSerialDataModule* DataModule, QWidget* Parent)
+    : QWidget(Parent), m_dm(DataModule)
 {
     setObjectName(QStringLiteral("TabSheetAllParameters"));
+}
+
+TAllParametersModel* TAllParametersPage::Model()
+{
+    Build();
+    return m_model;
+}
+
+QTableView* TAllParametersPage::Table()
+{
+    Build();
+    return m_table;
+}
+
+void TAllParametersPage::showEvent(QShowEvent* e)
+{
+    Build();
+    QWidget::showEvent(e);
+}
+
+void TAllParametersPage::Build()
+{
+    if (m_model)
+        return;
     auto* layout = new QVBoxLayout(this);
 
     auto* searchRow = new QHBoxLayout;
@@ -30,7 +55,7 @@ TAllParametersPage::TAllParametersPage(TSerialDataModule* DataModule, QWidget* P
     searchRow->addWidget(m_search, 1);
     layout->addLayout(searchRow);
 
-    m_model = new TAllParametersModel(DataModule, this);
+    m_model = new TAllParametersModel(m_dm, this);
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("GridAllParameters"));
     m_table->setModel(m_model);
@@ -60,6 +85,7 @@ TAllParametersPage::TAllParametersPage(TSerialDataModule* DataModule, QWidget* P
         m_refused->setAccessibleName(m_refused->text());
     });
     connect(m_model, &TAllParametersModel::dataChanged, this, [this] { m_table->viewport()->update(); });
+    ShowTexts();
 }
 
 void TAllParametersPage::AddFlagBits()
@@ -94,6 +120,7 @@ void TAllParametersPage::AddFlagBits()
 
 void TAllParametersPage::Search(const QString& Text)
 {
+    Build();
     const QString t = Text.trimmed();
     for (int row = 0; row < m_model->rowCount(); ++row)
         m_table->setRowHidden(row, !m_model->Matches(row, t));
@@ -102,6 +129,13 @@ void TAllParametersPage::Search(const QString& Text)
 void TAllParametersPage::ApplyTexts(TTranslator* Translator)
 {
     m_translator = Translator;
+    if (Built())
+        ShowTexts();
+}
+
+void TAllParametersPage::ShowTexts()
+{
+    TTranslator* Translator = m_translator;
     m_model->SetTranslator(Translator);
     m_searchLabel->setText(LiveText(Translator, ltSearch));
     m_search->setAccessibleName(m_searchLabel->text());

@@ -2,6 +2,9 @@
 // The all-parameters tab: a search field, the table of every configuration parameter (edited
 // in place), the bits of every flag byte as check boxes named by bit number, and the software
 // settings that have no field of their own.
+//
+// The table and its check boxes are built once, when the tab is first shown (or first asked
+// for), so a window that holds the tab opens without them.
 
 #include <QWidget>
 
@@ -22,12 +25,19 @@ public:
     // Shows only the rows whose name or file key holds Text.
     void Search(const QString& Text);
 
-    TAllParametersModel* Model() const { return m_model; }
-    QTableView* Table() const { return m_table; }
+    bool Built() const { return m_model != nullptr; }
+    TAllParametersModel* Model();
+    QTableView* Table();
+
+protected:
+    void showEvent(QShowEvent* e) override;
 
 private:
+    void Build();
     void AddFlagBits();
+    void ShowTexts();
 
+    TSerialDataModule* m_dm;
     TAllParametersModel* m_model = nullptr;
     QTableView* m_table = nullptr;
     QLineEdit* m_search = nullptr;

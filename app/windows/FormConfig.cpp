@@ -2,7 +2,6 @@
 #include "PortStatusText.h"
 #include "ui_FormConfig.h"
 
-#include "DataRefresher.h"
 #include "LiveTexts.h"
 #include "FormBinding.h"
 #include "FormLiveChart.h"
@@ -182,7 +181,7 @@ QWidget* TFormConfig::Field(const QString& Name) const
 void TFormConfig::SetRefresherEnabled(bool Enabled)
 {
     if (m_dataModule)
-        m_dataModule->DataRefresher()->SetEnabled(Enabled);
+        m_dataModule->SetRefresherEnabled(Enabled);
 }
 
 // --- the window side of the rules --------------------------------------------------------
@@ -214,7 +213,7 @@ void TFormConfig::ChangeoverDisplay()
 {
     if (!m_dataModule)
         return;
-    const int kind = m_dataModule->Number(QStringLiteral("TIPO_CAMBIO"))->GetInt();
+    const int kind = m_dataModule->RuleItems().TIPO_CAMBIO->GetInt();
     for (QWidget* w : {static_cast<QWidget*>(ui->QorValEditNGiriCambio), static_cast<QWidget*>(ui->QorValEditTempCambio),
                        static_cast<QWidget*>(ui->QorValEditTempSovr)})
         w->setEnabled(kind != 3);
@@ -311,7 +310,7 @@ void TFormConfig::FormShow()
             ShowStatus(false);
         }
     }
-    m_dataModule->TIPO_COMMUTATOREGetData(m_dataModule->Item(QStringLiteral("TIPO_COMMUTATORE")));
+    m_dataModule->ShowCommutatorKind();
 }
 
 bool TFormConfig::eventFilter(QObject* Watched, QEvent* Event)
@@ -401,19 +400,10 @@ void TFormConfig::ButtonResetClick()
     question.setDefaultButton(QMessageBox::No);
     if (question.exec() != QMessageBox::Yes)
         return;
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    if (!m_dataModule->StopRefresher()) {
-        QApplication::restoreOverrideCursor();
+    if (!m_dataModule->EraseUnit())
         return;
-    }
-    // The unit's order to erase its memory; it answers with its factory bytes.
-    m_dataModule->Number(QStringLiteral("CHECKUP"))->SetInt(8);
-    m_dataModule->Pause(1000);
-    m_dataModule->LoadAllFromUnit();
     OptionVisibility();
     ChangeoverDisplay();
-    SetRefresherEnabled(true);
-    QApplication::restoreOverrideCursor();
 }
 
 void TFormConfig::QorComboTipoEmulChange()
@@ -434,14 +424,9 @@ void TFormConfig::QorComboCommutatoreChange()
     // The choice first: reading the parameter may run its display rule, which selects the
     // list from the value being replaced.
     const int position = ui->QorComboCommutatore->currentIndex();
-    TQorNumber* commutator = m_dataModule->Number(QStringLiteral("TIPO_COMMUTATORE"));
-    // Bits 0, 1, 2 and 7 hold the commutator kind.
-    int w = commutator->GetInt() & ~135;
-    if (position == 0)
-        w |= 5; // push-button only
-    else if (position == 1)
-        w |= 132; // with level gauge
-    commutator->SetInt(w);
+    m_dataModule->SetCommutatorKind(position == 0   ? TCommutatorKind::PushButton
+                                    : position == 1 ? TCommutatorKind::LevelGauge
+                                                    : TCommutatorKind::Unknown);
 }
 
 // --- connection state ------------------------------------------------------------------------
@@ -479,18 +464,12 @@ void TFormConfig::WMConnectionState(long State)
         if (isVisible())
             SetRefresherEnabled(true);
         ShowStatus(true);
-        const int port = m_dataModule ? m_dataModule->QorConnection()->LinkPort(4) : 4;
+        const int port = m_dataModule ? m_dataModule->LinkPort(4) : 4;
         m_statusPanel1->setText(PortStatusText(m_dataModule ? m_dataModule->QorConnection() : nullptr, port));
         OptionVisibility();
         ChangeoverDisplay();
-        if (m_dataModule) {
-            TQorNumber* positionDefault = m_dataModule->Number(QStringLiteral("POSIZIONE_DEFAULT"));
-            positionDefault->SetValueMax(m_dataModule->Number(QStringLiteral("MASSIMA_APERTURA_ATTUATORE"))->GetInt());
-            positionDefault->SetValueMin(m_dataModule->Number(QStringLiteral("MINIMA_APERTURA_ATTUATORE"))->GetInt());
-            // Their conversion depends on the ignition type just read.
-            for (const char* name : {"GiriPerCambio", "GiriCutOff", "GiriFuoriGiri"})
-                m_dataModule->Item(QLatin1String(name))->Load();
-        }
+        if (m_dataModule)
+            m_dataModule->ApplyConnectedRules();
         ui->ButtonReset->setEnabled(true);
         ui->LMDStatusBarMain->repaint();
     }

@@ -3,20 +3,18 @@
 #include "LiveTexts.h"
 #include "ScreenScaling.h"
 #include "LivePacketTap.h"
+#include "LiveTraces.h"
 #include "SerialDataModule.h"
 #include "Translator.h"
 
 #include <QCheckBox>
-#include <QChart>
-#include <QChartView>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineSeries>
 #include <QPushButton>
-#include <QValueAxis>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,11 +46,12 @@ const QList<const char*>& TFormLiveChart::SeriesItems()
 }
 
 TFormLiveChart::TFormLiveChart(TSerialDataModule* DataModule, QWidget* Parent)
-    : QDialog(Parent), m_dm(DataModule), m_history(int(SeriesItems().size()))
+    : QDialog(Parent), m_dm(DataModule), m_history(int(SeriesItems().size())),
+      m_frozen(int(SeriesItems().size()))
 {
     setObjectName(QStringLiteral("FormLiveChart"));
     m_start = QDateTime::currentDateTime();
-    m_tap = new TLivePacketTap(m_dm->DataRefresher(), LiveChannels(*m_dm), this);
+    m_tap = new TLivePacketTap(LiveChannels(*m_dm), this);
     for (const char* name : SeriesItems()) {
         int channel = -1;
         for (int c = 0; c < m_tap->Channels().size(); ++c)
@@ -74,53 +73,27 @@ TFormLiveChart::~TFormLiveChart()
 void TFormLiveChart::BuildChart()
 {
     auto* layout = new QVBoxLayout(this);
-    m_chart = new QChart;
-    // The check boxes below name the series in their colours: no legend to draw as well.
-    m_chart->legend()->setVisible(false);
-    m_time = new QValueAxis(m_chart);
-    m_time->setObjectName(QStringLiteral("AxisTime"));
-    m_time->setRange(-TLiveHistory::kSpanSeconds, 0); // seconds before the newest packet
-    m_time->setLabelFormat(QStringLiteral("%.0f"));
-    m_chart->addAxis(m_time, Qt::AlignBottom);
+    m_traces = new TLiveTraces(this);
+    m_traces->setObjectName(QStringLiteral("ChartLive"));
     // Three to a row: five captions in one row are wider than a small screen.
     auto* toggles = new QGridLayout;
     constexpr int kTogglesPerRow = 3;
     for (int s = 0; s < int(SeriesItems().size()); ++s) {
         const TSeriesLook& look = kLooks[s];
-        auto* series = new QLineSeries(m_chart);
-        series->setObjectName(QLatin1String(SeriesItems()[s]));
-        series->setColor(look.Color);
-        m_chart->addSeries(series);
-        auto* axis = new QValueAxis(m_chart);
-        axis->setRange(look.Min, look.Max);
-        axis->setLinePenColor(look.Color);
-        axis->setLabelsColor(look.Color);
-        // One grid is enough to read the picture; five would be drawn over each other.
-        axis->setGridLineVisible(s == 0);
-        m_chart->addAxis(axis, s % 2 == 0 ? Qt::AlignLeft : Qt::AlignRight);
-        series->attachAxis(m_time);
-        series->attachAxis(axis);
-        m_series << series;
-        m_axes << axis;
-
+        m_traces->AddTrace(look.Min, look.Max, look.Color);
         auto* shown = new QCheckBox(this);
         shown->setObjectName(QLatin1String(look.CheckBox));
         shown->setChecked(true);
         QPalette colours = shown->palette();
         colours.setColor(QPalette::WindowText, look.Color);
         shown->setPalette(colours);
-        connect(shown, &QCheckBox::toggled, this, [series, axis](bool on) {
-            series->setVisible(on);
-            axis->setVisible(on);
-        });
+        connect(shown, &QCheckBox::toggled, this, [this, s](bool on) { m_traces->SetTraceVisible(s, on); });
         toggles->addWidget(shown, s / kTogglesPerRow, s % kTogglesPerRow);
         m_shown << shown;
     }
     toggles->setColumnStretch(kTogglesPerRow, 1);
-    m_view = new QChartView(m_chart, this);
-    m_view->setObjectName(QStringLiteral("ChartLive"));
-    m_view->setRenderHint(QPainter::Antialiasing, false);
-    layout->addWidget(m_view, 1);
+    m_traces->Show(&m_history);
+    layout->addWidget(m_traces, 1);
     layout->addLayout(toggles);
 
     auto* buttons = new QHBoxLayout;
@@ -152,18 +125,17 @@ void TFormLiveChart::ApplyTexts()
 {
     TTranslator* t = m_dm->Translator();
     setWindowTitle(LiveText(t, ltLiveChart));
-    m_view->setAccessibleName(windowTitle());
-    for (int s = 0; s < m_series.size(); ++s) {
+    m_traces->setAccessibleName(windowTitle());
+    for (int s = 0; s < m_traces->TraceCount(); ++s) {
         const TSeriesLook& look = kLooks[s];
         const QString name = LiveText(t, look.Name);
         const QString unit = m_channelOfSeries[s] >= 0 ? m_tap->Channels()[m_channelOfSeries[s]].Unit : QString();
         const QString title = unit.isEmpty() ? name : name + QStringLiteral(" [") + unit + QLatin1Char(']');
-        m_series[s]->setName(title);
-        m_axes[s]->setTitleText(title);
+        m_traces->SetTraceTitle(s, title);
         m_shown[s]->setText(title);
         m_shown[s]->setAccessibleName(title);
     }
-    m_time->setTitleText(LiveText(t, ltSeconds));
+    m_traces->SetTimeTitle(LiveText(t, ltSeconds));
     m_pause->setText(m_paused ? LiveText(t, ltResume) : LiveText(t, ltPause));
     m_pause->setAccessibleName(m_pause->text());
     if (auto* close = findChild<QPushButton*>(QStringLiteral("ButtonClose"))) {
@@ -188,10 +160,10 @@ void TFormLiveChart::AddSample(const QDateTime& Time, const QVector<double>& Val
         shown << (channel >= 0 && channel < Values.size() ? Values[channel] : 0.0);
     const double seconds = m_start.msecsTo(Time) / 1000.0;
     m_history.Add(seconds, shown);
-    if (!m_paused) {
-        ShowHistory();
-    }
-    if (Recording())
+    if (!m_paused)
+        m_traces->PointsChanged();
+    // The label counts whole seconds: set again only when its text changes.
+    if (Recording() && m_recordClock.elapsed() / 1000 != m_recordSecondsShown)
         ShowRecordingState();
 }
 
@@ -202,22 +174,11 @@ void TFormLiveChart::SetPaused(bool Paused)
     m_paused = Paused;
     if (m_pause->isChecked() != Paused)
         m_pause->setChecked(Paused);
-    if (!m_paused)
-        ShowHistory();
+    // The paused picture keeps its minute while the history goes on dropping old points.
+    if (m_paused)
+        m_frozen = m_history;
+    m_traces->Show(m_paused ? &m_frozen : &m_history);
     ApplyTexts();
-}
-
-void TFormLiveChart::ShowHistory()
-{
-    // The time axis stays at -60 .. 0 s (seconds before the newest packet): moving its range
-    // would lay out every series twice per packet. One replace per series is one layout.
-    const double now = m_history.Latest();
-    for (int s = 0; s < m_series.size(); ++s) {
-        QList<QPointF> points = m_history.Points(s);
-        for (QPointF& p : points)
-            p.rx() -= now;
-        m_series[s]->replace(points);
-    }
 }
 
 bool TFormLiveChart::StartRecording(const QString& Path)
@@ -229,6 +190,7 @@ bool TFormLiveChart::StartRecording(const QString& Path)
         return false;
     }
     m_recordClock.start();
+    m_recordSecondsShown = -1;
     ApplyTexts();
     return true;
 }
@@ -261,14 +223,27 @@ void TFormLiveChart::ShowRecordingState()
     if (!Recording())
         return;
     const QString file = LiveText(t, ltRecordingTo).replace(QLatin1String("%s"), m_csv.FileName());
-    m_recording->setText(file + QStringLiteral("  ") + QString::number(m_recordClock.elapsed() / 1000) + QStringLiteral(" s"));
+    m_recordSecondsShown = m_recordClock.elapsed() / 1000;
+    m_recording->setText(file + QStringLiteral("  ") + QString::number(m_recordSecondsShown) + QStringLiteral(" s"));
     m_recording->setAccessibleName(m_recording->text());
 }
 
 void TFormLiveChart::showEvent(QShowEvent* e)
 {
     ApplyTexts();
+    m_tap->Start();
     QDialog::showEvent(e);
+}
+
+void TFormLiveChart::hideEvent(QHideEvent* e)
+{
+    // A closed chart leaves nothing running: no tap, no file being written. (A minimised one
+    // goes on: the window system's hide is not a close.)
+    if (!e->spontaneous()) {
+        m_tap->Stop();
+        StopRecording();
+    }
+    QDialog::hideEvent(e);
 }
 
 void TFormLiveChart::keyPressEvent(QKeyEvent* e)

@@ -3,6 +3,10 @@
 // position over the last minute, each on its own axis and each can be hidden; a pause that
 // freezes the picture (the minute goes on being kept), and a recording of every live value
 // to a CSV file while the chart runs.
+//
+// The chart works only while it is shown: it takes the live values from the packets the
+// refresher reads anyway (it reads nothing itself), and closing it stops the tap and any
+// recording, so a closed chart costs nothing.
 
 #include "LiveCsvWriter.h"
 #include "LiveHistory.h"
@@ -13,13 +17,10 @@
 #include <QList>
 
 class QCheckBox;
-class QChart;
-class QChartView;
 class QLabel;
-class QLineSeries;
 class QPushButton;
-class QValueAxis;
 class TLivePacketTap;
+class TLiveTraces;
 class TSerialDataModule;
 
 class TFormLiveChart : public QDialog
@@ -45,35 +46,34 @@ public:
     bool Recording() const { return m_csv.IsOpen(); }
     const TLiveCsvWriter& Recorder() const { return m_csv; }
 
-    QLineSeries* Series(int Index) const { return m_series.value(Index); }
+    // The picture, and the points it shows (the frozen minute while paused).
+    TLiveTraces* Traces() const { return m_traces; }
     const TLiveHistory& History() const { return m_history; }
     TLivePacketTap* Tap() const { return m_tap; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     void BuildChart();
-    void ShowHistory();
     void AskForRecording();
     void ShowRecordingState();
 
     TSerialDataModule* m_dm;
     TLivePacketTap* m_tap = nullptr;
     QList<int> m_channelOfSeries; // index in the tap's channels of each series
-    QChart* m_chart = nullptr;
-    QChartView* m_view = nullptr;
-    QValueAxis* m_time = nullptr;
-    QList<QLineSeries*> m_series;
-    QList<QValueAxis*> m_axes;
+    TLiveTraces* m_traces = nullptr;
     QList<QCheckBox*> m_shown;
     QPushButton* m_pause = nullptr;
     QPushButton* m_record = nullptr;
     QLabel* m_recording = nullptr;
     TLiveHistory m_history;
+    TLiveHistory m_frozen; // the picture while paused
     bool m_paused = false;
     QDateTime m_start;
     TLiveCsvWriter m_csv;
     QElapsedTimer m_recordClock;
+    qint64 m_recordSecondsShown = -1;
 };

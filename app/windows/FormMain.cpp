@@ -4,7 +4,6 @@
 #include "ui_FormMain.h"
 
 #include "AboutBox.h"
-#include "DataRefresher.h"
 #include "DesignFont.h"
 #include "ScreenScaling.h"
 #include "ISerialLink.h"
@@ -14,6 +13,7 @@
 #include "UnitBackup.h"
 
 #include "QorConnection.h"
+#include "ProgramEnvironment.h"
 #include "QorRegistryData.h"
 #include "RefreshThread.h"
 #include "ResourcePictures.h"
@@ -51,8 +51,6 @@ constexpr int kConnectPort = 4;
 const QColor kDesktopBackground(0x3A, 0x6E, 0xA5);
 const QColor kSelectedEntry(Qt::yellow);
 
-const QString kSettingsKey = QStringLiteral("software\\qor srl\\ZTD305");
-const QString kLanguageValue = QStringLiteral("Language");
 
 void SetTextColour(QWidget* w, const QColor& c)
 {
@@ -117,16 +115,12 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
     // 3. The installer's language is kept in the settings.
     m_registry = new TQorRegistryData(this);
     m_registry->setObjectName(QStringLiteral("QorRegistryData"));
-    m_registry->SetKeyName(kSettingsKey);
-    m_registry->SetIntegerDataList({kLanguageValue + QStringLiteral("=0")});
-    m_registry->LoadData();
+    LoadLanguageSetting(*m_registry);
 
     // 4. The language library, through the translator.
     const QString folder = QDir(m_programFolder).absolutePath() + QLatin1Char('/');
     if (m_dataModule) {
-        TTranslator* t = m_dataModule->Translator();
-        t->SetDllName(folder + QStringLiteral("Dizionario\\QorLanguages.dll"));
-        t->LoadLanguageLibrary();
+        LoadLanguageLibrary(*m_dataModule, folder);
         m_dataModule->SetMainWindowTexts(this);
         m_dataModule->AddConnectionStateWindow(this);
     }
@@ -301,7 +295,7 @@ void TFormMain::ApplyStoredLanguage()
     if (!m_dataModule)
         return;
     TTranslator* t = m_dataModule->Translator();
-    t->SetLinguaCorrente(m_registry->GetIntData(kLanguageValue));
+    t->SetLinguaCorrente(m_registry->GetIntData(LanguageValueName()));
     m_dataModule->ApplyLanguage();
     if (QToolButton* b = LanguageButton(t->LinguaCorrente()))
         b->setChecked(true);
@@ -313,7 +307,7 @@ void TFormMain::ApplyStoredLanguage()
 void TFormMain::ToolButtonLingueClick(int Tag)
 {
     // Reaches the settings store when the window is destroyed.
-    m_registry->SetIntData(kLanguageValue, Tag);
+    m_registry->SetIntData(LanguageValueName(), Tag);
     ApplyStoredLanguage();
     const bool connected = LinkConnected();
     SetConnectionText(connected);
@@ -471,8 +465,7 @@ void TFormMain::ActionConfVettExecute()
 {
     if (!m_configWindow || !m_dataModule)
         return;
-    TDataRefresher* refresher = m_dataModule->DataRefresher();
-    refresher->SetEnabled(true);
+    m_dataModule->SetRefresherEnabled(true);
     if (m_showConfigWindow) {
         m_showConfigWindow();
     } else if (auto* dialog = qobject_cast<QDialog*>(m_configWindow.data())) {
@@ -499,7 +492,7 @@ void TFormMain::ActionConfVettExecute()
         if (m_configWindow)
             m_configWindow->removeEventFilter(&watch);
     }
-    refresher->SetEnabled(false);
+    m_dataModule->SetRefresherEnabled(false);
 }
 
 QFileDialog* TFormMain::MakeFileDialog(const char* Name, bool Save)
@@ -567,13 +560,11 @@ bool TFormMain::RunFileOperation(const std::function<bool()>& Operation)
         return false;
     // A close asked for meanwhile waits until the file is complete.
     m_operationRunning = true;
-    TDataRefresher* refresher = m_dataModule->DataRefresher();
-    // What was asked of it: a thread that is just waking up still counts as enabled.
-    const bool wasEnabled = refresher->Thread() && refresher->Thread()->Enabled();
     bool ok = false;
-    if (m_dataModule->StopRefresher()) {
-        ok = Operation();
-        refresher->SetEnabled(wasEnabled);
+    {
+        const TSerialDataModule::TRefresherPause pause(*m_dataModule);
+        if (pause.Stopped())
+            ok = Operation();
     }
     m_operationRunning = false;
     if (m_closePending) {
@@ -603,11 +594,7 @@ void TFormMain::ActionDisconnectExecute()
 {
     if (!LinkConnected())
         return;
-    // The library stays loaded.
-    m_dataModule->QorConnection()->WithLink([](ISerialLink* Link) {
-        Link->Disconnect();
-        return true;
-    });
+    m_dataModule->DisconnectUnit();
 }
 
 std::unique_ptr<TAboutBox> TFormMain::CreateAboutBox()
@@ -677,20 +664,17 @@ QString TFormMain::PortName(int Port)
 
 bool TFormMain::LinkLoaded() const
 {
-    const TQorConnection* c = m_dataModule ? m_dataModule->QorConnection() : nullptr;
-    return c && c->IsLoaded() && c->Link();
+    return m_dataModule && m_dataModule->LinkLoaded();
 }
 
 bool TFormMain::LinkConnected() const
 {
-    const TQorConnection* c = m_dataModule ? m_dataModule->QorConnection() : nullptr;
-    return c && c->IsUnitConnected();
+    return m_dataModule && m_dataModule->LinkConnected();
 }
 
 int TFormMain::LinkPort() const
 {
-    const TQorConnection* c = m_dataModule ? m_dataModule->QorConnection() : nullptr;
-    return c ? c->LinkPort(kConnectPort) : kConnectPort;
+    return m_dataModule ? m_dataModule->LinkPort(kConnectPort) : kConnectPort;
 }
 
 // ---- closing ---------------------------------------------------------------------------

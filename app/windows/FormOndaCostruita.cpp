@@ -8,7 +8,6 @@
 #include "ScreenScaling.h"
 #include "SerialDataModule.h"
 #include "Translator.h"
-#include "WaveTime.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -62,9 +61,9 @@ void TFormOndaCostruita::ShowDisconnectedTime()
 {
     if (!m_dataModule)
         return;
-    const int F = m_dataModule->Number(QStringLiteral("NUMERO_VOLTE_TRI"))->GetInt();
-    const int R = m_dataModule->Number(QStringLiteral("NUMERO_RIPETIZIONI_TRI"))->GetInt();
-    ui->NumericEditSondaSconnessa->SetInt(WaveTimeShown(R, F));
+    if (!m_dataModule->Rules().IsResolved())
+        return;
+    ui->NumericEditSondaSconnessa->SetInt(m_dataModule->Rules().DisconnectedWaveTime());
 }
 
 bool TFormOndaCostruita::eventFilter(QObject* Watched, QEvent* Event)
@@ -86,27 +85,15 @@ void TFormOndaCostruita::NumericEditSondaSconnessaKeyDown()
     double seconds = 0.0;
     if (!TryStrToFloat(ui->NumericEditSondaSconnessa->text(), seconds))
         seconds = 0.0;
-    TQorNumber* periods = m_dataModule->Number(QStringLiteral("NUMERO_RIPETIZIONI_TRI"));
-    TQorNumber* remainder = m_dataModule->Number(QStringLiteral("NUMERO_VOLTE_TRI"));
-    const TWaveSplit split = SplitWaveTime(seconds);
-    if (split.Capped) {
-        periods->SetInt(split.Periods);
-        remainder->SetInt(0);
-        return;
-    }
-    periods->SetInt(split.Periods);
-    remainder->SetInt(split.Remainder & 255);
-    if (split.Remainder != 0)
-        periods->SetInt(split.Periods + 1);
+    if (m_dataModule->Rules().IsResolved())
+        m_dataModule->Rules().SetDisconnectedWaveTime(seconds);
 }
 
 void TFormOndaCostruita::ButtonStandardClick()
 {
-    if (!m_dataModule || !m_dataModule->LinkConnected())
+    if (!m_dataModule || !m_dataModule->LinkConnected() || !m_dataModule->Rules().IsResolved())
         return;
-    for (const char* name : {"NUMERO_VOLTE_ALTO", "NUVERO_VOLTE_BASSO", "NUMERO_RIPETIZIONI_ONDA",
-                             "NUMERO_VOLTE_TRI", "NUMERO_RIPETIZIONI_TRI"})
-        m_dataModule->Number(QLatin1String(name))->ResetDefault(true);
+    m_dataModule->Rules().ResetSquareWave();
     ui->NumericEditSondaSconnessa->SetInt(0);
 }
 

@@ -5,6 +5,7 @@
 #include "AllParametersPage.h"
 #include "ChildLabel.h"
 #include "LimitHint.h"
+#include "Messages.h"
 #include "QorNumber.h"
 #include "SerialDataModule.h"
 #include "SoftwareConfigFields.h"
@@ -117,11 +118,13 @@ void TFormSoftConfig::ApplyTexts()
 
 void TFormSoftConfig::showEvent(QShowEvent* e)
 {
-    // The language may have changed while the window was closed; the values are shown as
-    // the unit or memory holds them now.
+    // The language may have changed while the window was closed. The values are shown as
+    // memory holds them: the data module keeps it equal to the unit (read at connect, every
+    // change written through), so opening the window waits on no exchange with the unit.
     ApplyTexts();
     for (TValueEditEx* f : m_fields)
-        f->InitData();
+        if (TQorNumber* n = f->Value())
+            Perform(f, WM_DATACHANGED, n->AsWParam(), 0);
     QDialog::showEvent(e);
 }
 

@@ -23,6 +23,7 @@ public:
     void ApplyTexts();
 
     QTabWidget* PageControl() const { return m_pages; }
+    // The all-parameters tab (its table is built when the tab is first shown or asked for).
     TAllParametersPage* AllParameters() const { return m_all; }
     TLimitHint* LimitHint() const { return m_hint; }
 

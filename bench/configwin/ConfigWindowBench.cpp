@@ -12,6 +12,7 @@
 #include "LibraryLoader.h"
 #include "LivePanel.h"
 #include "QorPacketData.h"
+#include "ProgramEnvironment.h"
 #include "SerialDataModule.h"
 #include "SimulatedUnit.h"
 #include "Translator.h"
@@ -80,8 +81,7 @@ int main(int argc, char** argv)
         return 1;
     }
     TSerialDataModule dm;
-    dm.Translator()->SetDllName(ProgramFolder() + QStringLiteral("/Dizionario\\QorLanguages.dll"));
-    dm.Translator()->LoadLanguageLibrary();
+    LoadLanguageLibrary(dm);
     dm.Translator()->SetLinguaCorrente(1);
     TFormConfig form(&dm);
     dm.ApplyLanguage();

@@ -3,6 +3,8 @@
 // 2 %) and the time per update (target under 0.2 ms), with two live values fed at 10 updates
 // a second through their packet; then the time to paint the whole grid.
 // Usage: map_bench [seconds of live updates, default 5] [whole paints, default 200]
+//                  [milliseconds between updates, default 100; 0 feeds them back to back, to
+//                  profile]
 
 #include "QorGrid.h"
 #include "QorMatrix.h"
@@ -15,6 +17,7 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -62,6 +65,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
     const int wholePaints = argc > 2 ? std::atoi(argv[2]) : 200;
+    const int feedInterval = argc > 3 ? std::max(0, std::atoi(argv[3])) : 100;
 
     QObject items;
     auto* map = new TQorMatrix(&items);
@@ -105,7 +109,7 @@ int main(int argc, char** argv)
     double updateSeconds = 0;
     double placeSeconds = 0;
     QTimer feed;
-    feed.setInterval(100);
+    feed.setInterval(feedInterval);
     QObject::connect(&feed, &QTimer::timeout, [&] {
         // An engine sweeping speed and throttle: the point crosses cells now and then.
         const double t = updates * 0.1;
@@ -132,7 +136,7 @@ int main(int argc, char** argv)
     const double gridArea = double(grid->width()) * grid->height();
     const double perUpdateArea = updates ? double(counter.Area) / updates : 0;
     const double perUpdateMs = updates ? updateSeconds * 1000 / updates : 0;
-    std::printf("live updates: %d at 10/s, %d paints\n", updates, counter.Paints);
+    std::printf("live updates: %d, one every %d ms, %d paints\n", updates, feedInterval, counter.Paints);
     std::printf("repainted area per update: %.0f px of %.0f px = %.3f %% (target < 2 %%, ratio %.3f)\n",
                 perUpdateArea, gridArea, 100 * perUpdateArea / gridArea, (100 * perUpdateArea / gridArea) / 2.0);
     std::printf("time per update (values, placing, repaint): %.4f ms (target < 0.2 ms, ratio %.3f)\n", perUpdateMs,

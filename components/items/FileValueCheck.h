@@ -11,8 +11,8 @@ class TQorNumber;
 class TCustomIniFile;
 
 // True when the value is acceptable; else false with Reason saying why ("missing", "not a
-// number", "not a finite number", "outside what the parameter can hold"). Raw, when given,
-// gets the raw value the load would write (its DataMask bits).
+// number", "not a finite number", "outside what the parameter can hold").
+// Raw, when given, gets the raw value the load would write.
 bool CheckFileValue(TQorNumber& Item, TCustomIniFile& File, QString& Reason, int* Raw = nullptr);
 
 // Whether Raw fits the item's datum: within its byte or word (signed or not), with no bits

@@ -278,7 +278,7 @@ bool TQorNumber::WriteToFile(TCustomIniFile* File)
     if (FStoreUserValue) {
         // A value without a user value (a byte outside the table) could not be loaded back:
         // it is not saved.
-        const double user = FileUserValue();
+        const double user = FileUserValue(FValue);
         if (IsConversionError(user))
             return false;
         return File->WriteFloat(FFileSection, FileKey(), user);
@@ -286,7 +286,7 @@ bool TQorNumber::WriteToFile(TCustomIniFile* File)
     return File->WriteInteger(FFileSection, FileKey(), FValue);
 }
 
-bool TQorNumber::LoadsBack(double User)
+bool TQorNumber::LoadsBack(double User, int Raw)
 {
     double read = 0.0;
     if (!TryFileStrToFloat(FloatToStr(User), read))
@@ -295,26 +295,26 @@ bool TQorNumber::LoadsBack(double User)
     FDisableLimits = true; // as a load writes it
     const int raw = ConvertValueToEcu(read, nullptr);
     FDisableLimits = limitsOff;
-    return !IsConversionError(raw) && RawFitsDatum(*this, raw) && (raw & FDataMask) == (FValue & FDataMask);
+    return !IsConversionError(raw) && RawFitsDatum(*this, raw) && (raw & FDataMask) == (Raw & FDataMask);
 }
 
-double TQorNumber::FileUserValue()
+double TQorNumber::FileUserValue(int Raw)
 {
-    const double shown = ConvertValueToUser(FValue);
-    if (IsConversionError(shown) || LoadsBack(shown))
+    const double shown = ConvertValueToUser(Raw);
+    if (IsConversionError(shown) || LoadsBack(shown, Raw))
         return shown;
     // Rounded to its precision the value would load as another raw value (a step of the
     // precision is wider than a step of the raw value there): the value to as many digits as
     // it takes to load back, unrounded.
     const double precision = FPrecision;
     FPrecision = 0.0;
-    const double exact = ConvertValueToUser(FValue);
+    const double exact = ConvertValueToUser(Raw);
     FPrecision = precision;
     if (IsConversionError(exact))
         return shown;
     for (int digits = 1; digits <= 15; ++digits) {
         const double v = QString::number(exact, 'g', digits).toDouble();
-        if (LoadsBack(v))
+        if (LoadsBack(v, Raw))
             return v;
     }
     return shown; // no text gives this raw value back (a second form of the same number)

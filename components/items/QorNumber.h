@@ -72,15 +72,15 @@ public:
     // The INI key of the datum: FileKeyName, plus the row ("K3") or row and column
     // ("K3_12") of an element.
     QString FileKey() const;
-    // The user value a file gets for the raw value: the value shown, or, where that would
-    // load back as another raw value, the value with as many digits as it takes to load back
-    // as this one. A conversion error value when there is no user value.
-    double FileUserValue();
+    // The user value a file gets for Raw: the value shown, or, where that would load back as
+    // another raw value, the value with as many digits as it takes to load back as Raw. A
+    // conversion error value when there is no user value.
+    double FileUserValue(int Raw);
 
 private:
     // Written to a file as text and loaded back (limits off, as a load writes), User gives
-    // the raw value in memory.
-    bool LoadsBack(double User);
+    // Raw's bits.
+    bool LoadsBack(double User, int Raw);
     // The link read of the datum by its addressing; the connection's lock is held.
     bool ReadLink(int& Raw);
 

@@ -334,8 +334,8 @@ void TQorGrid::DrawCell(QPainter& Canvas, int c, int r, const QRect& Rect, unsig
     }
     if (text.isEmpty())
         return;
-    const QFontMetrics fm = Canvas.fontMetrics();
-    const int tw = fm.horizontalAdvance(text), th = fm.height();
+    const QStaticText& laid = CellText(text, Canvas.font());
+    const int tw = qRound(laid.size().width()), th = Canvas.fontMetrics().height();
     const int y = Rect.top() + (Rect.height() - th) / 2;
     int x = Rect.left() + (Rect.width() - tw) / 2;
     const Qt::Alignment a = TextAlignment(alignment);
@@ -343,7 +343,26 @@ void TQorGrid::DrawCell(QPainter& Canvas, int c, int r, const QRect& Rect, unsig
         x = Rect.left() + 2;
     else if (a & Qt::AlignRight)
         x = Rect.left() + Rect.width() - tw - 2;
-    Canvas.drawText(x, y + fm.ascent(), text);
+    Canvas.drawStaticText(x, y, laid);
+}
+
+const QStaticText& TQorGrid::CellText(const QString& Text, const QFont& Font)
+{
+    // A map holds a few hundred numbers; the bound only keeps a long session's edits in check.
+    constexpr int kMostTexts = 4096;
+    if (Font != m_cellTextFont || m_cellTexts.size() >= kMostTexts) {
+        m_cellTexts.clear();
+        m_cellTextFont = Font;
+    }
+    auto it = m_cellTexts.find(Text);
+    if (it == m_cellTexts.end()) {
+        QStaticText laid(Text);
+        laid.setTextFormat(Qt::PlainText);
+        laid.setPerformanceHint(QStaticText::AggressiveCaching);
+        laid.prepare(QTransform(), Font);
+        it = m_cellTexts.insert(Text, laid);
+    }
+    return *it;
 }
 
 void TQorGrid::DrawOver(QPainter& Canvas)
@@ -366,9 +385,25 @@ void TQorGrid::DrawMarker(QPainter& Canvas)
         if (!glyph.isNull())
             Canvas.drawPixmap(r.topLeft(), glyph);
     } else {
-        Canvas.setPen(palette().color(QPalette::Text));
-        Canvas.setBrush(m_point->Color());
-        Canvas.drawEllipse(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5));
+        const QColor outline = palette().color(QPalette::Text);
+        const qreal ratio = devicePixelRatioF();
+        const QString key = QStringLiteral("%1 %2 %3 %4 %5")
+                                .arg(r.width())
+                                .arg(r.height())
+                                .arg(m_point->Color().rgba())
+                                .arg(outline.rgba())
+                                .arg(ratio);
+        if (key != m_markerPictureKey) {
+            m_markerPicture = QPixmap(r.size() * ratio);
+            m_markerPicture.setDevicePixelRatio(ratio);
+            m_markerPicture.fill(Qt::transparent);
+            QPainter p(&m_markerPicture);
+            p.setPen(outline);
+            p.setBrush(m_point->Color());
+            p.drawEllipse(QRectF(QPointF(0, 0), QSizeF(r.size())).adjusted(0.5, 0.5, -0.5, -0.5));
+            m_markerPictureKey = key;
+        }
+        Canvas.drawPixmap(r.topLeft(), m_markerPicture);
     }
     Canvas.restore();
 }
@@ -756,6 +791,9 @@ void TQorGrid::CalcolaCoordinateWorkPoint()
     const int right = left + cell.width(), bottom = top + cell.height();
     m_markerX = cols ? AxisPixel(onCols, m_h, left, right) : left;
     m_markerY = rows ? AxisPixel(onRows, m_v, top, bottom) : top;
+    // A value that moved less than a pixel leaves the picture as it is.
+    if (MarkerRect() == oldRect && m_activeCol == oldCol && m_activeRow == oldRow)
+        return;
 
     InvalidateRect(MarkerRect());
     InvalidateRect(oldRect);

@@ -16,6 +16,10 @@
 #include <QStringList>
 #include <optional>
 #include <vector>
+#include <QFont>
+#include <QHash>
+#include <QPixmap>
+#include <QStaticText>
 
 class TMessage;
 class TQorMatrix;
@@ -173,6 +177,10 @@ private:
     bool AxisBreakpoints(const TGridReference* Axis, std::vector<double>& Values) const;
     double Element(int Row, int Col) const;
     void DrawMarker(QPainter& Canvas);
+    // A cell's text laid out once and kept: the same numbers are drawn at every repaint of
+    // their cells (the marker crosses them ten times a second), and laying out text is most
+    // of a cell's paint.
+    const QStaticText& CellText(const QString& Text, const QFont& Font);
     void Relink(QWidget*& Slot, QWidget* Control);
 
     bool m_autoSize = true;
@@ -200,4 +208,10 @@ private:
     int m_unchanged = 0;
     int m_markerX = 0, m_markerY = 0;
     int m_activeCol = 0, m_activeRow = 0;
+
+    QHash<QString, QStaticText> m_cellTexts;
+    QFont m_cellTextFont;
+    // The round marker drawn once for its size and colours.
+    QPixmap m_markerPicture;
+    QString m_markerPictureKey;
 };

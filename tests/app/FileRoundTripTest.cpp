@@ -4,7 +4,7 @@
 
 #include "DataModuleFixture.h"
 
-#include "ConfigurationText.h"
+#include "CatalogueItem.h"
 #include "FileValueCheck.h"
 #include "LocaleGuard.h"
 #include "MemIniData.h"
@@ -30,7 +30,7 @@ protected:
         QList<TQorNumber*> list;
         for (QObject* c : dm->Components())
             if (auto* n = qobject_cast<TQorNumber*>(c);
-                n && !n->ReadOnly() && !TSerialDataModule::IsCommandItem(n) && !n->FileKeyName().isEmpty())
+                n && !n->ReadOnly() && ItemRole(n) != TItemRole::Command && !n->FileKeyName().isEmpty())
                 list << n;
         return list;
     }
@@ -56,7 +56,7 @@ TEST_F(FileRoundTripTest, EveryRawValueOfEveryParameterLoadsBack)
     for (const QLocale& locale : {PointLocale(), CommaLocale()}) {
         TLocaleGuard guard(locale);
         for (int ignition = 0; ignition < 8; ++ignition) {
-            dm->SetRpmCoefficient(ignition);
+            dm->Rules().SetRpmCoefficient(ignition);
             for (TQorNumber* item : FileParameters()) {
                 if (ignition > 0 && !rpm.contains(item->Name()))
                     continue; // only the rpm parameters change with the ignition type
@@ -99,8 +99,8 @@ TEST_F(FileRoundTripTest, DefaultsTextIsTheOneEarlierVersionsWrote)
     QFile fixture(QStringLiteral(DEFAULTS_INI));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     dm->ResetAllToDefault();
-    QStringList failed;
-    EXPECT_EQ(ConfigurationText(dm->Components(), &failed), fixture.readAll());
+    QString failed;
+    EXPECT_EQ(dm->ConfigurationText(&failed), fixture.readAll());
     EXPECT_TRUE(failed.isEmpty());
 }
 

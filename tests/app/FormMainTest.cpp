@@ -632,7 +632,7 @@ TEST_F(FormMainTest, BackupStatusInTheStatusBarAndTheRestoreEntry)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     dm.UnitBackup()->SetFolder(blocker.fileName());
-    EXPECT_FALSE(dm.UnitBackup()->Make(dm.Components(), QStringLiteral("unit")));
+    EXPECT_FALSE(dm.UnitBackup()->Make(dm.Parameters(), QStringLiteral("unit")));
     EXPECT_EQ(window.BackupStatusText(), dm.UnitBackup()->Status());
     EXPECT_TRUE(window.BackupStatusText().contains(blocker.fileName()));
     auto* status = window.findChild<QLabel*>(QStringLiteral("StatusPanelBackup"));
@@ -640,7 +640,7 @@ TEST_F(FormMainTest, BackupStatusInTheStatusBarAndTheRestoreEntry)
     EXPECT_EQ(status->accessibleName(), window.BackupStatusText());
 
     dm.UnitBackup()->SetFolder(dir.filePath(QStringLiteral("good")));
-    EXPECT_TRUE(dm.UnitBackup()->Make(dm.Components(), QStringLiteral("unit")));
+    EXPECT_TRUE(dm.UnitBackup()->Make(dm.Parameters(), QStringLiteral("unit")));
     EXPECT_TRUE(window.BackupStatusText().isEmpty());
 
     auto* restore = window.findChild<QAction*>(QStringLiteral("ActionRestore"));

@@ -9,7 +9,9 @@
 #include "ConfirmedLoad.h"
 #include "FormCompare.h"
 #include "MemoryRoundTrip.h"
+#include "QorConnection.h"
 #include "QorNumber.h"
+#include "SerialDataModule.h"
 #include "UnitBackup.h"
 
 #include <QApplication>
@@ -19,6 +21,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace {
@@ -108,10 +111,19 @@ TEST_F(BackupUnitTest, ConnectLeavesABackupOfWhatTheUnitHolds)
     // No wait dialog beyond the connect's own.
     EXPECT_EQ(waitHost.Record.Opened, 0);
 
-    // Loaded offline, the backup holds the unit's values, byte for byte the text of a save.
+    // The backup holds the unit's values as a save writes them, and its bytes: compared with
+    // the unit, bit for bit, nothing differs.
     const TConfigurationDiff diff = CompareWithFile(*dm, backup);
     EXPECT_TRUE(diff.Ok) << diff.Error.toStdString();
-    EXPECT_TRUE(diff.Rows.isEmpty());
+    QStringList rows;
+    for (const TDiffRow& row : diff.Rows)
+        rows << row.Name + QLatin1Char('|') + row.First + QLatin1Char('|') + row.Second;
+    EXPECT_TRUE(rows.isEmpty()) << rows.join('\n').toStdString();
+    // Between two steps of what the shown value keeps (2250 rpm shown as 2300, 0.596 s as
+    // 0.6), the text holds the value that loads back as the same byte.
+    QByteArray backedText;
+    ASSERT_TRUE(DecryptConfigText(backup, backedText));
+    EXPECT_TRUE(backedText.contains("\r\nTEMPO DI SOVRAPPOSIZIONE=0.596\r\n")) << backedText.constData();
     ASSERT_TRUE(dm->SaveConfiguration(Path("saved.qor")));
     QByteArray saved, backed;
     ASSERT_TRUE(DecryptConfigText(Path("saved.qor"), saved));
@@ -136,7 +148,6 @@ TEST_F(BackupUnitTest, AFailingBackupLeavesTheConnectAndToldOnce)
     {
         const char* What;
         std::function<void()> Break;
-        bool NeedsUser; // root writes into read-only folders
         const char* Reason;
     };
     const TCase cases[] = {
@@ -146,18 +157,22 @@ TEST_F(BackupUnitTest, AFailingBackupLeavesTheConnectAndToldOnce)
              QFile f(folder);
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
          },
-         false, ": not a folder"},
-        {"the folder is read-only",
+         ": not a folder"},
+        // Unwritable for root too: no folder can be made below a file.
+        {"the folder lies below a plain file",
          [&] {
-             QDir().mkpath(folder);
-             QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+             const QString parent = QFileInfo(folder).absolutePath();
+             QDir(parent).removeRecursively();
+             QDir().mkpath(QFileInfo(parent).absolutePath());
+             QFile f(parent);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
          },
-         true, ": Permission denied"},
+         ": Not a directory"},
     };
+    const QString parent = QFileInfo(folder).absolutePath();
     for (const TCase& c : cases) {
-        if (c.NeedsUser && geteuid() == 0)
-            continue;
         SCOPED_TRACE(c.What);
+        QFile::remove(parent);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QDir(folder).removeRecursively();
         QFile::remove(folder);
@@ -181,7 +196,7 @@ TEST_F(BackupUnitTest, AFailingBackupLeavesTheConnectAndToldOnce)
     }
 
     // Once the folder can be written again the status clears.
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::remove(parent);
     QDir(folder).removeRecursively();
     QFile::remove(folder);
     QStringList told;
@@ -189,6 +204,39 @@ TEST_F(BackupUnitTest, AFailingBackupLeavesTheConnectAndToldOnce)
     Connect();
     EXPECT_EQ(told, QStringList{QString()});
     EXPECT_EQ(BackupFiles().size(), 1);
+}
+
+// A backup reaches the disk only as the finished container: nothing appears in the
+// temporary folder while it is made.
+TEST_F(BackupUnitTest, ABackupWritesNothingIntoTheTemporaryFolder)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
+    ASSERT_EQ(QDir::tempPath(), QDir(temp.path()).canonicalPath());
+    const int watch = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(temp.path()).constData(), IN_CREATE | IN_MOVED_TO), 0);
+
+    Connect();
+    ASSERT_EQ(BackupFiles().size(), 1);
+    EXPECT_TRUE(dm->UnitBackup()->Status().isEmpty());
+
+    QStringList created;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;)
+        for (char* at = buffer; at < buffer + n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(at);
+            created << QString::fromLocal8Bit(e->len ? e->name : "?");
+            at += sizeof(inotify_event) + e->len;
+        }
+    close(watch);
+    if (oldTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTemp);
+    EXPECT_TRUE(created.isEmpty()) << created.join(QLatin1String(", ")).toStdString();
 }
 
 // A read-all that missed a parameter leaves no backup of defaults: the status names it.
@@ -282,6 +330,50 @@ TEST_F(BackupUnitTest, ComparisonListsExactlyTheChangedParameters)
     EXPECT_FALSE(broken.Ok);
     EXPECT_FALSE(broken.Error.isEmpty());
     EXPECT_EQ(MemoryImage(), before);
+}
+
+// The erase order's byte and the second reading of byte 223 are no part of a load: right
+// after a confirmed one there is nothing to compare, against what the program knows and
+// against what the unit answers when read again.
+TEST_F(BackupUnitTest, ComparisonRightAfterAConfirmedLoadIsEmpty)
+{
+    ASSERT_TRUE(unit.Poke(161, 5)); // CHECKUP
+    ASSERT_TRUE(unit.Poke(223, 40)); // TempoDiCicchetto 0.8 s, GiriPerCambio 2925 rpm
+    Connect();
+    {
+        // The catalogue's defaults, as a save without a unit writes them.
+        TSerialDataModule defaults;
+        defaults.QorConnection()->SetDllName(QString());
+        defaults.SetMessageSink(&sink);
+        defaults.ResetAllToDefault();
+        ASSERT_TRUE(defaults.SaveConfiguration(Path("defaults.qor")));
+    }
+
+    int rows = -1;
+    AnswerComparison(true, &rows);
+    ASSERT_EQ(LoadComparedConfiguration(nullptr, *dm, Path("defaults.qor")), TLoadOutcome::Loaded);
+    EXPECT_GT(rows, 0);
+    EXPECT_TRUE(sink.Messages.empty());
+
+    const auto names = [](const TConfigurationDiff& d) {
+        QStringList n;
+        for (const TDiffRow& r : d.Rows)
+            n << r.Name + QLatin1Char(' ') + r.First + QLatin1Char(' ') + r.Second;
+        return n.join(QLatin1String(", ")).toStdString();
+    };
+    const TConfigurationDiff after = CompareWithFile(*dm, Path("defaults.qor"));
+    ASSERT_TRUE(after.Ok) << after.Error.toStdString();
+    EXPECT_TRUE(after.Rows.isEmpty()) << names(after);
+    rows = -1;
+    AnswerComparison(false, &rows);
+    EXPECT_EQ(LoadComparedConfiguration(nullptr, *dm, Path("defaults.qor")), TLoadOutcome::Cancelled);
+    EXPECT_EQ(rows, 0);
+
+    dm->LoadAllFromUnit();
+    const TConfigurationDiff reread = CompareWithFile(*dm, Path("defaults.qor"));
+    ASSERT_TRUE(reread.Ok);
+    EXPECT_TRUE(reread.Rows.isEmpty()) << names(reread);
+    EXPECT_EQ(unit.Peek(161), 5);
 }
 
 TEST_F(BackupUnitTest, CancelWritesNothingConfirmLoads)

@@ -237,6 +237,21 @@ TEST_F(CliUnitTest, ReadWriteAndLiveAgainstTheUnit)
         }
 }
 
+// The erase order's byte and the second reading of byte 223 are no part of a load: right
+// after a write that succeeded, the unit holds what the file gives and diff finds nothing.
+TEST_F(CliUnitTest, DiffRightAfterAWriteFindsNothing)
+{
+    ASSERT_TRUE(unit.Poke(161, 5)); // CHECKUP
+    ASSERT_EQ(Run({"defaults", Path("a.qor")}).Exit, 0);
+    const TRun w = Run({"write", Path("a.qor")});
+    ASSERT_EQ(w.Exit, 0) << w.Err.toStdString();
+    const TRun diff = Run({"diff", Path("a.qor")});
+    EXPECT_EQ(diff.Exit, 0) << diff.Out.constData() << diff.Err.toStdString();
+    EXPECT_TRUE(diff.Out.isEmpty());
+    EXPECT_EQ(unit.Peek(161), 5); // never written by a load
+    EXPECT_EQ(unit.Peek(223), 59); // 2000 rpm, the setting that owns the byte
+}
+
 TEST_F(CliUnitTest, LiveCsvRecordsTheEngineForTheGivenDuration)
 {
     // A locale with a decimal comma: the recording keeps the full stop.
@@ -478,9 +493,11 @@ TEST_F(CliUnitTest, ConnectingCommandsLeaveBackupsAndDiffComparesWithTheUnit)
     EXPECT_EQ(backup.left(saved.size()), saved);
     EXPECT_TRUE(backup.mid(saved.size()).startsWith("[MEMORIA CENTRALINA]\r\n"));
 
+    // 2250 rpm (byte 52) is saved as the 2250 that loads back as 52: the unit's own file
+    // changes nothing.
     const TRun same = Run({"diff", Path("unit.qor")});
     EXPECT_EQ(same.Exit, 0) << same.Err.toStdString();
-    EXPECT_TRUE(same.Out.isEmpty());
+    EXPECT_TRUE(same.Out.isEmpty()) << same.Out.constData();
 
     QByteArray text = Plain(Path("unit.qor"));
     text.replace("\r\nGIRI CUTOFF=2250\r\n", "\r\nGIRI CUTOFF=2000\r\n");
@@ -555,6 +572,7 @@ TEST_F(CliUnitTest, AFileThatContradictsItselfIsRefusedBeforeWriting)
 TEST_F(CliUnitTest, OutputThatCannotBeWrittenFails)
 {
     ASSERT_EQ(Run({"defaults", Path("d.qor")}).Exit, 0);
+    ASSERT_TRUE(unit.Poke(204, 52)); // a unit file unlike the defaults
     ASSERT_EQ(Run({"read", Path("u.qor")}).Exit, 0); // one backup to list
     const QStringList commands[] = {{"decrypt", Path("d.qor")}, {"show", Path("d.qor")},
                                     {"--csv", "--duration", "0.5", "live"}, {"live", "2"},

@@ -3,6 +3,7 @@
 
 #include "UnitFixture.h"
 
+#include "CatalogueItem.h"
 #include "ConfigFile.h"
 #include "DataRefresher.h"
 #include "QorConnection.h"
@@ -536,7 +537,7 @@ TEST_F(DataModuleUnitTest, OfflineLoadShowsWhatALoadIntoTheUnitShows)
     offline.ResetAllToDefault();
     ASSERT_TRUE(offline.LoadConfiguration(Path("car.qor")));
     for (QObject* c : dm->Components())
-        if (auto* n = qobject_cast<TQorNumber*>(c); n && !TSerialDataModule::IsCommandItem(n)) {
+        if (auto* n = qobject_cast<TQorNumber*>(c); n && ItemRole(n) != TItemRole::Command) {
             TQorNumber* other = offline.Number(n->Name());
             ASSERT_NE(other, nullptr);
             // Raw values of bit fields may differ in the bits of their neighbours (merged from the

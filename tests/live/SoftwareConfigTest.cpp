@@ -6,6 +6,7 @@
 #include "AllParametersPage.h"
 #include "ChildLabel.h"
 #include "FormSoftConfig.h"
+#include "NumberText.h"
 #include "LimitHint.h"
 #include "QorCheckBox.h"
 #include "QorNumber.h"
@@ -185,9 +186,29 @@ TEST_F(SoftwareConfigTest, AFlagBitIsTickedAloneIntoItsByte)
     EXPECT_EQ(form->findChild<TQorCheckBox*>(QStringLiteral("FLAG_CONFIGURAZIONE_2_Bit2")), nullptr);
 }
 
+TEST_F(SoftwareConfigTest, OpeningShowsTheValuesReadAtConnectWithoutAskingTheUnitAgain)
+{
+    Connect();
+    const long long before = unit.Stat(QStringLiteral("requests"));
+    Open();
+    form->hide();
+    form->show();
+    QApplication::processEvents();
+    EXPECT_EQ(unit.Stat(QStringLiteral("requests")), before);
+    TValueEditEx* edit = Field("QorValEditVelIngrMinimo");
+    EXPECT_EQ(edit->Value()->RawValue(), unit.Peek(174));
+    double shown = -1;
+    ASSERT_TRUE(TryStrToFloat(edit->text(), shown)) << edit->text().toStdString();
+    EXPECT_DOUBLE_EQ(shown, edit->Value()->ConvertValueToUser(unit.Peek(174)));
+}
+
 TEST_F(SoftwareConfigTest, SearchShowsOnlyTheMatchingRows)
 {
     Open();
+    // The table is made when its tab is first shown.
+    EXPECT_FALSE(form->AllParameters()->Built());
+    form->PageControl()->setCurrentWidget(form->AllParameters());
+    EXPECT_TRUE(form->AllParameters()->Built());
     auto* search = form->findChild<QLineEdit*>(QStringLiteral("EditSearch"));
     ASSERT_NE(search, nullptr);
     search->setText(QStringLiteral("crociera"));

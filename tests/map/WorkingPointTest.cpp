@@ -186,6 +186,13 @@ TEST_F(WorkingPoint, ALiveUpdateRepaintsOnlyTheMarkerAndTheChangedHeaders)
     g->SetCursorPosition(1, 2100);
     QApplication::processEvents();
     EXPECT_EQ(spy.Painted, QRegion(at2000) + g->MarkerRect());
+    // A move of less than a pixel repaints nothing.
+    spy.Painted = QRegion();
+    const QPoint at2100 = g->MarkerPosition();
+    g->SetCursorPosition(1, 2100.01);
+    QApplication::processEvents();
+    EXPECT_EQ(g->MarkerPosition(), at2100);
+    EXPECT_TRUE(spy.Painted.isEmpty());
     g->removeEventFilter(&spy);
 }
 

@@ -1,7 +1,6 @@
 #include "MemoryRoundTrip.h"
 
 #include "QorConnection.h"
-#include "QorNumber.h"
 #include "SerialDataModule.h"
 #include "SimulatedUnit.h"
 #include "UnitBackup.h"
@@ -37,14 +36,14 @@ QString Differences(const QMap<int, int>& Expected, const QMap<int, int>& Got)
 // The bytes a load of the file's text gives a reset unit holding Factory, from Memory: what
 // the text cannot tell apart comes back in the one form it has.
 QMap<int, int> FileImage(const QMap<int, int>& Memory, const QMap<int, int>& Factory,
-                         const QMap<int, QList<TQorNumber*>>& Parameters)
+                         const QMap<int, QList<const TParameter*>>& Parameters)
 {
     QMap<int, int> image = Memory;
     for (auto it = Parameters.begin(); it != Parameters.end(); ++it) {
         // Bits no parameter describes keep what the unit had.
         int described = 0;
-        for (const TQorNumber* n : *it)
-            described |= n->DataMask();
+        for (const TParameter* p : *it)
+            described |= p->Mask;
         image[it.key()] = (Memory.value(it.key()) & described) | (Factory.value(it.key()) & ~described & 0xFF);
     }
     // The two step counts of the power band share one key: the later one (211) is in the file.
@@ -62,7 +61,8 @@ TRoundTripFigures RandomMemoryRoundTrips(TSerialDataModule& DataModule, TSimulat
                                          unsigned Seed, const QString& Folder)
 {
     TRoundTripFigures figures;
-    const QMap<int, QList<TQorNumber*>> parameters = ByteParameters(DataModule.Components());
+    const TParameterSet layout = DataModule.Parameters();
+    const QMap<int, QList<const TParameter*>> parameters = ByteParameters(layout);
     const QList<int> addresses = parameters.keys();
     const auto fault = [&figures](const QString& Text) {
         if (figures.Faults.size() < kMaxFaults)

@@ -6,8 +6,8 @@
 #include "CorvinaVersion.h"
 #include "LibraryLoader.h"
 #include "PortChoice.h"
+#include "ProgramEnvironment.h"
 #include "QorConnection.h"
-#include "QorRegistryData.h"
 #include "RecordsCommands.h"
 #include "RuntimeFolder.h"
 #include "SerialDataModule.h"
@@ -73,17 +73,6 @@ int Usage(const char* Problem)
         std::fprintf(stderr, "corvina-cli: %s\n\n", Problem);
     std::fputs(kUsage, stderr);
     return EXIT_USAGE;
-}
-
-// The language the program was last used in (0 Italian, 1 English, 2 Spanish), read as the
-// program's main window reads it: Italian when nothing is stored.
-int StoredLanguage()
-{
-    TQorRegistryData registry;
-    registry.SetKeyName(QStringLiteral("software\\qor srl\\ZTD305"));
-    registry.SetIntegerDataList({QStringLiteral("Language=0")});
-    registry.LoadData();
-    return registry.GetIntData(QStringLiteral("Language"));
 }
 
 } // namespace
@@ -191,10 +180,8 @@ int main(int argc, char* argv[])
     }
     dataModule.SetMessageSink(&messages);
     // The texts of the messages, as the program's main window loads them.
-    TTranslator* translator = dataModule.Translator();
-    translator->SetDllName(ProgramFolder() + QStringLiteral("/Dizionario\\QorLanguages.dll"));
-    translator->LoadLanguageLibrary();
-    translator->SetLinguaCorrente(StoredLanguage());
+    LoadLanguageLibrary(dataModule);
+    dataModule.Translator()->SetLinguaCorrente(StoredLanguage());
     dataModule.ApplyLanguage();
 
     ApplyPortChoice(dataModule.QorConnection(), device);

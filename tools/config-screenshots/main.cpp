@@ -14,6 +14,7 @@
 #include "FormOndaCostruita.h"
 #include "LibraryLoader.h"
 #include "MessageBoxSink.h"
+#include "ProgramEnvironment.h"
 #include "SerialDataModule.h"
 #include "Translator.h"
 
@@ -59,8 +60,7 @@ int main(int argc, char** argv)
     }
     dm.SetMessageSink(&messages);
     TTranslator* t = dm.Translator();
-    t->SetDllName(ProgramFolder() + QStringLiteral("/Dizionario\\QorLanguages.dll"));
-    if (!t->LoadLanguageLibrary())
+    if (!LoadLanguageLibrary(dm))
         std::fprintf(stderr, "no language library: the texts stay empty\n");
     TFormConfig form(&dm);
     if (dm.ConnectUnit(4, 0) != 0 || !dm.LinkConnected()) {

@@ -8,7 +8,7 @@
 #include "FormAttesa.h"
 #include "FormMain.h"
 #include "MessageSink.h"
-#include "QorRegistryData.h"
+#include "ProgramEnvironment.h"
 #include "SerialDataModule.h"
 
 #include <QAction>
@@ -65,12 +65,7 @@ int main(int argc, char** argv)
 
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    {
-        TQorRegistryData r;
-        r.SetKeyName(QStringLiteral("software\\qor srl\\ZTD305"));
-        r.SetIntegerDataList({QStringLiteral("Language=%1").arg(language)});
-        r.SaveData();
-    }
+    StoreLanguage(language);
 
     TStandardErrorSink messages;
     TWidgetWaitHost waitHost;
