@@ -4,9 +4,11 @@
 #include "FormConfig.h"
 #include "FormMain.h"
 #include "MessageBoxSink.h"
+#include "RecordsSetup.h"
 #include "SerialDataModule.h"
 #include "RuntimeFolder.h"
 #include "StartOptions.h"
+#include "WorkshopRecords.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -30,6 +32,7 @@ int Run(QApplication& app)
 
     int result = 0;
     {
+        TWorkshopRecords records; // outlives the windows, which record into it
         TFormMain window(dataModule.get());
         // Hidden until the main window shows it; its construction resets every parameter. It
         // is made right after the main window's first frame, which need not wait for it.
@@ -42,6 +45,9 @@ int Run(QApplication& app)
                                   [&window](QObject* Sender) { window.ToolButtonLingueClick(Sender->property("Tag").toInt()); });
             // The texts the main window put on at its show, now on this window too.
             dataModule->ApplyLanguage();
+            // In the language the main window loaded; the first start imports the backups.
+            const bool recordsOpen = OpenWorkshopRecords(records, *dataModule);
+            window.SetRecords(recordsOpen ? &records : nullptr, records.Error());
         });
         window.show();
         result = app.exec();

@@ -14,6 +14,14 @@
 // permissions (0666 less the umask); an existing one keeps its own.
 bool WriteFileReplacing(const QString& Path, const QByteArray& Data, QString* Reason = nullptr);
 
-// Called once the new file is complete, just before it replaces the old one (tests stop a
-// save there). An empty function removes the hook.
+// Creates the file Name in the open folder Folder (a descriptor; FolderPath only for the
+// reasons) with Data: the content is written, synced and checked under a name of its own
+// first, then the file takes Name, all relative to the folder and following no symbolic link.
+// Whatever already holds Name stays as it is: then the result is false and Exists (when
+// given) true. New files get the usual permissions (0666 less the umask).
+bool CreateFileIn(int Folder, const QString& FolderPath, const QString& Name, const QByteArray& Data,
+                  QString* Reason = nullptr, bool* Exists = nullptr);
+
+// Called once the new file is complete, just before it replaces the old one or takes its
+// name (tests stop a save there). An empty function removes the hook.
 void SetBeforeReplaceHook(std::function<void(const QString& NewFile)> Hook);

@@ -41,7 +41,7 @@ TBackupImport ImportBackups(const QList<TBackupName>& Backups, TWorkshopRecords&
         e.Uuid = QUuid::createUuidV5(kBackupNamespace, name + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256))
                      .toString(QUuid::WithoutBraces);
         e.Kind = TEventKind::Connect;
-        e.Time = b.Stamp.toUTC();
+        e.Time = b.Stamp().toUTC();
         e.Identification = b.Unit;
         e.File = b.FileName;
         e.Container = bytes;

@@ -22,6 +22,13 @@ QString EnglishBackupText(TBackupText Index)
     case btRestore: return QStringLiteral("Restore");
     case btDifferences: return QStringLiteral("%s parameters differ");
     case btCompareFailed: return QStringLiteral("The file cannot be compared with the ECU.");
+    case btTime: return QStringLiteral("Time");
+    case btIgnition: return QStringLiteral("Ignition");
+    case btChangeoverRpm: return QStringLiteral("Changeover rpm");
+    case btSharedIdentification:
+        return QStringLiteral("Every ECU of this model reports the same identification: tell the cars apart by the "
+                              "date, the time and the values shown.");
+    case btUnchangedSince: return QStringLiteral("ECU configuration unchanged since %s");
     }
     return QString();
 }

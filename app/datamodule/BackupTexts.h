@@ -24,7 +24,14 @@ enum TBackupText {
     btRestore = 159,         // "Restore"
     btDifferences = 160,     // "%s parameters differ"
     btCompareFailed = 161,   // "The file cannot be compared with the ECU."
+    btTime = 360,            // "Time"
+    btIgnition = 361,        // "Ignition"
+    btChangeoverRpm = 362,   // "Changeover rpm"
+    btSharedIdentification = 363, // "Every ECU of this model reports the same identification: ..."
+    btUnchangedSince = 364,  // "ECU configuration unchanged since %s"
 };
+constexpr int BACKUP_TEXTS_ADDED_FIRST = btTime;
+constexpr int BACKUP_TEXTS_ADDED_LAST = btUnchangedSince;
 
 // The text of Index in the translator's current language, English when its library lacks it.
 QString BackupText(TTranslator* Translator, TBackupText Index);

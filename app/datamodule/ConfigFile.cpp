@@ -106,6 +106,11 @@ QByteArray BuildConfigContainer(const TKeyBlock& Block, const QByteArray& Text)
     return file;
 }
 
+QByteArray NewConfigContainer(const QByteArray& Text)
+{
+    return BuildConfigContainer(NewKeyBlock(), Text);
+}
+
 bool WriteConfigFile(const QString& Path, const QByteArray& Text, QString* Reason)
 {
     if (Text.size() > CONFIG_FILE_MAX_TEXT) {
@@ -113,7 +118,7 @@ bool WriteConfigFile(const QString& Path, const QByteArray& Text, QString* Reaso
             *Reason = QStringLiteral("the text is larger than %1 bytes (%2 bytes)").arg(CONFIG_FILE_MAX_TEXT).arg(Text.size());
         return false;
     }
-    return WriteFileReplacing(Path, BuildConfigContainer(NewKeyBlock(), Text), Reason);
+    return WriteFileReplacing(Path, NewConfigContainer(Text), Reason);
 }
 
 bool EncryptConfigFile(const char* Source, const char* Target)
@@ -126,7 +131,7 @@ bool EncryptConfigFile(const char* Source, const char* Target)
     return WriteConfigFile(QFile::decodeName(Target), text);
 }
 
-bool ReadConfigContainer(const QByteArray& File, QByteArray& Text, QString* Reason, TConfigFileFault* Fault)
+bool ReadConfigContainer(QByteArray&& File, QByteArray& Text, QString* Reason, TConfigFileFault* Fault)
 {
     const auto refuse = [Reason, Fault](TConfigFileFault Kind) {
         if (Reason)
@@ -140,11 +145,13 @@ bool ReadConfigContainer(const QByteArray& File, QByteArray& Text, QString* Reas
         return refuse(TConfigFileFault::NotConfiguration);
     TKeyBlock block;
     std::memcpy(block.data(), File.constData() + CONFIG_FILE_HEADER_SIZE, CONFIG_FILE_BLOCK_SIZE);
-    QByteArray text = File.mid(CONFIG_FILE_TEXT_OFFSET);
+    // Deciphered where it lies: a file as large as allowed is held once, not twice.
+    QByteArray text = std::move(File);
+    text.remove(0, CONFIG_FILE_TEXT_OFFSET);
     arcfour_ctx rc4;
     InitCipher(rc4, KeyMaterial(block));
     CipherChunks(rc4, text.data(), text.size());
-    for (const char c : text) {
+    for (const char c : std::as_const(text)) {
         const auto u = static_cast<unsigned char>(c);
         if ((u < 0x20 && u != '\t' && u != '\r' && u != '\n') || u == 0x7F)
             return refuse(TConfigFileFault::NotDecrypted);
@@ -153,6 +160,11 @@ bool ReadConfigContainer(const QByteArray& File, QByteArray& Text, QString* Reas
     if (Fault)
         *Fault = TConfigFileFault::None;
     return true;
+}
+
+bool ReadConfigContainer(const QByteArray& File, QByteArray& Text, QString* Reason, TConfigFileFault* Fault)
+{
+    return ReadConfigContainer(QByteArray(File), Text, Reason, Fault);
 }
 
 bool DecryptConfigText(const QString& Path, QByteArray& Text, QString* Reason, TConfigFileFault* Fault)
@@ -166,7 +178,7 @@ bool DecryptConfigText(const QString& Path, QByteArray& Text, QString* Reason, T
                                                     : TConfigFileFault::NotRead;
         return false;
     }
-    return ReadConfigContainer(file, Text, Reason, Fault);
+    return ReadConfigContainer(std::move(file), Text, Reason, Fault);
 }
 
 bool DecryptConfigFile(const char* Path, char** Buffer)

@@ -56,11 +56,17 @@ QByteArray CipherConfigText(const QByteArray& KeyMaterial, const QByteArray& Tex
 // The whole container for a text and a block.
 QByteArray BuildConfigContainer(const TKeyBlock& Block, const QByteArray& Text);
 
+// The whole container for a text with a new key block (from the key block source).
+QByteArray NewConfigContainer(const QByteArray& Text);
+
 // The text inside the container bytes File. False, with Reason "not a configuration file", when
 // File is shorter than the header and key block, does not begin with the header text, or
 // deciphers to something that is no INI text (control characters other than tab, CR and LF:
 // what a wrong key or foreign data gives).
 bool ReadConfigContainer(const QByteArray& File, QByteArray& Text, QString* Reason = nullptr,
+                         TConfigFileFault* Fault = nullptr);
+// The same, deciphering File where it lies (File is left empty or as it was).
+bool ReadConfigContainer(QByteArray&& File, QByteArray& Text, QString* Reason = nullptr,
                          TConfigFileFault* Fault = nullptr);
 
 // Writes the container for Text to Path with a new key block, built whole in memory (no plain

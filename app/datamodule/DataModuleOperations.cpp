@@ -288,12 +288,8 @@ bool TSerialDataModule::LoadConfiguration(const QString& Path)
 
 bool TSerialDataModule::LoadConfigurationText(const QByteArray& IniText, const QString& Path)
 {
-    // The in-memory form: the text's length, then the text.
-    QByteArray block;
-    PutLE32(block, quint32(IniText.size()));
-    block += IniText;
-    char* data = block.data();
-    TMemIniData ini(&data, block.size());
+    // Read from the text itself: a file as large as allowed is not copied into a block first.
+    TMemIniData ini{QByteArrayView(IniText)};
 
     // Everything is checked before the first write: a refused file leaves the unit as it was.
     TParameterSet values;

@@ -1,38 +1,94 @@
 #include "UnitBackup.h"
 
-#include "BackupRetention.h"
 #include "BackupTexts.h"
 #include "ConfigFile.h"
+#include "OpenFolder.h"
 #include "UnitBytes.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QLocale>
 #include <QStandardPaths>
-
-#include <cerrno>
-#include <cstring>
 
 namespace {
 
 constexpr int kMaxSequence = 999; // backups of one unit within one second
 
+QString WithArgument(QString Text, const QString& Argument)
+{
+    const qsizetype at = Text.indexOf(QStringLiteral("%s"));
+    if (at >= 0)
+        Text.replace(at, 2, Argument);
+    return Text;
+}
+
 } // namespace
+
+// The newest backup and the retention ranking of one identification, from one listing.
+struct TUnitBackup::TKnown
+{
+    explicit TKnown(const QDateTime& Now) : Ranking(Now) {}
+    TBackupRanking Ranking;
+    bool HasNewest = false;
+    TBackupName Newest;
+};
+
+TUnitBackup::TUnitBackup(QObject* Parent) : QObject(Parent) {}
+
+TUnitBackup::~TUnitBackup() = default;
 
 QString TUnitBackup::DefaultFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/backups");
 }
 
+void TUnitBackup::SetStatus(const QString& Text, bool Failed)
+{
+    // Every failure is told, even the same one again; other news only when it changes.
+    const bool tell = Failed || Text != m_status;
+    m_failed = Failed;
+    if (!tell)
+        return;
+    m_status = Text;
+    emit StatusChanged(m_status);
+}
+
 bool TUnitBackup::Fail(const QString& What)
 {
-    QString text = BackupText(m_translator, btBackupFailed);
-    const qsizetype at = text.indexOf(QStringLiteral("%s"));
-    if (at >= 0)
-        text.replace(at, 2, What);
-    m_status = text;
-    emit StatusChanged(m_status);
+    SetStatus(WithArgument(BackupText(m_translator, btBackupFailed), What), true);
     return false;
+}
+
+bool TUnitBackup::Know(TOpenFolder& Folder, const QString& UnitKey, const QDateTime& Now, QString* Reason)
+{
+    auto known = std::make_unique<TKnown>(Now);
+    const qint64 now = LocalSeconds(Now);
+    TBackupName b;
+    const bool listed = Folder.ForEachFile(
+        [&](QStringView Name) {
+            if (!ParseBackupFileName(Name, b) || (b.Unit != UnitKey && b.UnitKey() != UnitKey))
+                return;
+            known->Ranking.Add(b);
+            if (b.Seconds <= now && (!known->HasNewest || IsNewer(b, known->Newest))) {
+                known->Newest = b;
+                known->HasNewest = true;
+            }
+        },
+        Reason);
+    if (!listed) {
+        m_known.reset();
+        return false;
+    }
+    m_known = std::move(known);
+    return true;
+}
+
+bool TUnitBackup::SameAsNewest(const TOpenFolder& Folder, const QByteArray& Text) const
+{
+    if (!m_known->HasNewest)
+        return false;
+    QByteArray file, text;
+    return Folder.ReadFile(m_known->Newest.FileName, CONFIG_FILE_MAX_SIZE, file) && ReadConfigContainer(file, text)
+        && text == Text;
 }
 
 bool TUnitBackup::Make(const TParameterSet& Values, const QString& Unit, const QStringList& Unknown,
@@ -41,69 +97,77 @@ bool TUnitBackup::Make(const TParameterSet& Values, const QString& Unit, const Q
     // A backup holding defaults in place of the unit's values would mislead a restore.
     if (!Unknown.isEmpty())
         return Fail(Unknown.join(QStringLiteral(", ")));
-    const QString folder = QDir::toNativeSeparators(Folder());
-    if (folder.isEmpty())
-        return Fail(QStringLiteral("no folder"));
-    errno = 0;
-    if (!QDir().mkpath(folder)) {
-        const int error = errno;
-        const QFileInfo info(folder);
-        const QString reason = info.exists() && !info.isDir() ? QStringLiteral("not a folder")
-                             : error ? QString::fromLocal8Bit(std::strerror(error))
-                                     : QStringLiteral("the folder cannot be made");
-        return Fail(folder + QStringLiteral(": ") + reason);
-    }
-
-    // Whole seconds: the name carries no more, and retention compares names' times.
-    const QDateTime stamp = Now.addMSecs(-Now.time().msec());
-    const QDir dir(folder);
-    int sequence = 1;
-    QString target = dir.filePath(BackupFileName(stamp, Unit, sequence));
-    while (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
-        if (++sequence > kMaxSequence)
-            return Fail(QDir::toNativeSeparators(target));
-        target = dir.filePath(BackupFileName(stamp, Unit, sequence));
-    }
-
     // The bytes restore exactly; a value without a user value (a byte outside a table) is
     // carried by them alone.
     const QByteArray text = Values.Text() + UnitBytesText(Values);
 
-    // As a save: the plain text stays in memory, only the container reaches the disk.
+    const QString folderPath = QDir::toNativeSeparators(Folder());
+    TOpenFolder folder;
     QString reason;
-    if (!WriteConfigFile(target, text, &reason))
-        return Fail(QDir::toNativeSeparators(target) + QStringLiteral(": ") + reason);
+    if (!folder.Open(folderPath, &reason) || !Know(folder, SanitisedUnitName(Unit), Now, &reason))
+        return Fail(reason);
 
-    m_lastFile = target;
-    if (!m_status.isEmpty()) {
-        m_status.clear();
-        emit StatusChanged(m_status);
+    if (SameAsNewest(folder, text)) {
+        m_lastFile = QDir(folderPath).filePath(m_known->Newest.FileName);
+        m_lastWritten = false;
+        SetStatus(WithArgument(BackupText(m_translator, btUnchangedSince),
+                               QLocale().toString(m_known->Newest.Stamp(), QLocale::ShortFormat)),
+                  false);
+        m_known.reset();
+        return true;
     }
-    RemoveExpired(stamp);
+
+    // Whole seconds: the name carries no more, and retention compares names' times.
+    TBackupName made;
+    made.Seconds = LocalSeconds(Now);
+    made.Unit = SanitisedUnitName(Unit);
+    const QByteArray container = NewConfigContainer(text);
+    bool created = false;
+    for (int sequence = 1; sequence <= kMaxSequence && !created; ++sequence) {
+        made.Sequence = sequence;
+        made.FileName = BackupFileName(made.Seconds, Unit, sequence);
+        bool taken = false;
+        created = folder.CreateFile(made.FileName, container, &reason, &taken);
+        if (!created && !taken)
+            break;
+    }
+    if (!created) {
+        m_known.reset();
+        return Fail(reason);
+    }
+
+    m_lastFile = QDir(folderPath).filePath(made.FileName);
+    m_lastWritten = true;
+    m_known->Ranking.Add(made);
+    m_known->Newest = made;
+    m_known->HasNewest = true;
+    RemoveExpired(folder);
+    m_known.reset();
+    SetStatus(QString(), false);
     return true;
 }
 
-void TUnitBackup::RemoveExpired(const QDateTime& Now)
+void TUnitBackup::RemoveExpired(TOpenFolder& Folder)
 {
-    QList<TBackupName> backups = List();
-    for (TBackupName& b : backups)
-        b.FileName = QFileInfo(b.FileName).fileName();
-    const QDir dir(Folder());
-    for (const QString& name : BackupsToDelete(backups, Now))
-        QFile::remove(dir.filePath(name)); // one that stays is tried again after the next backup
+    // One that stays is tried again after the next backup.
+    for (const QString& name : m_known->Ranking.ToDelete())
+        if (Folder.RemoveFile(name))
+            m_known->Ranking.Deleted(name);
 }
 
 QList<TBackupName> TUnitBackup::List() const
 {
     QList<TBackupName> backups;
-    const QDir dir(Folder());
-    for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::NoSymLinks | QDir::Hidden)) {
-        TBackupName b;
-        if (ParseBackupFileName(f.fileName(), b)) {
-            b.FileName = f.absoluteFilePath();
+    TOpenFolder folder;
+    const QString path = QDir::toNativeSeparators(Folder());
+    if (!QFileInfo(path).isDir() || !folder.Open(path))
+        return backups;
+    const QString prefix = QDir(path).absolutePath() + QLatin1Char('/');
+    TBackupName b;
+    folder.ForEachFile([&](QStringView Name) {
+        if (ParseBackupFileName(Name, b, prefix))
             backups << b;
-        }
-    }
+    });
     SortNewestFirst(backups);
     return backups;
 }

@@ -10,6 +10,10 @@
 #include "ProgramVersion.h"
 #include "BackupTexts.h"
 #include "ConfirmedLoad.h"
+#include "FormRecords.h"
+#include "FormVehicle.h"
+#include "RecordTexts.h"
+#include "RecordUnitEvent.h"
 #include "UnitBackup.h"
 
 #include "QorConnection.h"
@@ -31,6 +35,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
@@ -96,9 +101,19 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
     m_backupPanel->setAccessibleName(QStringLiteral("Backup state"));
     m_backupPanel->setStyleSheet(QStringLiteral("color: red; font: bold 12px Arial;"));
     ui->LMDStatusBarMain->addWidget(m_backupPanel);
+    // Likewise a change the workshop's records could not take.
+    m_recordsPanel = new QLabel(this);
+    m_recordsPanel->setObjectName(QStringLiteral("StatusPanelRecords"));
+    m_recordsPanel->setAccessibleName(QStringLiteral("Records state"));
+    m_recordsPanel->setStyleSheet(QStringLiteral("color: red; font: bold 12px Arial;"));
+    ui->LMDStatusBarMain->addWidget(m_recordsPanel);
     if (m_dataModule)
         connect(m_dataModule->UnitBackup(), &TUnitBackup::StatusChanged, this, [this](const QString& Text) {
             m_backupPanel->setText(Text);
+            // Red for a failure; "unchanged since" is news, not trouble.
+            m_backupPanel->setStyleSheet(m_dataModule->UnitBackup()->Failed()
+                                             ? QStringLiteral("color: red; font: bold 12px Arial;")
+                                             : QStringLiteral("font: 12px Arial;"));
             m_backupPanel->setAccessibleName(Text.isEmpty() ? QStringLiteral("Backup state") : Text);
             m_backupPanel->setToolTip(Text);
         });
@@ -144,6 +159,7 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
     connect(ui->ActionCaricaFile, &QAction::triggered, this, &TFormMain::ActionCaricaFileExecute);
     connect(ui->ActionEsci, &QAction::triggered, this, &TFormMain::ActionEsciExecute);
     connect(ui->ActionRestore, &QAction::triggered, this, &TFormMain::RestoreBackup);
+    connect(ui->ActionRecords, &QAction::triggered, this, &TFormMain::ActionRecordsExecute);
     connect(ui->ActionConnect, &QAction::triggered, this, &TFormMain::ActionConnectExecute);
     connect(ui->ActionDisconnect, &QAction::triggered, this, &TFormMain::ActionDisconnectExecute);
     connect(ui->ActionAbout, &QAction::triggered, this, &TFormMain::ActionAboutExecute);
@@ -329,6 +345,7 @@ void TFormMain::SetText(TTextRole Role, const QString& Object, const QString& Te
         setWindowTitle(Text);
         // Once per change of language: the restore entry's text is one of the later texts.
         ui->ActionRestore->setText(BackupText(m_dataModule ? m_dataModule->Translator() : nullptr, btRestoreMenu));
+        ui->ActionRecords->setText(RecordText(m_dataModule ? m_dataModule->Translator() : nullptr, rtRecordsMenu));
         UpdateSupportMenuTexts(this, m_dataModule);
         return;
     }
@@ -544,14 +561,60 @@ void TFormMain::ActionCaricaFileExecute()
 
 bool TFormMain::SaveConfigurationFile(const QString& Path)
 {
-    return RunFileOperation([this, &Path] { return m_dataModule->SaveConfiguration(Path); });
+    const bool saved = RunFileOperation([this, &Path] { return m_dataModule->SaveConfiguration(Path); });
+    if (saved)
+        RecordEvent(int(TEventKind::Save), Path);
+    return saved;
 }
 
 bool TFormMain::LoadConfigurationFile(const QString& Path)
 {
     // With a unit connected the installer first sees what would change, and confirms.
-    return RunFileOperation(
+    const bool loaded = RunFileOperation(
         [this, &Path] { return LoadComparedConfiguration(this, *m_dataModule, Path) == TLoadOutcome::Loaded; });
+    // Only a load into a unit is an event of that unit.
+    if (loaded && LinkConnected())
+        RecordEvent(int(TEventKind::Load), Path);
+    return loaded;
+}
+
+void TFormMain::SetRecords(TWorkshopRecords* Records, const QString& RecordsError)
+{
+    m_records = Records;
+    m_recordsError = RecordsError;
+}
+
+QString TFormMain::RecordsStatusText() const
+{
+    return m_recordsPanel->text();
+}
+
+void TFormMain::RecordEvent(int Kind, const QString& File)
+{
+    if (!m_records || !m_dataModule)
+        return;
+    TRecordEvent event;
+    QString error;
+    const bool recorded = RecordUnitEvent(*m_dataModule, *m_records, TEventKind(Kind), File, &event, &error);
+    const QString text = error.isEmpty() ? QString() : RecordText(m_dataModule->Translator(), rtUnreachable, error);
+    m_recordsPanel->setText(text);
+    m_recordsPanel->setToolTip(text);
+    m_recordsPanel->setAccessibleName(text.isEmpty() ? QStringLiteral("Records state") : text);
+    if (recorded && TEventKind(Kind) == TEventKind::Connect)
+        AssignConnectedVehicle(this, *m_records, event, m_dataModule->Translator());
+}
+
+void TFormMain::ActionRecordsExecute()
+{
+    if (!m_dataModule)
+        return;
+    if (!m_records) {
+        QMessageBox::critical(this, windowTitle(), RecordText(m_dataModule->Translator(), rtUnreachable, m_recordsError));
+        return;
+    }
+    TFormRecords records(*m_records, *m_dataModule, [this](const QString& File) { return LoadConfigurationFile(File); },
+                         this);
+    records.exec();
 }
 
 bool TFormMain::RunFileOperation(const std::function<bool()>& Operation)
@@ -588,6 +651,8 @@ void TFormMain::ActionConnectExecute()
     // step: the installer is told, with the window's caption.
     if (r != 1 && !LinkConnected())
         m_dataModule->ReportConnectFailure(std::int8_t(r));
+    else if (r != 1)
+        RecordEvent(int(TEventKind::Connect), QString());
 }
 
 void TFormMain::ActionDisconnectExecute()
@@ -696,7 +761,9 @@ void TFormMain::closeEvent(QCloseEvent* e)
 
 void TFormMain::RestoreBackup()
 {
-    RunFileOperation([this] { return ::RestoreBackup(this, *m_dataModule) == TLoadOutcome::Loaded; });
+    if (RunFileOperation([this] { return ::RestoreBackup(this, *m_dataModule) == TLoadOutcome::Loaded; })
+        && LinkConnected())
+        RecordEvent(int(TEventKind::Load), QString());
 }
 
 QString TFormMain::BackupStatusText() const

@@ -27,6 +27,7 @@ class QToolButton;
 class TAboutBox;
 class TQorRegistryData;
 class TSerialDataModule;
+class TWorkshopRecords;
 
 class TFormMain : public QMainWindow, public TLanguageTarget
 {
@@ -103,6 +104,13 @@ public slots:
     void RestoreBackup();
     // The backup status shown in the status bar (empty when the last backup succeeded).
     QString BackupStatusText() const;
+    // The workshop's records (null: none could be opened, RecordsError says why): every
+    // connect, save and load into a unit is recorded, a connect asks for the vehicle, and
+    // File > Records... (F7) opens them.
+    void SetRecords(TWorkshopRecords* Records, const QString& RecordsError = QString());
+    void ActionRecordsExecute();
+    // What the last recording told the installer in the status bar (empty after a success).
+    QString RecordsStatusText() const;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -128,6 +136,9 @@ private:
     int LinkPort() const;
     QFileDialog* MakeFileDialog(const char* Name, bool Save);
     bool RunFileOperation(const std::function<bool()>& Operation);
+    // An event of Kind for what the unit and the items hold now; a failure is told in the
+    // status bar and stops nothing. After a connect, the dialog for its vehicle.
+    void RecordEvent(int Kind, const QString& File);
     static void SetLabelText(QLabel* Label, const QString& Text);
 
     std::unique_ptr<Ui::FormMain> ui;
@@ -153,4 +164,7 @@ private:
     bool m_operationRunning = false;
     bool m_closePending = false;
     QLabel* m_backupPanel = nullptr;
+    QLabel* m_recordsPanel = nullptr;
+    TWorkshopRecords* m_records = nullptr;
+    QString m_recordsError;
 };

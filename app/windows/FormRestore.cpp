@@ -3,39 +3,44 @@
 #include "ui_FormRestore.h"
 
 #include "BackupTexts.h"
+#include "FormRestoreModel.h"
 
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLocale>
-#include <QTableWidgetItem>
 
 TFormRestore::TFormRestore(const QList<TBackupName>& Backups, TTranslator* Translator, QWidget* Parent)
-    : QDialog(Parent), ui(std::make_unique<Ui::FormRestore>()), m_backups(Backups)
+    : QDialog(Parent), ui(std::make_unique<Ui::FormRestore>()), m_model(new TFormRestoreModel(Backups, Translator, this))
 {
     ui->setupUi(this);
     setWindowTitle(BackupText(Translator, btRestoreCaption));
-    ui->TableBackups->setHorizontalHeaderLabels({BackupText(Translator, btDate), BackupText(Translator, btIdentification)});
+    ui->LabelSharedIdentification->setText(BackupText(Translator, btSharedIdentification));
     ui->LabelNoBackups->setText(BackupText(Translator, btNoBackups));
     ui->ButtonRestore->setText(BackupText(Translator, btRestore));
     ui->ButtonCancel->setText(BackupText(Translator, btCancel));
 
-    ui->LabelNoBackups->setVisible(m_backups.isEmpty());
-    ui->TableBackups->setRowCount(int(m_backups.size()));
-    for (int r = 0; r < m_backups.size(); ++r) {
-        const TBackupName& b = m_backups[r];
-        auto* date = new QTableWidgetItem(QLocale().toString(b.Stamp, QLocale::ShortFormat));
-        date->setToolTip(b.FileName);
-        ui->TableBackups->setItem(r, 0, date);
-        ui->TableBackups->setItem(r, 1, new QTableWidgetItem(b.Unit));
-    }
-    ui->TableBackups->resizeColumnsToContents();
-    if (!m_backups.isEmpty())
+    ui->LabelNoBackups->setVisible(Backups.isEmpty());
+    ui->LabelSharedIdentification->setVisible(!Backups.isEmpty());
+    ui->TableBackups->setModel(m_model);
+    // Widths from the headers and the widest texts a column holds, not from the rows: sizing
+    // by the rows would read every backup.
+    QHeaderView* header = ui->TableBackups->horizontalHeader();
+    const QFontMetrics metrics(ui->TableBackups->font());
+    const QString widest[TFormRestoreModel::cColumns] = {
+        QLocale().toString(QDate(2028, 12, 28), QLocale::ShortFormat), QStringLiteral("88:88:88"),
+        QStringLiteral("00-00-00-00-00-00"), QStringLiteral("8888888888"), QStringLiteral("8888")};
+    for (int c = 0; c < TFormRestoreModel::cColumns; ++c)
+        header->resizeSection(c, qMax(metrics.horizontalAdvance(widest[c]),
+                                      header->fontMetrics().horizontalAdvance(m_model->headerData(c, Qt::Horizontal).toString()))
+                                     + 3 * metrics.averageCharWidth());
+    if (!Backups.isEmpty())
         ui->TableBackups->selectRow(0);
 
-    ui->LabelNoBackups->setAccessibleName(ui->LabelNoBackups->text());
     ui->TableBackups->setAccessibleName(windowTitle());
     ui->ButtonRestore->setAccessibleName(ui->ButtonRestore->text());
     ui->ButtonCancel->setAccessibleName(ui->ButtonCancel->text());
-    connect(ui->TableBackups, &QTableWidget::itemSelectionChanged, this, &TFormRestore::UpdateButton);
-    connect(ui->TableBackups, &QTableWidget::cellDoubleClicked, this, [this] { accept(); });
+    connect(ui->TableBackups->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TFormRestore::UpdateButton);
+    connect(ui->TableBackups, &QTableView::doubleClicked, this, [this] { accept(); });
     connect(ui->ButtonRestore, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
     UpdateButton();
@@ -50,20 +55,18 @@ void TFormRestore::UpdateButton()
 
 QString TFormRestore::SelectedFile() const
 {
-    const int row = ui->TableBackups->currentRow();
-    const QList<QTableWidgetItem*> selected = ui->TableBackups->selectedItems();
-    if (selected.isEmpty() || row < 0 || row >= m_backups.size())
+    const QModelIndexList rows = ui->TableBackups->selectionModel()->selectedRows();
+    if (rows.isEmpty() || rows.first().row() >= m_model->rowCount())
         return QString();
-    return m_backups[row].FileName;
+    return m_model->Backup(rows.first().row()).FileName;
 }
 
 int TFormRestore::RowCount() const
 {
-    return ui->TableBackups->rowCount();
+    return m_model->rowCount();
 }
 
 QString TFormRestore::Cell(int Row, int Column) const
 {
-    const QTableWidgetItem* item = ui->TableBackups->item(Row, Column);
-    return item ? item->text() : QString();
+    return m_model->Text(Row, Column);
 }

@@ -1,6 +1,8 @@
 #pragma once
-// The list of the unit backups, newest first (date, unit identification), from which the
-// installer picks one to load.
+// The list of the unit backups, newest first (date, time, unit identification and the key
+// values of each backup's configuration), from which the installer picks one to load. Every
+// unit of the model reports the same identification, which the dialog says: the date, the
+// time and the values tell the cars apart.
 
 #include "BackupName.h"
 
@@ -9,6 +11,7 @@
 #include <memory>
 
 namespace Ui { class FormRestore; }
+class TFormRestoreModel;
 class TTranslator;
 
 class TFormRestore : public QDialog
@@ -23,10 +26,11 @@ public:
     QString SelectedFile() const;
     int RowCount() const;
     QString Cell(int Row, int Column) const;
+    const TFormRestoreModel* Model() const { return m_model; }
 
 private:
     void UpdateButton();
 
     std::unique_ptr<Ui::FormRestore> ui;
-    QList<TBackupName> m_backups;
+    TFormRestoreModel* m_model;
 };

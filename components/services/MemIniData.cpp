@@ -9,50 +9,143 @@
 
 namespace {
 
-// Lines split at CR LF, CR or LF; a last line without an end counts, a final end adds none.
-QStringList SplitLines(const QString& Text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        if (Text[i] != u'\r' && Text[i] != u'\n')
-            continue;
-        lines.append(Text.mid(start, i - start));
-        if (Text[i] == u'\r' && i + 1 < Text.size() && Text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < Text.size())
-        lines.append(Text.mid(start));
-    return lines;
-}
-
-QStringView NameOf(const QString& Line)
-{
-    const qsizetype eq = Line.indexOf(u'=');
-    return eq < 0 ? QStringView() : QStringView(Line).left(eq);
-}
+constexpr size_t kFirstSlots = 8;
 
 } // namespace
 
-qsizetype TMemIniSection::IndexOfName(const QString& Ident) const
+QStringView TMemIniSection::NameOf(QStringView Line)
 {
-    return m_index.value(Key(Ident), -1);
+    const qsizetype eq = Line.indexOf(u'=');
+    return eq < 0 ? QStringView() : Line.left(eq);
 }
 
-void TMemIniSection::Append(const QString& Line)
+quint32 TMemIniSection::HashOf(QStringView Name) const
 {
-    m_lines.append(Line);
-    if (Line.contains(u'=')) {
-        const QString key = Key(NameOf(Line));
-        if (!m_index.contains(key)) // the first line of a name is the one that is read
-            m_index.insert(key, m_lines.size() - 1);
+    quint32 h = 2166136261u; // FNV-1a over the (folded) UTF-16 units
+    for (const QChar c : Name) {
+        char16_t u = c.unicode();
+        if (!m_caseSensitive)
+            u = u < 0x80 ? (u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u) : QChar::toCaseFolded(u);
+        h = (h ^ u) * 16777619u;
+    }
+    return h;
+}
+
+bool TMemIniSection::SameName(QStringView A, QStringView B) const
+{
+    return A.size() == B.size() && A.compare(B, m_caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
+}
+
+qsizetype TMemIniSection::IndexOfName(QStringView Ident) const
+{
+    if (m_slots.empty())
+        return -1;
+    const quint32 hash = HashOf(Ident);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const TSlot& slot = m_slots[i];
+        if (slot.Line == 0)
+            return -1;
+        if (slot.Hash == hash && SameName(NameOf(Line(slot.Line - 1)), Ident))
+            return slot.Line - 1;
+    }
+}
+
+void TMemIniSection::Grow()
+{
+    std::vector<TSlot> old(std::max(kFirstSlots, m_slots.size() * 2));
+    old.swap(m_slots);
+    const size_t mask = m_slots.size() - 1;
+    for (const TSlot& s : old) {
+        if (s.Line == 0)
+            continue;
+        size_t i = s.Hash & mask;
+        while (m_slots[i].Line != 0)
+            i = (i + 1) & mask;
+        m_slots[i] = s;
+    }
+}
+
+void TMemIniSection::Enter(qsizetype Index)
+{
+    const QStringView name = NameOf(Line(Index));
+    if (name.isNull())
+        return; // a line without "=" has no name to be found by
+    if (size_t(m_entered + 1) * 2 > m_slots.size())
+        Grow();
+    const quint32 hash = HashOf(name);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        TSlot& slot = m_slots[i];
+        if (slot.Line == 0) {
+            slot = {quint32(Index + 1), hash};
+            ++m_entered;
+            return;
+        }
+        if (slot.Hash == hash && SameName(NameOf(Line(slot.Line - 1)), name))
+            return;
+    }
+}
+
+void TMemIniSection::Rehash()
+{
+    m_slots.clear();
+    m_entered = 0;
+    for (qsizetype i = 0; i < Count(); ++i)
+        Enter(i);
+}
+
+void TMemIniSection::Added(qsizetype Start)
+{
+    m_spans.push_back({quint32(Start), quint32(m_text.size() - Start)});
+    Enter(Count() - 1);
+}
+
+void TMemIniSection::Append(QStringView Line)
+{
+    const qsizetype start = m_text.size();
+    m_text.append(Line);
+    Added(start);
+}
+
+void TMemIniSection::Append(QStringView Name, QStringView Value)
+{
+    const qsizetype start = m_text.size();
+    m_text.append(Name).append(u'=').append(Value);
+    Added(start);
+}
+
+void TMemIniSection::Replace(qsizetype Index, QStringView Line)
+{
+    TSpan& span = m_spans[size_t(Index)];
+    if (Line.size() <= span.Length) {
+        m_unused += span.Length - Line.size();
+        std::copy(Line.begin(), Line.end(), m_text.begin() + span.Start);
+        span.Length = quint32(Line.size());
+        return;
+    }
+    m_unused += span.Length;
+    span.Start = quint32(m_text.size());
+    span.Length = quint32(Line.size());
+    m_text.append(Line);
+    if (m_unused > m_text.size() / 2) {
+        // Mostly rewritten lines: keep only what the lines hold.
+        QString text;
+        text.reserve(m_text.size() - m_unused);
+        for (TSpan& s : m_spans) {
+            const qsizetype start = text.size();
+            text.append(QStringView(m_text).mid(s.Start, s.Length));
+            s.Start = quint32(start);
+        }
+        m_text = std::move(text);
+        m_unused = 0;
     }
 }
 
 void TMemIniSection::Remove(qsizetype Index)
 {
-    m_lines.removeAt(Index);
+    m_unused += m_spans[size_t(Index)].Length;
+    m_spans.erase(m_spans.begin() + Index);
     Rehash();
 }
 
@@ -62,16 +155,13 @@ void TMemIniSection::SetCaseSensitive(bool Flag)
     Rehash();
 }
 
-void TMemIniSection::Rehash()
+QStringList TMemIniSection::Lines() const
 {
-    m_index.clear();
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        if (!m_lines[i].contains(u'='))
-            continue;
-        const QString key = Key(NameOf(m_lines[i]));
-        if (!m_index.contains(key))
-            m_index.insert(key, i);
-    }
+    QStringList lines;
+    lines.reserve(Count());
+    for (qsizetype i = 0; i < Count(); ++i)
+        lines.append(Line(i).toString());
+    return lines;
 }
 
 TMemIniData::TMemIniData(char** Block, qsizetype BlockSize)
@@ -81,6 +171,11 @@ TMemIniData::TMemIniData(char** Block, qsizetype BlockSize)
 }
 
 TMemIniData::~TMemIniData() = default;
+
+TMemIniData::TMemIniData(QByteArrayView Text) : TCustomIniFile(QString()), m_block(nullptr), m_blockSize(0)
+{
+    LoadText(Text);
+}
 
 void TMemIniData::LoadValues()
 {
@@ -97,8 +192,47 @@ void TMemIniData::LoadValues()
     // The text ends at its length or at a NUL, whichever comes first.
     const char* text = b + 4;
     const void* nul = std::memchr(text, 0, size_t(length));
-    const qsizetype size = nul ? static_cast<const char*>(nul) - text : length;
-    SetStrings(SplitLines(QString::fromLatin1(text, size)));
+    LoadText(QByteArrayView(text, nul ? static_cast<const char*>(nul) - text : length));
+}
+
+void TMemIniData::LoadText(QByteArrayView Text)
+{
+    // Line by line (CR LF, CR or LF; a last line without an end counts), each 8-bit line
+    // widened into one buffer that is used again: the text is never held whole as a list.
+    Clear();
+    TMemIniSection* current = nullptr;
+    QString line;
+    qsizetype start = 0;
+    const qsizetype size = Text.size();
+    for (qsizetype i = 0; i <= size; ++i) {
+        if (i < size && Text[i] != '\r' && Text[i] != '\n')
+            continue;
+        if (i == size && start == size)
+            break;
+        line = QLatin1StringView(Text.data() + start, i - start);
+        AddTextLine(line, current);
+        if (i < size && Text[i] == '\r' && i + 1 < size && Text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+}
+
+void TMemIniData::AddTextLine(QStringView Line, TMemIniSection*& Current)
+{
+    const QStringView s = TrimControlView(Line);
+    if (s.isEmpty() || s.startsWith(u';'))
+        return;
+    if (s.size() >= 2 && s.startsWith(u'[') && s.endsWith(u']')) {
+        Current = AddSection(TrimControl(s.mid(1, s.size() - 2)));
+        return;
+    }
+    if (!Current)
+        return; // before the first section
+    const qsizetype eq = s.indexOf(u'=');
+    if (eq < 0)
+        Current->Append(s);
+    else
+        Current->Append(TrimControlView(s.left(eq)), s.mid(eq + 1));
 }
 
 void TMemIniData::Clear()
@@ -133,26 +267,16 @@ void TMemIniData::SetStrings(const QStringList& Lines)
 {
     Clear();
     TMemIniSection* current = nullptr;
-    for (const QString& line : Lines) {
-        const QString s = TrimControl(line);
-        if (s.isEmpty() || s.startsWith(u';'))
-            continue;
-        if (s.size() >= 2 && s.startsWith(u'[') && s.endsWith(u']')) {
-            current = AddSection(TrimControl(QStringView(s).mid(1, s.size() - 2)));
-            continue;
-        }
-        if (!current)
-            continue; // before the first section
-        const qsizetype eq = s.indexOf(u'=');
-        current->Append(eq < 0 ? s : TrimControl(QStringView(s).left(eq)) + u'=' + s.mid(eq + 1));
-    }
+    for (const QString& line : Lines)
+        AddTextLine(line, current);
 }
 
 void TMemIniData::GetStrings(QStringList& Lines) const
 {
     for (const auto& s : m_sections) {
         Lines.append(u'[' + s->Name() + u']');
-        Lines.append(s->Lines());
+        for (qsizetype i = 0; i < s->Count(); ++i)
+            Lines.append(s->Line(i).toString());
         Lines.append(QString());
     }
 }
@@ -163,8 +287,8 @@ QString TMemIniData::ReadString(const QString& Section, const QString& Ident, co
     const qsizetype i = s ? s->IndexOfName(Ident) : -1;
     if (i < 0)
         return Default;
-    const QString& line = s->Lines()[i];
-    return line.mid(line.indexOf(u'=') + 1);
+    const QStringView line = s->Line(i);
+    return line.mid(line.indexOf(u'=') + 1).toString();
 }
 
 bool TMemIniData::WriteString(const QString& Section, const QString& Ident, const QString& Value)
@@ -185,8 +309,11 @@ void TMemIniData::ReadSection(const QString& Section, QStringList& Idents)
 {
     Idents.clear();
     if (const TMemIniSection* s = FindSection(Section))
-        for (const QString& line : s->Lines())
-            Idents.append(NameOf(line).toString());
+        for (qsizetype i = 0; i < s->Count(); ++i) {
+            const QStringView line = s->Line(i);
+            const qsizetype eq = line.indexOf(u'=');
+            Idents.append(eq < 0 ? QString() : line.left(eq).toString());
+        }
 }
 
 void TMemIniData::ReadSections(QStringList& Sections)
@@ -200,7 +327,8 @@ void TMemIniData::ReadSectionValues(const QString& Section, QStringList& Lines)
 {
     Lines.clear();
     if (const TMemIniSection* s = FindSection(Section))
-        Lines.append(s->Lines());
+        for (qsizetype i = 0; i < s->Count(); ++i)
+            Lines.append(s->Line(i).toString());
 }
 
 void TMemIniData::EraseSection(const QString& Section)
@@ -235,15 +363,28 @@ bool TMemIniData::ValueExists(const QString& Section, const QString& Ident)
     return s && s->IndexOfName(Ident) >= 0;
 }
 
+QByteArray TMemIniData::Text() const
+{
+    qsizetype size = 0;
+    for (const auto& s : m_sections)
+        for (qsizetype i = 0; i < s->Count(); ++i)
+            size += s->Line(i).size() + 2;
+    QByteArray text;
+    text.reserve(size + qsizetype(m_sections.size()) * 8);
+    for (const auto& s : m_sections) {
+        text += '[' + s->Name().toLatin1() + "]\r\n";
+        for (qsizetype i = 0; i < s->Count(); ++i)
+            text += s->Line(i).toLatin1() + "\r\n";
+        text += "\r\n";
+    }
+    return text;
+}
+
 bool TMemIniData::UpdateFile()
 {
-    QStringList lines;
-    GetStrings(lines);
-    QByteArray text;
-    for (const QString& line : lines)
-        text += line.toLatin1() + "\r\n";
     if (!m_block)
         return false;
+    const QByteArray text = Text();
     char* block = NewLengthPrefixedBlock(text, true);
     if (!block)
         return false;
@@ -255,11 +396,7 @@ bool TMemIniData::UpdateFile()
 
 bool TMemIniData::SaveToFile(const QString& FileName)
 {
-    QStringList lines;
-    GetStrings(lines);
-    QByteArray text;
-    for (const QString& line : lines)
-        text += line.toLatin1() + "\r\n";
+    const QByteArray text = Text();
     QSaveFile f(FileName);
     return f.open(QIODevice::WriteOnly) && f.write(text) == text.size() && f.commit();
 }

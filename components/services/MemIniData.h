@@ -13,35 +13,65 @@
 
 #include "CustomIniFile.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QStringList>
 
 #include <memory>
 #include <vector>
 
-// One section: its name and lines, with a hash of the first line of each key name.
+// One section: its name and lines. The lines live one after another in one text, each known by
+// where it starts and how long it is, and the first line of each key name is found through an
+// open-addressing table of line numbers: a section of a hundred thousand keys costs a few
+// dozen bytes per key, not a string and a hash node each.
 class TMemIniSection
 {
 public:
     TMemIniSection(const QString& Name, bool CaseSensitive) : m_name(Name), m_caseSensitive(CaseSensitive) {}
 
     QString Name() const { return m_name; }
-    const QStringList& Lines() const { return m_lines; }
+    qsizetype Count() const { return qsizetype(m_spans.size()); }
+    QStringView Line(qsizetype Index) const
+    {
+        return QStringView(m_text).mid(m_spans[size_t(Index)].Start, m_spans[size_t(Index)].Length);
+    }
+    QStringList Lines() const;
     // The index of the first line whose name is Ident, or -1.
-    qsizetype IndexOfName(const QString& Ident) const;
-    void Append(const QString& Line);
-    void Replace(qsizetype Index, const QString& Line) { m_lines[Index] = Line; } // same name
+    qsizetype IndexOfName(QStringView Ident) const;
+    void Append(QStringView Line);
+    // Appends "Name=Value".
+    void Append(QStringView Name, QStringView Value);
+    void Replace(qsizetype Index, QStringView Line); // same name
     void Remove(qsizetype Index);
     void SetCaseSensitive(bool Flag);
 
 private:
+    struct TSpan
+    {
+        quint32 Start;
+        quint32 Length;
+    };
+    struct TSlot
+    {
+        quint32 Line = 0; // line index + 1 of an entered name; 0 is a free slot
+        quint32 Hash = 0;
+    };
+    static QStringView NameOf(QStringView Line);
+    quint32 HashOf(QStringView Name) const;
+    bool SameName(QStringView A, QStringView B) const;
+    // Enters line Index under its name unless an earlier line holds the name.
+    void Enter(qsizetype Index);
+    void Grow();
     void Rehash();
-    QString Key(QStringView Name) const { return m_caseSensitive ? Name.toString() : Name.toString().toCaseFolded(); }
+    void Added(qsizetype Start);
 
     QString m_name;
     bool m_caseSensitive;
-    QStringList m_lines;
-    QHash<QString, qsizetype> m_index;
+    QString m_text;
+    std::vector<TSpan> m_spans;
+    std::vector<TSlot> m_slots;
+    qsizetype m_entered = 0;
+    qsizetype m_unused = 0; // characters of m_text no line refers to any more
 };
 
 class TMemIniData : public TCustomIniFile
@@ -50,6 +80,8 @@ public:
     // Block: the address of the caller's block pointer (may point to null); BlockSize: the
     // number of bytes the block holds.
     TMemIniData(char** Block, qsizetype BlockSize);
+    // The INI text itself, without a block: UpdateFile has nowhere to write and fails.
+    explicit TMemIniData(QByteArrayView Text);
     ~TMemIniData() override;
     TMemIniData(const TMemIniData&) = delete;
     TMemIniData& operator=(const TMemIniData&) = delete;
@@ -79,6 +111,7 @@ public:
     virtual void Clear();
     // The text of GetStrings with CR LF after every line; false when the file cannot be written.
     virtual bool SaveToFile(const QString& FileName);
+    QByteArray Text() const;
 
     bool GetCaseSensitive() const { return m_caseSensitive; }
     void SetCaseSensitive(bool Flag);
@@ -86,6 +119,9 @@ public:
     qsizetype BlockSize() const { return m_blockSize; }
 
 private:
+    void LoadText(QByteArrayView Text);
+    // One line of text into the sections; Current is the section lines go to.
+    void AddTextLine(QStringView Line, TMemIniSection*& Current);
     TMemIniSection* FindSection(const QString& Name) const;
     void Rehash();
     QString Key(const QString& Name) const { return m_caseSensitive ? Name : Name.toCaseFolded(); }

@@ -6,3 +6,5 @@
 #include <QStringView>
 
 QString TrimControl(QStringView Text);
+// The same part of Text, without a copy.
+QStringView TrimControlView(QStringView Text);

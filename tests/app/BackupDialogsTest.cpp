@@ -3,13 +3,20 @@
 #include "BackupTexts.h"
 #include "FormCompare.h"
 #include "FormRestore.h"
+#include "FormRestoreModel.h"
+#include "BackupName.h"
+#include "ConfigFile.h"
 #include "AddedText.h"
 #include "LibraryLoader.h"
 #include "Translator.h"
 
 #include <QPushButton>
 #include <QLabel>
+#include <QApplication>
+#include <QFile>
+#include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -30,7 +37,7 @@ TConfigurationDiff ThreeRows()
 TBackupName Named(const QString& Unit, const QDateTime& Stamp)
 {
     TBackupName b;
-    b.Stamp = Stamp;
+    b.SetStamp(Stamp);
     b.Unit = Unit;
     b.FileName = QStringLiteral("/b/") + BackupFileName(Stamp, Unit);
     return b;
@@ -85,18 +92,73 @@ TEST(FormRestoreTest, BackupsNewestFirstAndTheChosenFile)
     EXPECT_EQ(dialog.objectName(), QStringLiteral("FormRestore"));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Restore backup"));
     ASSERT_EQ(dialog.RowCount(), 2);
-    EXPECT_EQ(dialog.Cell(0, 1), QStringLiteral("00-24-19-00-00-00"));
-    EXPECT_EQ(dialog.Cell(1, 1), QStringLiteral("00-24-19-01-00-00"));
-    EXPECT_EQ(dialog.Cell(0, 0), QLocale().toString(t, QLocale::ShortFormat));
+    EXPECT_EQ(dialog.Cell(0, TFormRestoreModel::cIdentification), QStringLiteral("00-24-19-00-00-00"));
+    EXPECT_EQ(dialog.Cell(1, TFormRestoreModel::cIdentification), QStringLiteral("00-24-19-01-00-00"));
+    EXPECT_EQ(dialog.Cell(0, TFormRestoreModel::cDate), QLocale().toString(t.date(), QLocale::ShortFormat));
+    EXPECT_EQ(dialog.Cell(0, TFormRestoreModel::cTime), QStringLiteral("15:04:05"));
+    // Files that cannot be read show no values.
+    EXPECT_EQ(dialog.Cell(0, TFormRestoreModel::cIgnition), QStringLiteral("?"));
     // The newest is chosen at first; another row can be.
     EXPECT_EQ(dialog.SelectedFile(), backups[0].FileName);
-    auto* table = dialog.findChild<QTableWidget*>(QStringLiteral("TableBackups"));
+    auto* table = dialog.findChild<QTableView*>(QStringLiteral("TableBackups"));
+    ASSERT_NE(table, nullptr);
     table->selectRow(1);
     EXPECT_EQ(dialog.SelectedFile(), backups[1].FileName);
     dialog.show();
     QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ButtonRestore")), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(dialog.findChild<QLabel*>(QStringLiteral("LabelNoBackups"))->isVisibleTo(&dialog));
+    auto* shared = dialog.findChild<QLabel*>(QStringLiteral("LabelSharedIdentification"));
+    ASSERT_NE(shared, nullptr);
+    EXPECT_TRUE(shared->isVisibleTo(&dialog));
+    EXPECT_EQ(shared->text(), EnglishBackupText(btSharedIdentification));
+}
+
+// Every unit of the model has one identification: the rows tell cars apart by the key values
+// in each backup, read only for the rows shown.
+TEST(FormRestoreTest, KeyValuesOfTheShownRowsTellTheCarsApart)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDateTime t(QDate(2026, 12, 18), QTime(15, 4, 5));
+    const auto write = [&](const QDateTime& Stamp, const char* Ignition, const char* Rpm) {
+        const QString path = dir.filePath(BackupFileName(Stamp, QStringLiteral("00-24-19-00-00-00")));
+        TKeyBlock block;
+        block.fill(3);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(BuildConfigContainer(block, QByteArray("[CONFIGURAZIONE]\r\nTIPO ACCENSIONE=") + Ignition
+                                                + "\r\nRIFERIMENTO GIRI CAMBIO=" + Rpm + "\r\n"));
+        TBackupName b;
+        b.SetStamp(Stamp);
+        b.Unit = QStringLiteral("00-24-19-00-00-00");
+        b.FileName = path;
+        return b;
+    };
+    QList<TBackupName> backups = {write(t, "2", "2500"), write(t.addSecs(-60), "0", "1800")};
+    for (int k = 0; k < 500; ++k)
+        backups << write(t.addDays(-1).addSecs(-k), "3", "2000");
+
+    TTranslator translator;
+    translator.SetDllName(ProgramFolder() + QStringLiteral("/Dizionario\\QorLanguages.dll"));
+    ASSERT_TRUE(translator.LoadLanguageLibrary());
+    translator.SetLinguaCorrente(1);
+    TFormRestore dialog(backups, &translator);
+    dialog.resize(640, 400);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QApplication::processEvents();
+    const TFormRestoreModel* model = dialog.Model();
+    EXPECT_GT(model->SummariesRead(), 0);
+    EXPECT_LT(model->SummariesRead(), 100); // the rows on screen, not the 502
+    EXPECT_EQ(dialog.Cell(0, TFormRestoreModel::cIgnition), translator.GetString(30, 0)); // "6 cylinder"
+    EXPECT_EQ(dialog.Cell(0, TFormRestoreModel::cChangeoverRpm), QStringLiteral("2500"));
+    EXPECT_EQ(dialog.Cell(1, TFormRestoreModel::cIgnition), translator.GetString(28, 0)); // "4 cylinder"
+    EXPECT_EQ(dialog.Cell(1, TFormRestoreModel::cChangeoverRpm), QStringLiteral("1800"));
+    EXPECT_EQ(model->headerData(TFormRestoreModel::cChangeoverRpm, Qt::Horizontal).toString(),
+              QStringLiteral("Changeover rpm"));
+    translator.SetLinguaCorrente(0);
+    EXPECT_EQ(BackupText(&translator, btSharedIdentification).left(13), QStringLiteral("Tutte le cent"));
 }
 
 TEST(FormRestoreTest, NoBackupsNothingToRestore)
@@ -151,4 +213,14 @@ TEST(BackupTextsTest, CompiledInEnglishMatchesTheLibrary)
     t.SetLinguaCorrente(1);
     for (int i = btBackupFailed; i <= btCompareFailed; ++i)
         EXPECT_EQ(t.GetString(i, 0), EnglishBackupText(TBackupText(i))) << i;
+    for (int i = BACKUP_TEXTS_ADDED_FIRST; i <= BACKUP_TEXTS_ADDED_LAST; ++i)
+        EXPECT_EQ(t.GetString(i, 0), EnglishBackupText(TBackupText(i))) << i;
+    // Translated in the other two languages.
+    for (const int language : {0, 2}) {
+        t.SetLinguaCorrente(language);
+        for (int i = BACKUP_TEXTS_ADDED_FIRST; i <= BACKUP_TEXTS_ADDED_LAST; ++i) {
+            EXPECT_FALSE(t.GetString(i, 0).isEmpty()) << language << " " << i;
+            EXPECT_NE(t.GetString(i, 0), EnglishBackupText(TBackupText(i))) << language << " " << i;
+        }
+    }
 }

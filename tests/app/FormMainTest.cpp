@@ -386,13 +386,13 @@ TEST_F(FormMainTest, ShortcutsOfTheActions)
     struct TCase { const char* Action; const char* Keys; };
     const TCase cases[] = {{"ActionConfVett", "F1"}, {"ActionSalvaFile", "F2"}, {"ActionCaricaFile", "F3"},
                            {"ActionEsci", "F5"}, {"ActionConnect", "Ctrl+C"}, {"ActionDisconnect", "Ctrl+D"},
-                           {"ActionAbout", ""}};
+                           {"ActionAbout", ""}, {"ActionRecords", "F7"}};
     for (const TCase& c : cases)
         EXPECT_EQ(Action(w, c.Action)->shortcut(), QKeySequence(QLatin1String(c.Keys))) << c.Action;
-    // The file menu restores a backup and exits, the connection menu connects and disconnects,
-    // help informs.
+    // The file menu restores a backup, opens the records and exits, the connection menu
+    // connects and disconnects, help informs.
     EXPECT_EQ(w.findChild<QMenu*>("MenuFile")->actions(),
-              (QList<QAction*>{Action(w, "ActionRestore"), Action(w, "ActionEsci")}));
+              (QList<QAction*>{Action(w, "ActionRestore"), Action(w, "ActionRecords"), Action(w, "ActionEsci")}));
     EXPECT_EQ(w.findChild<QMenu*>("MenuComunicazione")->actions(),
               (QList<QAction*>{Action(w, "ActionConnect"), Action(w, "ActionDisconnect"), Action(w, "ActionPort")}));
     EXPECT_EQ(w.findChild<QMenu*>("MenuAiuto")->actions(),

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -103,7 +104,7 @@ TEST_F(BackupUnitTest, ConnectLeavesABackupOfWhatTheUnitHolds)
     TBackupName name;
     ASSERT_TRUE(ParseBackupFileName(files[0], name));
     EXPECT_EQ(name.Unit, IdentificationText(dm->Identification()));
-    EXPECT_LE(qAbs(name.Stamp.secsTo(QDateTime::currentDateTime())), 60);
+    EXPECT_LE(qAbs(name.Stamp().secsTo(QDateTime::currentDateTime())), 60);
     const QString backup = QDir(dm->UnitBackup()->Folder()).filePath(files[0]);
     EXPECT_EQ(dm->UnitBackup()->LastFile(), backup);
     EXPECT_TRUE(dm->UnitBackup()->Status().isEmpty());
@@ -135,10 +136,27 @@ TEST_F(BackupUnitTest, ConnectLeavesABackupOfWhatTheUnitHolds)
     EXPECT_TRUE(backed.mid(saved.size()).contains("\r\n216=150\r\n"));
     EXPECT_TRUE(backed.contains("\r\nGIRI CUTOFF=2250\r\n"));
 
-    // Connecting again makes another backup, even within the same second.
+    // Connecting again to the unchanged unit writes nothing: the status says since when.
     dm->CloseLink(false);
+    QStringList told;
+    QObject::connect(dm->UnitBackup(), &TUnitBackup::StatusChanged, [&](const QString& text) { told << text; });
+    Connect();
+    EXPECT_EQ(BackupFiles(), files);
+    EXPECT_FALSE(dm->UnitBackup()->LastWritten());
+    EXPECT_FALSE(dm->UnitBackup()->Failed());
+    EXPECT_EQ(dm->UnitBackup()->LastFile(), backup);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0], QStringLiteral("ECU configuration unchanged since %1")
+                           .arg(QLocale().toString(name.Stamp(), QLocale::ShortFormat)));
+
+    // A change in the unit makes another backup, even within the same second.
+    dm->CloseLink(false);
+    ASSERT_TRUE(unit.Poke(204, 60)); // GiriCutOff
     Connect();
     EXPECT_EQ(BackupFiles().size(), 2);
+    EXPECT_TRUE(dm->UnitBackup()->LastWritten());
+    EXPECT_EQ(told.size(), 2);
+    EXPECT_TRUE(dm->UnitBackup()->Status().isEmpty());
 }
 
 TEST_F(BackupUnitTest, AFailingBackupLeavesTheConnectAndToldOnce)
@@ -157,7 +175,7 @@ TEST_F(BackupUnitTest, AFailingBackupLeavesTheConnectAndToldOnce)
              QFile f(folder);
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
          },
-         ": not a folder"},
+         "backups is not a folder"},
         // Unwritable for root too: no folder can be made below a file.
         {"the folder lies below a plain file",
          [&] {
@@ -167,7 +185,7 @@ TEST_F(BackupUnitTest, AFailingBackupLeavesTheConnectAndToldOnce)
              QFile f(parent);
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
          },
-         ": Not a directory"},
+         " is not a folder"},
     };
     const QString parent = QFileInfo(folder).absolutePath();
     for (const TCase& c : cases) {
@@ -267,12 +285,17 @@ TEST_F(BackupUnitTest, OldBackupsGoOnlyAfterANewOneAsRetentionAllows)
         QFile f(folder.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     };
-    for (int d = 0; d < 25; ++d)
-        touch(BackupFileName(now.addDays(-100 - d), unitName));
+    // Names of this version and of the earlier one (a blank before the unit) alike.
+    for (int d = 0; d < 25; ++d) {
+        QString name = BackupFileName(now.addDays(-100 - d), unitName);
+        touch(d % 2 ? name.replace(u'_', u' ') : name);
+    }
     touch(BackupFileName(now.addDays(-400), QStringLiteral("another unit")));
     touch(QStringLiteral("notes.qor"));
     ASSERT_EQ(BackupFiles().size(), 28);
 
+    // The unit changed since its backup: a new one is written, then the old ones are sorted out.
+    ASSERT_TRUE(unit.Poke(204, 60)); // GiriCutOff
     Connect();
     const QStringList files = BackupFiles();
     int ofUnit = 0;
@@ -282,8 +305,9 @@ TEST_F(BackupUnitTest, OldBackupsGoOnlyAfterANewOneAsRetentionAllows)
             ++ofUnit;
     }
     EXPECT_EQ(ofUnit, 20); // the two of today and the 18 newest old ones
-    EXPECT_TRUE(files.contains(BackupFileName(now.addDays(-100 - 17), unitName)));
+    EXPECT_TRUE(files.contains(BackupFileName(now.addDays(-100 - 17), unitName).replace(u'_', u' ')));
     EXPECT_FALSE(files.contains(BackupFileName(now.addDays(-100 - 18), unitName)));
+    EXPECT_FALSE(files.contains(BackupFileName(now.addDays(-100 - 19), unitName).replace(u'_', u' ')));
     EXPECT_TRUE(files.contains(BackupFileName(now.addDays(-400), QStringLiteral("another unit"))));
     EXPECT_TRUE(files.contains(QStringLiteral("notes.qor")));
 }

@@ -508,9 +508,11 @@ TEST_F(CliUnitTest, ConnectingCommandsLeaveBackupsAndDiffComparesWithTheUnit)
     EXPECT_EQ(differ.Out, "GiriCutOff\t2300\t2000\n");
     EXPECT_EQ(unit.Peek(204), 52); // diff writes nothing
 
-    // Three connects, three backups, newest first.
+    // Three connects to an unchanged unit, one backup; its name has no blanks.
     const TRun three = Run({"backups"});
-    EXPECT_EQ(three.Out.trimmed().split('\n').size(), 3);
+    EXPECT_EQ(three.Out.trimmed().split('\n').size(), 1);
+    EXPECT_FALSE(QFileInfo(QString::fromLocal8Bit(fields[2])).fileName().contains(u' ')) << fields[2].constData();
+    EXPECT_TRUE(differ.Err.isEmpty()) << differ.Err.toStdString(); // "unchanged" is no trouble to report
 
     ASSERT_TRUE(unit.Command("ident incompatible").startsWith("ok"));
     const TRun trouble = Run({"diff", Path("unit.qor")});

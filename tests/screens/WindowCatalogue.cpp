@@ -10,13 +10,18 @@
 #include "FormMain.h"
 #include "FormModMappa.h"
 #include "FormOndaCostruita.h"
+#include "FormRecords.h"
 #include "FormRestore.h"
+#include "FormVehicle.h"
+#include "RecordedConfiguration.h"
+#include "WorkshopRecords.h"
 #include "FormRiferimenti.h"
 #include "FormSoftConfig.h"
 #include "SerialDataModule.h"
 #include "Translator.h"
 
 #include <QDateTime>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -62,9 +67,9 @@ std::unique_ptr<QWidget> Restore(TSerialDataModule& dm, QWidget* Owner)
     QList<TBackupName> backups;
     for (int i = 0; i < 3; ++i) {
         TBackupName b;
-        b.Stamp = QDateTime(QDate(2026, 12, 18), QTime(9, 30 + i, 5));
+        b.SetStamp(QDateTime(QDate(2026, 12, 18), QTime(9, 30 + i, 5)));
         b.Unit = QStringLiteral("ZTD305-01-2");
-        b.FileName = BackupFileName(b.Stamp, b.Unit);
+        b.FileName = BackupFileName(b.Seconds, b.Unit);
         backups << b;
     }
     return std::make_unique<TFormRestore>(backups, dm.Translator(), Owner);
@@ -96,6 +101,57 @@ std::unique_ptr<QWidget> Breakpoints(TSerialDataModule&, QWidget* Owner)
     return w;
 }
 
+// Records of a few vehicles with long names, owned by the window that shows them.
+struct TSampleRecords : QObject
+{
+    explicit TSampleRecords(TSerialDataModule& dm)
+    {
+        TRecordsSettings settings;
+        settings.File = Dir.filePath(QStringLiteral("records.sqlite"));
+        Records.Open(settings);
+        for (int i = 0; i < 3; ++i) {
+            TVehicle v;
+            v.Plate = QStringLiteral("AB %1 CD").arg(123 + i);
+            v.Make = QStringLiteral("Alfa Romeo");
+            v.Model = QStringLiteral("Giulietta Sportwagon");
+            v.Customer = QStringLiteral("Autofficina Bianchi Mario & Figli");
+            Records.SaveVehicle(v);
+            for (int k = 0; k < 3; ++k) {
+                TRecordEvent e;
+                MakeRecordEvent(dm, TEventKind(1 + k), QString(), e);
+                e.Identification = QStringLiteral("00-24-19-00-00-00");
+                e.Time = QDateTime(QDate(2026, 3, 10 + k), QTime(9, 30));
+                e.VehicleUuid = v.Uuid;
+                Records.Record(e);
+            }
+        }
+    }
+    QTemporaryDir Dir;
+    TWorkshopRecords Records;
+};
+
+std::unique_ptr<QWidget> Records(TSerialDataModule& dm, QWidget* Owner)
+{
+    auto* sample = new TSampleRecords(dm);
+    auto w = std::make_unique<TFormRecords>(sample->Records, dm, [](const QString&) { return false; }, Owner);
+    sample->setParent(w.get());
+    return w;
+}
+
+std::unique_ptr<QWidget> Vehicle(TSerialDataModule& dm, QWidget* Owner)
+{
+    TVehicle v;
+    v.Plate = QStringLiteral("AB 123 CD");
+    v.Vin = QStringLiteral("ZFA19900001234567");
+    v.Make = QStringLiteral("Alfa Romeo");
+    v.Model = QStringLiteral("Giulietta Sportwagon");
+    v.Odometer = 123456;
+    auto* sample = new TSampleRecords(dm);
+    auto w = std::make_unique<TFormVehicle>(sample->Records, v, true, dm.Translator(), Owner);
+    sample->setParent(w.get());
+    return w;
+}
+
 } // namespace
 
 const std::vector<TWindowEntry>& WindowCatalogue()
@@ -118,6 +174,8 @@ const std::vector<TWindowEntry>& WindowCatalogue()
          }},
         {"Comparison", Comparison},
         {"Restore", Restore},
+        {"Records", Records},
+        {"Vehicle", Vehicle},
         {"MapValues", MapValues},
         {"Breakpoints", Breakpoints},
     };

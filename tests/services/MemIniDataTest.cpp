@@ -192,3 +192,41 @@ TEST(MemIniDataTest, ClearAndSetStringsReplaceTheContent)
     ini.LoadValues(); // the caller's block is untouched
     EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("v"));
 }
+
+// A section of a hundred thousand keys (the size a file may reach): every key found through
+// the table as it grew, the first of a repeated name (in any letter case) wins, and lines
+// rewritten longer and shorter, or removed, keep every other line as it was.
+TEST(MemIniDataTest, ManyKeysInOneSectionStayFoundAndInOrder)
+{
+    constexpr int kKeys = 100000;
+    QByteArray text("[Big]\r\n");
+    for (int k = 0; k < kKeys; ++k)
+        text += "Key" + QByteArray::number(k) + '=' + QByteArray::number(k) + "\r\n";
+    text += "KEY7=again\r\nkey99999=again\r\n";
+    const TMemIniData fromText{QByteArrayView(text)};
+    TBlock b(text);
+    TMemIniData ini(&b.data, b.size);
+    for (const int k : {0, 1, 7, 4095, 4096, 65535, 65536, 99999}) {
+        const QString key = QStringLiteral("kEY%1").arg(k);
+        EXPECT_EQ(ini.ReadString(QStringLiteral("big"), key, QString()), QString::number(k)) << k;
+        EXPECT_EQ(const_cast<TMemIniData&>(fromText).ReadString(QStringLiteral("Big"), key, QString()), QString::number(k));
+    }
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("Big"), QStringLiteral("Key100000")));
+    EXPECT_EQ(ini.Text(), fromText.Text());
+
+    ini.WriteString(QStringLiteral("Big"), QStringLiteral("Key5"), QStringLiteral("a much longer value than before"));
+    ini.WriteString(QStringLiteral("Big"), QStringLiteral("Key6"), QStringLiteral("s"));
+    for (int k = 0; k < 2000; ++k) // rewritten longer over and over: the text is packed again
+        ini.WriteString(QStringLiteral("Big"), QStringLiteral("Key10"), QString(10 + k % 50, u'x'));
+    ini.DeleteKey(QStringLiteral("Big"), QStringLiteral("Key7"));
+    QStringList values;
+    ini.ReadSectionValues(QStringLiteral("Big"), values);
+    ASSERT_EQ(values.size(), kKeys + 1);
+    EXPECT_EQ(values[5], QStringLiteral("Key5=a much longer value than before"));
+    EXPECT_EQ(values[6], QStringLiteral("Key6=s"));
+    EXPECT_EQ(values[7], QStringLiteral("Key8=8"));
+    EXPECT_EQ(values[10 - 1], QStringLiteral("Key10=") + QString(10 + 1999 % 50, u'x'));
+    EXPECT_EQ(values[kKeys - 1], QStringLiteral("KEY7=again")); // now the first of its name
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Big"), QStringLiteral("key7"), QString()), QStringLiteral("again"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Big"), QStringLiteral("Key99998"), QString()), QStringLiteral("99998"));
+}

@@ -12,6 +12,8 @@
 #include "QorConnection.h"
 #include "QorNumber.h"
 #include "QorPacketData.h"
+#include "RecordTexts.h"
+#include "RecordUnitEvent.h"
 #include "RegularFileReader.h"
 #include "SerialDataModule.h"
 #include "SerialPortList.h"
@@ -19,6 +21,7 @@
 #include "UnitBackup.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -68,6 +71,13 @@ void TCliCommands::Error(const QString& Text, const QString& Details)
 {
     if (TMessageSink* sink = m_dm.MessageSink())
         sink->ShowError(m_dm.Translator()->GetString(tiFileError, 0), Text, Details);
+}
+
+void TCliCommands::Record(int Kind, const QString& File)
+{
+    QString error;
+    if (m_records && !RecordUnitEvent(m_dm, *m_records, TEventKind(Kind), File, nullptr, &error) && !error.isEmpty())
+        std::fprintf(stderr, "corvina-cli: %s\n", RecordText(m_dm.Translator(), rtUnreachable, error).toLocal8Bit().constData());
 }
 
 void TCliCommands::WorkOffline()
@@ -134,8 +144,10 @@ bool TCliCommands::Connect(int Port)
     if (m_dm.QorConnection()->IsUnitConnected()) {
         // A failed backup changes nothing else; it is told once, as the status bar would.
         const QString backup = m_dm.UnitBackup()->Status();
-        if (!backup.isEmpty())
+        if (m_dm.UnitBackup()->Failed())
             std::fprintf(stderr, "corvina-cli: %s\n", backup.toLocal8Bit().constData());
+        if (r != 1)
+            Record(int(TEventKind::Connect), QString());
         return true;
     }
     m_dm.ReportConnectFailure(r);
@@ -153,6 +165,8 @@ int TCliCommands::Read(int Port, const QString& File)
         return EXIT_FAILED;
     }
     const bool ok = m_dm.SaveConfiguration(File);
+    if (ok)
+        Record(int(TEventKind::Save), File);
     m_dm.CloseLink(false);
     return ok ? EXIT_OK : EXIT_FAILED;
 }
@@ -162,6 +176,8 @@ int TCliCommands::Write(int Port, const QString& File)
     if (!Connect(Port))
         return EXIT_FAILED;
     const bool ok = m_dm.LoadConfiguration(File);
+    if (ok)
+        Record(int(TEventKind::Load), File);
     m_dm.CloseLink(false);
     return ok ? EXIT_OK : EXIT_FAILED;
 }
@@ -270,8 +286,35 @@ int TCliCommands::Ports()
 
 int TCliCommands::Backups()
 {
-    for (const TBackupName& b : m_dm.UnitBackup()->List())
-        Print(b.Stamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\t') + b.Unit + QLatin1Char('\t')
-              + b.FileName);
+    // Written in blocks, with the folder's part of the paths encoded once: thousands of
+    // backups print at once.
+    const QList<TBackupName> backups = m_dm.UnitBackup()->List();
+    const QString folder = QDir(m_dm.UnitBackup()->Folder()).absolutePath() + QLatin1Char('/');
+    const QByteArray folderBytes = QFile::encodeName(folder);
+    constexpr qsizetype kBlock = 64 * 1024;
+    QByteArray text;
+    text.reserve(kBlock + 1024);
+    QString unit;
+    QByteArray unitBytes;
+    for (const TBackupName& b : backups) {
+        if (b.Unit != unit) {
+            unit = b.Unit;
+            unitBytes = unit.toLocal8Bit();
+        }
+        text += BackupStampText(b.Seconds).toLatin1();
+        text += '\t';
+        text += unitBytes;
+        text += '\t';
+        if (b.FileName.startsWith(folder))
+            text += folderBytes + QStringView(b.FileName).mid(folder.size()).toLocal8Bit();
+        else
+            text += QFile::encodeName(b.FileName);
+        text += '\n';
+        if (text.size() >= kBlock) {
+            PrintBytes(text);
+            text.clear();
+        }
+    }
+    PrintBytes(text);
     return Finish(EXIT_OK);
 }

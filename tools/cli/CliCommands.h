@@ -7,6 +7,7 @@
 #include <cstdio>
 
 class TSerialDataModule;
+class TWorkshopRecords;
 
 // How `live` runs: packets until Count is reached (0: no count) or DurationMs has passed
 // (0: no duration), as name=value lines or as CSV rows.
@@ -44,6 +45,8 @@ public:
     int Diff(int Port, const QStringList& Files);
     // The unit backups, newest first: date, unit identification, file.
     int Backups();
+    // Where connects, saves and loads into the unit are recorded (none: not recorded).
+    void SetRecords(TWorkshopRecords* Records) { m_records = Records; }
     // The serial ports the communication library offers, one per line.
     int Ports();
 
@@ -59,9 +62,12 @@ private:
     bool Connect(int Port);
     bool ReadLivePacket();
     void Error(const QString& Text, const QString& Details = QString());
+    // A failure to record is told and changes nothing else.
+    void Record(int Kind, const QString& File);
 
     TSerialDataModule& m_dm;
     std::FILE* m_out;
     int m_outError = 0; // errno of the first failed write, 0 while none failed
     bool m_outReported = false;
+    TWorkshopRecords* m_records = nullptr;
 };

@@ -8,7 +8,10 @@
 #include "PortChoice.h"
 #include "ProgramEnvironment.h"
 #include "QorConnection.h"
+#include "RecordTexts.h"
 #include "RecordsCommands.h"
+#include "RecordsSetup.h"
+#include "WorkshopRecords.h"
 #include "RuntimeFolder.h"
 #include "SerialDataModule.h"
 #include "StderrMessageSink.h"
@@ -195,6 +198,16 @@ int main(int argc, char* argv[])
     TCliCommands commands(dataModule);
     if (command == QLatin1String("ports"))
         return commands.Ports();
+    // What reaches the unit is recorded; a records store that cannot be opened stops nothing.
+    TWorkshopRecords records;
+    const bool connects = command == QLatin1String("read") || command == QLatin1String("write")
+                          || command == QLatin1String("live") || (command == QLatin1String("diff") && !twoFileDiff);
+    if (connects) {
+        if (OpenWorkshopRecords(records, dataModule))
+            commands.SetRecords(&records);
+        else
+            std::fprintf(stderr, "corvina-cli: %s\n", RecordText(dataModule.Translator(), rtUnreachable, records.Error()).toLocal8Bit().constData());
+    }
     if (command == QLatin1String("decrypt"))
         return commands.Decrypt(rest[0]);
     if (command == QLatin1String("encrypt"))

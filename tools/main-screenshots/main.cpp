@@ -2,11 +2,17 @@
 // given language, optionally connects through the window's connect action (the communication
 // library's port 4, e.g. SERQORDL_PORT4 pointing at corvina-unit-sim), and writes a PNG of the
 // window.
-//   corvina-main-shots [--language N] [--connect] OUTPUT.png
+//   corvina-main-shots [--language N] [--connect] [--records | --vehicle] OUTPUT.png
+// --records and --vehicle picture the records window or the vehicle dialog, opened from the
+// main window on sample records (a few vehicles with long names) instead of the main window.
 // The language goes into a settings folder of its own; the user's settings are not touched.
 
 #include "FormAttesa.h"
 #include "FormMain.h"
+#include "FormRecords.h"
+#include "FormVehicle.h"
+#include "RecordedConfiguration.h"
+#include "WorkshopRecords.h"
 #include "MessageSink.h"
 #include "ProgramEnvironment.h"
 #include "SerialDataModule.h"
@@ -33,8 +39,29 @@ public:
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: corvina-main-shots [--language N] [--connect] OUTPUT.png\n");
+    std::fprintf(stderr, "usage: corvina-main-shots [--language N] [--connect] [--records | --vehicle] OUTPUT.png\n");
     return 2;
+}
+
+// A few vehicles with long names and their events.
+void FillSampleRecords(TWorkshopRecords& Records, TSerialDataModule& DataModule)
+{
+    for (int i = 0; i < 6; ++i) {
+        TVehicle v;
+        v.Plate = QStringLiteral("AB %1 CD").arg(123 + i);
+        v.Make = i % 2 ? QStringLiteral("Alfa Romeo") : QStringLiteral("Fiat");
+        v.Model = i % 2 ? QStringLiteral("Giulietta Sportwagon") : QStringLiteral("Punto");
+        v.Customer = QStringLiteral("Autofficina Bianchi Mario & Figli");
+        Records.SaveVehicle(v);
+        for (int k = 0; k < 3; ++k) {
+            TRecordEvent e;
+            MakeRecordEvent(DataModule, TEventKind(1 + k), QString(), e);
+            e.Identification = QStringLiteral("00-24-19-00-00-00");
+            e.Time = QDateTime(QDate(2026, 3, 10 + k), QTime(9, 30));
+            e.VehicleUuid = v.Uuid;
+            Records.Record(e);
+        }
+    }
 }
 
 } // namespace
@@ -45,6 +72,8 @@ int main(int argc, char** argv)
     QStringList args = app.arguments().mid(1);
     int language = 0;
     bool connect = false;
+    bool records = false;
+    bool vehicle = false;
     QString output;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--language") && i + 1 < args.size()) {
@@ -54,6 +83,10 @@ int main(int argc, char** argv)
                 return Usage();
         } else if (args[i] == QLatin1String("--connect")) {
             connect = true;
+        } else if (args[i] == QLatin1String("--records")) {
+            records = true;
+        } else if (args[i] == QLatin1String("--vehicle")) {
+            vehicle = true;
         } else if (output.isEmpty() && !args[i].startsWith(QLatin1String("--"))) {
             output = args[i];
         } else {
@@ -83,8 +116,31 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    QTest::qWait(200);
-    if (!window.grab().save(output, "PNG")) {
+    QWidget* shown = &window;
+    TWorkshopRecords sample;
+    std::unique_ptr<QDialog> dialog;
+    if (records || vehicle) {
+        TRecordsSettings s;
+        s.File = settings.filePath(QStringLiteral("records.sqlite"));
+        sample.Open(s);
+        FillSampleRecords(sample, dataModule);
+        if (records) {
+            dialog = std::make_unique<TFormRecords>(sample, dataModule, [](const QString&) { return false; }, &window);
+        } else {
+            TVehicle v;
+            v.Plate = QStringLiteral("AB 123 CD");
+            v.Make = QStringLiteral("Alfa Romeo");
+            v.Model = QStringLiteral("Giulietta Sportwagon");
+            v.Odometer = 123456;
+            dialog = std::make_unique<TFormVehicle>(sample, v, true, dataModule.Translator(), &window);
+        }
+        dialog->show();
+        if (!QTest::qWaitForWindowExposed(dialog.get()))
+            std::fprintf(stderr, "the dialog was not exposed; the picture may be empty\n");
+        shown = dialog.get();
+    }
+    QTest::qWait(300);
+    if (!shown->grab().save(output, "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(output));
         return 1;
     }

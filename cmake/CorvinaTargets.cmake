@@ -1,0 +1,10 @@
+# corvina_targets_below(dir out): every target defined in dir and its subdirectories.
+function(corvina_targets_below dir out)
+  get_property(_all DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(_d IN LISTS _subdirs)
+    corvina_targets_below(${_d} _below)
+    list(APPEND _all ${_below})
+  endforeach()
+  set(${out} "${_all}" PARENT_SCOPE)
+endfunction()
