@@ -188,10 +188,10 @@ void TDataModuleRules::TIPO_COMMUTATOREGetData(TQorSerialData*)
     TConfigWindowRules* window = m_dm.ConfigWindow();
     if (!window)
         return;
-    if (m_dm.LinkLoaded())
-        window->SelectCommutator(m_dm.LinkConnected() ? -1 : 0);
-    if (const TCommutatorKind kind = CommutatorKind(v); kind != TCommutatorKind::Unknown)
-        window->SelectCommutator(int(kind));
+    // A value of neither kind (the default 0 too) shows no choice, with the unit connected
+    // or not.
+    const TCommutatorKind kind = CommutatorKind(v);
+    window->SelectCommutator(kind == TCommutatorKind::Unknown ? -1 : int(kind));
 }
 
 namespace {

@@ -72,6 +72,7 @@ enum TTextIndex : int {
     tiLowLevelDuration = 100,
     tiWavesBeforeDisconnected = 101,
     tiDisconnectedDuration = 102,
+    tiWaveDialogCaption = 103,
     tiSoftwareConfiguration = 107, // "Software Configuration Menu"
 };
 

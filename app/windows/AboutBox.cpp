@@ -34,13 +34,18 @@ TAboutBox::~TAboutBox() = default;
 void TAboutBox::SetProductName(const QString& Text)
 {
     ui->ProductName->setText(Text);
-    ui->ProductName->setAccessibleName(Text);
 }
 
 void TAboutBox::SetVersionText(const QString& Text)
 {
     ui->Version->setText(Text);
-    ui->Version->setAccessibleName(Text);
+}
+
+void TAboutBox::SetFixedLine(const QString& Text)
+{
+    QLabel* line = ui->Copyright;
+    line->setText(Text);
+    ShrinkFontToFit(line, line->width(), [line] { return line->fontMetrics().horizontalAdvance(line->text()); });
 }
 
 QString TAboutBox::ProductName() const

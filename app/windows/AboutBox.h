@@ -19,6 +19,8 @@ public:
 
     void SetProductName(const QString& Text);
     void SetVersionText(const QString& Text);
+    // The line below the version.
+    void SetFixedLine(const QString& Text);
     QString ProductName() const;
     QString VersionText() const;
     bool HasPicture() const;

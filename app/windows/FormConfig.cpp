@@ -3,6 +3,7 @@
 #include "ui_FormConfig.h"
 
 #include "LiveTexts.h"
+#include "ConnectionStateText.h"
 #include "FormBinding.h"
 #include "FormLiveChart.h"
 #include "FormSoftConfig.h"
@@ -13,6 +14,7 @@
 #include "Messages.h"
 #include "NumberText.h"
 #include "QorConnection.h"
+#include "QorLabel.h"
 #include "QorNumber.h"
 #include "DesignFont.h"
 #include "ScreenScaling.h"
@@ -62,13 +64,11 @@ TFormConfig::TFormConfig(TSerialDataModule* DataModule, QWidget* Parent)
     // Two panels as in the main window: the connection state, and the port.
     m_statusPanel0 = new QLabel(QStringLiteral("Centralina non connessa"), this);
     m_statusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    m_statusPanel0->setAccessibleName(QStringLiteral("Connection state"));
     m_statusPanel0->setMinimumWidth(500);
     m_statusPanel0->setFont(DesignFont("Arial", 16, true));
     SetTextColour(m_statusPanel0, PanelColour(false));
     m_statusPanel1 = new QLabel(this);
     m_statusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
-    m_statusPanel1->setAccessibleName(QStringLiteral("Port"));
     m_statusPanel1->setFont(DesignFont("Arial", 16, true));
     SetTextColour(m_statusPanel1, PanelColour(true));
     ui->LMDStatusBarMain->addWidget(m_statusPanel0);
@@ -79,7 +79,8 @@ TFormConfig::TFormConfig(TSerialDataModule* DataModule, QWidget* Parent)
         e->OnEnter = [this](QObject* s) { QorValEditNGiriCambioEnter(s); };
         e->OnExit = [this](QObject* s) { QorValEditNGiriCambioExit(s); };
     }
-    ui->QorComboTipoEmul->OnChange = [this](QObject*) { QorComboTipoEmulChange(); };
+    // The wave dialog opens once the square wave is chosen, not while the list passes over it.
+    ui->QorComboTipoEmul->OnChoice = [this](QObject*) { QorComboTipoEmulChange(); };
     ui->QorComboCommutatore->OnChange = [this](QObject*) { QorComboCommutatoreChange(); };
     connect(ui->ButtonReset, &QPushButton::clicked, this, &TFormConfig::ButtonResetClick);
     connect(ui->ButtonSoftConfig, &QPushButton::clicked, this, &TFormConfig::OpenSoftConfig);
@@ -241,7 +242,6 @@ void TFormConfig::SetText(TTextRole Role, const QString& Object, const QString& 
     accessible.remove(QLatin1Char('&'));
     if (Role == TTextRole::Caption) {
         setWindowTitle(Text);
-        setAccessibleName(accessible);
         // Once per change of language: the chart button's text is one of the later texts.
         const QString chart = LiveText(m_dataModule ? m_dataModule->Translator() : nullptr, ltLiveChart);
         ui->PanelRealTime->ChartButton()->setToolTip(chart);
@@ -261,7 +261,12 @@ void TFormConfig::SetText(TTextRole Role, const QString& Object, const QString& 
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
         l->setText(Text);
     }
-    w->setAccessibleName(accessible);
+    // A label is called by what it shows; a live value is described by its caption. The
+    // other controls are called by their caption or text.
+    if (qobject_cast<TQorLabel*>(w))
+        w->setAccessibleDescription(accessible);
+    else if (!qobject_cast<QLabel*>(w))
+        w->setAccessibleName(accessible);
 }
 
 void TFormConfig::SetItems(const QString& Object, const QStringList& Items)
@@ -307,6 +312,7 @@ void TFormConfig::FormShow()
             ShowStatus(true);
         } else {
             m_dataModule->ClearLiveValues();
+            ui->PanelRealTime->ClearLamps();
             ShowStatus(false);
         }
     }
@@ -408,13 +414,18 @@ void TFormConfig::ButtonResetClick()
 
 void TFormConfig::QorComboTipoEmulChange()
 {
-    if (ui->QorComboTipoEmul->currentIndex() != 2)
+    if (ui->QorComboTipoEmul->currentIndex() != 2 || m_waveDialogQueued)
         return;
-    // The square wave: its timing is set in its own dialog.
-    if (ui->QorComboTipoEmul->DroppedDown())
-        ui->QorComboTipoEmul->hidePopup();
-    TFormOndaCostruita wave(m_dataModule, this);
-    wave.exec();
+    // The square wave: its timing is set in its own dialog, opened once the list has closed
+    // and the key that chose it is used up, so that it does not land in the dialog.
+    m_waveDialogQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_waveDialogQueued = false;
+        if (ui->QorComboTipoEmul->DroppedDown())
+            ui->QorComboTipoEmul->hidePopup();
+        TFormOndaCostruita wave(m_dataModule, this);
+        wave.exec();
+    }, Qt::QueuedConnection);
 }
 
 void TFormConfig::QorComboCommutatoreChange()
@@ -445,9 +456,7 @@ void TFormConfig::ShowStatus(bool Connected)
     SetTextColour(m_statusPanel0, PanelColour(Connected));
     if (!m_dataModule)
         return;
-    const QString text = m_dataModule->CachedText(Connected ? ctConnected : ctNotConnected);
-    if (!text.isEmpty())
-        m_statusPanel0->setText(text);
+    m_statusPanel0->setText(ConnectionStateText(m_dataModule, Connected));
 }
 
 void TFormConfig::WMConnectionState(long State)
@@ -457,8 +466,10 @@ void TFormConfig::WMConnectionState(long State)
         ShowStatus(false);
         m_statusPanel1->clear();
         ui->ButtonReset->setEnabled(false);
+        // The values read 0 and no band is lit: nothing is known of the engine now.
         if (m_dataModule)
             m_dataModule->ClearLiveValues();
+        ui->PanelRealTime->ClearLamps();
         ui->LMDStatusBarMain->repaint();
     } else if (State == 1) {
         if (isVisible())

@@ -99,4 +99,5 @@ private:
     bool m_keyFilterInstalled = false;
     TFormSoftConfig* m_softConfig = nullptr; // children of this window, made when first opened
     TFormLiveChart* m_liveChart = nullptr;
+    bool m_waveDialogQueued = false;
 };

@@ -4,12 +4,15 @@
 #include "ui_FormMain.h"
 
 #include "AboutBox.h"
+#include "AddedText.h"
 #include "DesignFont.h"
 #include "ScreenScaling.h"
 #include "ISerialLink.h"
+#include "Mnemonics.h"
 #include "ProgramVersion.h"
 #include "BackupTexts.h"
 #include "ConfirmedLoad.h"
+#include "ConnectionStateText.h"
 #include "FormRecords.h"
 #include "FormVehicle.h"
 #include "RecordTexts.h"
@@ -50,6 +53,9 @@ constexpr int kFirstLanguageGlyph = 10020;
 constexpr int kLanguageButtonWidth = 60;
 constexpr int kLanguageButtonHeight = 44;
 constexpr int kConnectPort = 4;
+// The about box's texts.
+constexpr int kVersionText = 240;
+constexpr int kAboutLine = 241;
 
 // The system colour of the desktop background, which the menu entries and the language
 // column take.
@@ -87,24 +93,20 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
 
     m_statusPanel0 = new QLabel(QStringLiteral("Centralina non connessa"), ui->LMDStatusBarMain);
     m_statusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    m_statusPanel0->setAccessibleName(m_statusPanel0->text());
     m_statusPanel0->setFixedWidth(500);
     m_statusPanel1 = new QLabel(ui->LMDStatusBarMain);
     m_statusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
-    m_statusPanel1->setAccessibleName(QStringLiteral("Port"));
     ui->LMDStatusBarMain->addWidget(m_statusPanel0);
     ui->LMDStatusBarMain->addWidget(m_statusPanel1, 1);
     SetDesignLook();
     // A failed backup of the unit is told here, never in a message box.
     m_backupPanel = new QLabel(this);
     m_backupPanel->setObjectName(QStringLiteral("StatusPanelBackup"));
-    m_backupPanel->setAccessibleName(QStringLiteral("Backup state"));
     m_backupPanel->setStyleSheet(QStringLiteral("color: red; font: bold 12px Arial;"));
     ui->LMDStatusBarMain->addWidget(m_backupPanel);
     // Likewise a change the workshop's records could not take.
     m_recordsPanel = new QLabel(this);
     m_recordsPanel->setObjectName(QStringLiteral("StatusPanelRecords"));
-    m_recordsPanel->setAccessibleName(QStringLiteral("Records state"));
     m_recordsPanel->setStyleSheet(QStringLiteral("color: red; font: bold 12px Arial;"));
     ui->LMDStatusBarMain->addWidget(m_recordsPanel);
     if (m_dataModule)
@@ -114,7 +116,6 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
             m_backupPanel->setStyleSheet(m_dataModule->UnitBackup()->Failed()
                                              ? QStringLiteral("color: red; font: bold 12px Arial;")
                                              : QStringLiteral("font: 12px Arial;"));
-            m_backupPanel->setAccessibleName(Text.isEmpty() ? QStringLiteral("Backup state") : Text);
             m_backupPanel->setToolTip(Text);
         });
 
@@ -312,7 +313,9 @@ void TFormMain::ApplyStoredLanguage()
         return;
     TTranslator* t = m_dataModule->Translator();
     t->SetLinguaCorrente(m_registry->GetIntData(LanguageValueName()));
+    m_qtTranslations.Use(t->LinguaCorrente());
     m_dataModule->ApplyLanguage();
+    DistinctMenuMnemonics(ui->MainMenu);
     if (QToolButton* b = LanguageButton(t->LinguaCorrente()))
         b->setChecked(true);
     if (LinkLoaded())
@@ -329,14 +332,13 @@ void TFormMain::ToolButtonLingueClick(int Tag)
     SetConnectionText(connected);
     if (m_configWindow)
         if (auto* panel = m_configWindow->findChild<QLabel*>(QStringLiteral("StatusPanel0")))
-            SetLabelText(panel, m_dataModule ? m_dataModule->CachedText(connected ? ctConnected : ctNotConnected)
-                                             : QString());
+            SetLabelText(panel, ConnectionStateText(m_dataModule, connected));
 }
 
 void TFormMain::SetLabelText(QLabel* Label, const QString& Text)
 {
+    // A label is called by its text: it keeps no name of its own.
     Label->setText(Text);
-    Label->setAccessibleName(WithoutFirstAmpersand(Text));
 }
 
 void TFormMain::SetText(TTextRole Role, const QString& Object, const QString& Text)
@@ -516,7 +518,6 @@ QFileDialog* TFormMain::MakeFileDialog(const char* Name, bool Save)
 {
     auto* d = new QFileDialog(this);
     d->setObjectName(QLatin1String(Name));
-    d->setAccessibleName(Save ? QStringLiteral("Save configuration") : QStringLiteral("Load configuration"));
     // Qt's own dialog, the same on every desktop.
     d->setOption(QFileDialog::DontUseNativeDialog);
     d->setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -599,7 +600,6 @@ void TFormMain::RecordEvent(int Kind, const QString& File)
     const QString text = error.isEmpty() ? QString() : RecordText(m_dataModule->Translator(), rtUnreachable, error);
     m_recordsPanel->setText(text);
     m_recordsPanel->setToolTip(text);
-    m_recordsPanel->setAccessibleName(text.isEmpty() ? QStringLiteral("Records state") : text);
     if (recorded && TEventKind(Kind) == TEventKind::Connect)
         AssignConnectedVehicle(this, *m_records, event, m_dataModule->Translator());
 }
@@ -667,7 +667,9 @@ std::unique_ptr<TAboutBox> TFormMain::CreateAboutBox()
     auto box = std::make_unique<TAboutBox>(this, m_brandingResources);
     box->setWindowTitle(windowTitle());
     box->SetProductName(windowTitle());
-    box->SetVersionText(QStringLiteral("Version: ") + QStringLiteral(" ") + ProgramFileVersion());
+    TTranslator* t = m_dataModule ? m_dataModule->Translator() : nullptr;
+    box->SetVersionText(AddedText(t, kVersionText, QStringLiteral("Version:")) + QStringLiteral("  ") + ProgramFileVersion());
+    box->SetFixedLine(AddedText(t, kAboutLine, QStringLiteral("Set-up of lambda-probe interface units")));
     return box;
 }
 
@@ -699,8 +701,7 @@ void TFormMain::WMConnectionState(LPARAM State)
                      connected ? PortStatusText(m_dataModule ? m_dataModule->QorConnection() : nullptr, LinkPort())
                                : QString());
         if (!connected)
-            m_statusPanel1->setAccessibleName(QStringLiteral("Port"));
-        ui->LMDStatusBarMain->repaint();
+                ui->LMDStatusBarMain->repaint();
     }
     update();
 }
@@ -708,7 +709,7 @@ void TFormMain::WMConnectionState(LPARAM State)
 void TFormMain::SetConnectionText(bool Connected)
 {
     if (m_dataModule)
-        SetLabelText(m_statusPanel0, m_dataModule->CachedText(Connected ? ctConnected : ctNotConnected));
+        SetLabelText(m_statusPanel0, ConnectionStateText(m_dataModule, Connected));
 }
 
 QString TFormMain::StatusText() const

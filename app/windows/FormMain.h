@@ -9,6 +9,7 @@
 #include "LibraryLoader.h"
 #include "LibraryResource.h"
 #include "Messages.h"
+#include "QtTranslations.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -88,8 +89,10 @@ public:
     void SetText(TTextRole Role, const QString& Object, const QString& Text) override;
     void SetItems(const QString& Object, const QStringList& Items) override;
 
-    // Takes the stored language and applies it (at showing and after every language change).
+    // Takes the stored language and applies it (at showing and after every language change),
+    // Qt's own texts too.
     void ApplyStoredLanguage();
+    const TQtTranslations& QtTranslations() const { return m_qtTranslations; }
 
 public slots:
     void ToolButtonLingueClick(int Tag);
@@ -164,6 +167,7 @@ private:
     bool m_operationRunning = false;
     bool m_closePending = false;
     QLabel* m_backupPanel = nullptr;
+    TQtTranslations m_qtTranslations;
     QLabel* m_recordsPanel = nullptr;
     TWorkshopRecords* m_records = nullptr;
     QString m_recordsError;

@@ -37,6 +37,8 @@ TFormOndaCostruita::TFormOndaCostruita(TSerialDataModule* DataModule, QWidget* O
 
     if (m_dataModule) {
         TTranslator* t = m_dataModule->Translator();
+        if (const QString caption = t->GetString(tiWaveDialogCaption); !caption.isEmpty())
+            setWindowTitle(caption);
         const struct { QWidget* Field; int Index; } captions[] = {
             {ui->QorValEditNVolteAlto, tiHighLevelDuration},
             {ui->QorValueEditNVolteBasso, tiLowLevelDuration},
@@ -100,4 +102,9 @@ void TFormOndaCostruita::ButtonStandardClick()
 void TFormOndaCostruita::ButtonOKClick()
 {
     accept();
+}
+
+void TFormOndaCostruita::reject()
+{
+    ButtonOKClick();
 }

@@ -19,6 +19,9 @@ public:
     // Restores the standard wave in the unit; nothing while no unit is connected.
     void ButtonStandardClick();
     void ButtonOKClick();
+    // Escape with no edit pending, and the window's close button, close as OK does: the
+    // values are in the unit already.
+    void reject() override;
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;

@@ -63,6 +63,12 @@ int TLivePanel::Lamp(const QString& Name) const
     return lamp ? lamp->value() : -1;
 }
 
+void TLivePanel::ClearLamps()
+{
+    for (QProgressBar* lamp : Lamps())
+        lamp->setValue(0);
+}
+
 QList<TQorLabel*> TLivePanel::LiveLabels() const
 {
     return findChildren<TQorLabel*>(QString(), Qt::FindDirectChildrenOnly);

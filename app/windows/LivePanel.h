@@ -25,6 +25,8 @@ public:
     bool SetLamp(const QString& Name, int Percent);
     // The named lamp's percentage, -1 when there is no such lamp.
     int Lamp(const QString& Name) const;
+    // Every lamp off: no band is known (the unit is not there).
+    void ClearLamps();
 
     QList<TQorLabel*> LiveLabels() const;
     QList<QProgressBar*> Lamps() const;

@@ -45,6 +45,8 @@ void TComboBoxKeys::Change()
 void TComboBoxKeys::Commit()
 {
     m_savedIndex = currentIndex();
+    if (OnChoice)
+        OnChoice(this);
 }
 
 void TComboBoxKeys::HandleEnter()

@@ -27,6 +27,9 @@ public:
 
     // The window's handlers.
     std::function<void(QObject* Sender)> OnChange;
+    // A choice is made: Enter in the open list, a click on an item, or a change with the
+    // list closed (moving through the open list is no choice yet).
+    std::function<void(QObject* Sender)> OnChoice;
     std::function<void(QObject* Sender)> OnEnter;
     std::function<void(QObject* Sender)> OnExit;
 

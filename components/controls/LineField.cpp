@@ -3,8 +3,15 @@
 #include "KeyCharacter.h"
 #include "NumberText.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QKeyEvent>
+
+#include <memory>
 
 TLineField::TLineField(QWidget* Parent) : QLineEdit(Parent)
 {
@@ -43,8 +50,63 @@ void TLineField::TypeMinus(QKeyEvent* e, bool Allowed, bool OneSign)
         QLineEdit::keyPressEvent(e);
 }
 
+bool TLineField::EditingKey(QKeyEvent* e)
+{
+    // The editing keys of every text field; a paste goes through the character filter.
+    if (e == QKeySequence::Paste) {
+        PasteChecked();
+        e->accept();
+        return true;
+    }
+    if (e == QKeySequence::SelectAll || e == QKeySequence::Copy || e == QKeySequence::Cut ||
+        e == QKeySequence::Undo || e == QKeySequence::Redo) {
+        QLineEdit::keyPressEvent(e);
+        e->accept();
+        return true;
+    }
+    return false;
+}
+
+void TLineField::PasteChecked()
+{
+    if (isReadOnly())
+        return;
+    // One line, one character at a time, as if typed: what the filter refuses stays out.
+    const QString pasted = QGuiApplication::clipboard()->text().section(QLatin1Char('\n'), 0, 0);
+    for (const QChar c : pasted) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\t'))
+            continue;
+        QKeyEvent typed(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        KeyPress(c.unicode(), &typed);
+    }
+}
+
+void TLineField::contextMenuEvent(QContextMenuEvent* e)
+{
+    std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    // The menu's paste is checked like typed text too.
+    if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+        disconnect(paste, &QAction::triggered, nullptr, nullptr);
+        connect(paste, &QAction::triggered, this, &TLineField::PasteChecked);
+    }
+    menu->exec(e->globalPos());
+}
+
 void TLineField::keyPressEvent(QKeyEvent* e)
 {
+    if (EditingKey(e))
+        return;
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        // Escape restores the shown value; only with nothing to restore does the window get
+        // it (a dialog closes then).
+        const QString before = text();
+        KeyDown(e);
+        if (text() != before)
+            e->accept();
+        else
+            e->ignore();
+        return;
+    }
     if (KeyDown(e)) {
         e->accept();
         return;

@@ -39,9 +39,15 @@ protected:
     void TypeMinus(QKeyEvent* e, bool Allowed, bool OneSign);
 
     void keyPressEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
+    // Ctrl+A, C, X, V, Z and their kin; true when e was one of them.
+    bool EditingKey(QKeyEvent* e);
+    // The clipboard's first line typed through the character filter.
+    void PasteChecked();
+
     TFieldEntry m_entry;
 };

@@ -151,7 +151,7 @@ bool TValueEditEx::KeyDown(QKeyEvent* e)
     case Qt::Key_Escape:
         ShowValue();
         selectAll();
-        return false; // the window sees Escape too
+        return false; // the window sees it only when nothing was restored
     case Qt::Key_Up:
         if (ArrowMoveFocus()) {
             FocusPrevControl();

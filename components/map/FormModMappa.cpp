@@ -11,11 +11,7 @@ TFormModMappa::TFormModMappa(QWidget* Owner) : QDialog(Owner), m_ui(std::make_un
 {
     m_ui->setupUi(this);
     setFixedSize(size());
-    for (QWidget* w : {static_cast<QWidget*>(m_ui->RadioAssoluta), static_cast<QWidget*>(m_ui->RadioRelativa),
-                       static_cast<QWidget*>(m_ui->RadioPercentuale), static_cast<QWidget*>(m_ui->ButtonOK),
-                       static_cast<QWidget*>(m_ui->ButtonAnnulla)})
-        if (auto* b = qobject_cast<QAbstractButton*>(w))
-            b->setAccessibleName(PlainText(b->text()));
+    // The buttons are called by their texts, whatever the grid sets them to.
     connect(m_ui->ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_ui->ButtonAnnulla, &QPushButton::clicked, this, &QDialog::reject);
     m_ui->EditValore->SetValidation(false);

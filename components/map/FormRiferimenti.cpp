@@ -31,8 +31,6 @@ TFormRiferimenti::TFormRiferimenti(QWidget* Owner)
     m_ui->BoxRiferimentiContents->setPalette(cream);
     m_ui->BoxRiferimentiContents->setAutoFillBackground(true);
     m_ui->BoxRiferimentiContents->setAccessibleName(QStringLiteral("Riferimenti"));
-    for (QPushButton* b : {m_ui->ButtonOk, m_ui->ButtonAnnulla})
-        b->setAccessibleName(PlainText(b->text()));
     connect(m_ui->ButtonOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_ui->ButtonAnnulla, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -621,7 +621,6 @@ void TQorGrid::InitModifyDialog()
             button = d->ModeItem(2);
         if (button) {
             button->setText(value);
-            button->setAccessibleName(PlainText(value));
         }
     }
 }
@@ -697,8 +696,6 @@ void TQorGrid::EditRiferimentiMappa(bool Columns)
     d.LabelTitolo()->setText(MsgValue(texts, QStringLiteral("RefTitle")));
     d.ButtonOk()->setText(MsgValue(texts, QStringLiteral("ButtonOk")));
     d.ButtonAnnulla()->setText(MsgValue(texts, QStringLiteral("ButtonCancel")));
-    d.ButtonOk()->setAccessibleName(PlainText(d.ButtonOk()->text()));
-    d.ButtonAnnulla()->setAccessibleName(PlainText(d.ButtonAnnulla()->text()));
     const QString label = MsgValue(texts, QStringLiteral("RefLabel"));
     const int n = vector->ArrayDimension();
     for (int i = 0; i < n; ++i) {

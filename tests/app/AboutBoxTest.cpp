@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -102,16 +103,23 @@ TEST_F(AboutBoxTest, ShowsPictureProductNameAndVersion)
     EXPECT_EQ(box->parentWidget(), &w);
     EXPECT_EQ(box->windowTitle(), w.windowTitle());
     EXPECT_EQ(box->ProductName(), w.windowTitle());
-    // Two blanks between the colon and the version.
+    // Two blanks between the colon and the version, the word in the installer's language.
     EXPECT_EQ(box->VersionText(), QStringLiteral("Version:  " CORVINA_VERSION_TEXT));
+    w.ToolButtonLingueClick(2);
+    const auto spanish = w.CreateAboutBox();
+    EXPECT_EQ(spanish->VersionText(), QStringLiteral("Versión:  " CORVINA_VERSION_TEXT));
+    EXPECT_EQ(spanish->findChild<QLabel*>("Copyright")->text(),
+              QStringLiteral("Configuración de centralitas de sonda lambda"));
     EXPECT_TRUE(box->HasPicture());
     EXPECT_EQ(box->size(), QSize(313, 213));
     for (const char* n : {"AboutImage", "ProductName", "Version", "Copyright", "OKButton", "Panel"}) {
         QWidget* c = box->findChild<QWidget*>(QLatin1String(n));
         ASSERT_NE(c, nullptr) << n;
-        EXPECT_FALSE(c->accessibleName().isEmpty()) << n;
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(c)->text(QAccessible::Name).isEmpty()) << n;
     }
-    EXPECT_EQ(box->findChild<QLabel*>("Version")->accessibleName(), box->VersionText());
+    // A label is called by its text.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(box->findChild<QLabel*>("Version"))->text(QAccessible::Name),
+              box->VersionText());
 }
 
 TEST_F(AboutBoxTest, ActionShowsItModallyAndOkClosesIt)

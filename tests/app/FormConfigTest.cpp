@@ -16,6 +16,8 @@
 #include "ScreenScaling.h"
 #include "ValueEditEx.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -158,8 +160,10 @@ TEST_F(FormConfigTest, EveryNamedControlHasAnAccessibleName)
     for (QWidget* w : form->findChildren<QWidget*>()) {
         if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
             continue;
+        // What a screen reader says: a label's text, or the name given.
         const auto* label = qobject_cast<QLabel*>(w);
-        EXPECT_FALSE(w->accessibleName().isEmpty() && !(label && !label->text().isEmpty()))
+        QAccessibleInterface* said = QAccessible::queryAccessibleInterface(w);
+        EXPECT_FALSE(said->text(QAccessible::Name).isEmpty() && !(label && label->text().isEmpty()))
             << w->objectName().toStdString();
     }
 }
@@ -486,10 +490,39 @@ TEST_F(FormConfigTest, SquareWaveChoiceOpensTheWaveDialog)
             });
         emulation->setCurrentIndex(position);
         emit emulation->activated(position);
+        QApplication::processEvents(); // it opens once the click is done with
         EXPECT_EQ(opened, before + (position == 2 ? 1 : 0));
         EXPECT_EQ(dm->Number("TIPO_EMULAZIONE")->GetInt(), position); // the list writes it
     }
     EXPECT_EQ(form->findChildren<TFormOndaCostruita*>().size(), 0); // destroyed after use
+}
+
+TEST_F(FormConfigTest, WaveDialogOpensWhenTheSquareWaveIsChosenNotWhenTheListPassesIt)
+{
+    ShowForm();
+    auto* emulation = Find<TQorComboBox>("QorComboTipoEmul");
+    emulation->setCurrentIndex(0);
+    emulation->setFocus();
+    // An Enter that reached the dialog would close it before it is seen here.
+    int opened = 0;
+    OnNextModal<TFormOndaCostruita>([&](TFormOndaCostruita* d) {
+        ++opened;
+        d->ButtonOKClick();
+    });
+    emulation->showPopup();
+    ASSERT_TRUE(emulation->DroppedDown());
+    QWidget* list = emulation->view();
+    // The arrows move the highlight over the square wave (position 2) and beyond.
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(emulation->currentIndex(), 2);
+    EXPECT_EQ(opened, 0);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(emulation->DroppedDown());
+    QApplication::processEvents();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(dm->Number("TIPO_EMULAZIONE")->GetInt(), 2);
 }
 
 TEST_F(FormConfigTest, PopupMenuGetsOneEntryPerLanguage)
@@ -506,6 +539,66 @@ TEST_F(FormConfigTest, PopupMenuGetsOneEntryPerLanguage)
     }
     EXPECT_EQ(chosen, (QList<int>{0, 1, 2}));
     EXPECT_EQ(form->PopupMenuConfig(), &menu);
+}
+
+} // namespace
+
+TEST_F(FormConfigTest, EscapeInAFieldRestoresItAndLeavesTheWindowOpen)
+{
+    ShowForm();
+    auto* edit = Find<TValueEditEx>("QorValEditTempSovr");
+    const QString shown = edit->text();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("7"));
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(edit->text(), shown);
+    EXPECT_TRUE(form->isVisible());
+    // Nothing left to restore: Escape closes the window.
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+}
+
+namespace {
+
+void SendConnectionState(QObject* Window, int State)
+{
+    TMessage m(WM_CONNECTIONSTATE, 0, State);
+    QCoreApplication::sendEvent(Window, &m);
+}
+
+TEST_F(FormConfigTest, AfterTheUnitIsLostNoLampIsLitAndTheValuesReadZero)
+{
+    FeedPacket({{0, 117}, {6, 2}, {7, 3}});
+    TLivePanel* panel = form->LivePanel();
+    ASSERT_EQ(panel->Lamp(QStringLiteral("LMDProgressFillLambda2")), 100);
+    ASSERT_EQ(panel->Lamp(QStringLiteral("LMDProgressFillTPS3")), 100);
+    SendConnectionState(form.get(), 0);
+    for (QProgressBar* lamp : panel->Lamps())
+        EXPECT_EQ(lamp->value(), 0) << lamp->objectName().toStdString();
+    EXPECT_EQ(Find<TQorLabel>("QorLabelGiri")->text(), QStringLiteral("0 RPM"));
+}
+
+TEST_F(FormConfigTest, TheSwitcherShowsAKindOnlyForAValueOfThatKind)
+{
+    // No unit: the list shows what the value in memory is, as it would with one.
+    const struct { int Value, Shown; } cases[] = {{0, -1}, {5, 0}, {132, 1}, {5 | 64, 0}, {7, -1}, {0, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Value);
+        dm->Number("TIPO_COMMUTATORE")->SetInt(c.Value);
+        dm->ShowCommutatorKind();
+        EXPECT_EQ(Find<TQorComboBox>("QorComboCommutatore")->currentIndex(), c.Shown);
+    }
+}
+
+TEST(ConfigWindowWithoutLanguages, TheStatusSaysConnectedWhenTheUnitIs)
+{
+    TSerialDataModule dm;
+    TFormConfig form(&dm);
+    SendConnectionState(&form, 1);
+    EXPECT_EQ(form.StatusText(), QStringLiteral("Centralina connessa"));
+    SendConnectionState(&form, 0);
+    EXPECT_EQ(form.StatusText(), QStringLiteral("Centralina non connessa"));
 }
 
 } // namespace

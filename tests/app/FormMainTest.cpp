@@ -3,6 +3,7 @@
 // file dialogs and the file operations, the connect failures and the names of its controls.
 
 #include "FormMain.h"
+#include "Mnemonics.h"
 
 #include "AboutBox.h"
 #include "DataRefresher.h"
@@ -17,6 +18,7 @@
 #include "Translator.h"
 #include "UnitBackup.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -25,6 +27,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QPushButton>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -300,6 +304,53 @@ TEST_F(FormMainTest, MouseOverSelectsAndClickRunsTheEntry)
     EXPECT_FALSE(w.isVisible());
 }
 
+TEST(DistinctMnemonics, ALaterTitleMovesToItsFirstFreeLetter)
+{
+    const struct { QStringList Texts, Expected; } cases[] = {
+        {{"&Archivo", "&Conexi\u00f3n", "&Ayuda"}, {"&Archivo", "&Conexi\u00f3n", "A&yuda"}},
+        {{"&File", "&Connessione", "&Aiuto"}, {"&File", "&Connessione", "&Aiuto"}},
+        {{"&File", "&File"}, {"&File", "F&ile"}},
+        {{"&ab", "&a", "&b"}, {"&ab", "a", "&b"}},  // nothing free: no mnemonic
+        {{"&Ab", "A&&b", "&aa"}, {"&Ab", "A&&b", "aa"}}, // "&&" is no mnemonic
+        {{"Plain", "&Plain"}, {"Plain", "&Plain"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DistinctMnemonics(c.Texts), c.Expected) << c.Texts.join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(FormMainTest, SpanishMenusHaveDistinctMnemonics)
+{
+    StoreLanguage(2);
+    TFormMain w(&dm);
+    w.show();
+    EXPECT_EQ(w.findChild<QMenu*>("MenuFile")->title(), QStringLiteral("&Archivo"));
+    EXPECT_EQ(w.findChild<QMenu*>("MenuAiuto")->title(), QStringLiteral("A&yuda"));
+    w.ToolButtonLingueClick(1);
+    EXPECT_EQ(w.findChild<QMenu*>("MenuAiuto")->title(), QStringLiteral("&Help"));
+}
+
+TEST_F(FormMainTest, QtsOwnTextsFollowTheChosenLanguage)
+{
+    StoreLanguage(0);
+    TFormMain w(&dm);
+    w.show();
+    // The message boxes' buttons, the file dialogs and a field's context menu.
+    const struct { int Language; const char* Yes; const char* LookIn; const char* Undo; } cases[] = {
+        {0, "&S\u00ec", "Cerca in:", "Ann&ulla"},
+        {2, "&S\u00ed", "Ver en:", "&Deshacer"},
+        {1, "&Yes", "Look in:", "&Undo"},
+        {0, "&S\u00ec", "Cerca in:", "Ann&ulla"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Language);
+        w.ToolButtonLingueClick(c.Language);
+        QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QString::fromUtf8(c.Yes));
+        EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QString::fromUtf8(c.LookIn));
+        EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Undo"), QString::fromUtf8(c.Undo));
+    }
+}
+
 TEST_F(FormMainTest, LanguageButtonsStoreTheLanguageAndChangeEveryText)
 {
     TFormMain w(&dm);
@@ -330,10 +381,12 @@ TEST_F(FormMainTest, LanguageButtonsStoreTheLanguageAndChangeEveryText)
         EXPECT_EQ(w.windowTitle(), t->GetString(2));
         for (const TText& x : labels) {
             EXPECT_EQ(Label(w, x.Object)->text(), t->GetString(x.Index)) << x.Object;
-            EXPECT_EQ(Label(w, x.Object)->accessibleName(), t->GetString(x.Index)) << x.Object;
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(Label(w, x.Object))->text(QAccessible::Name), t->GetString(x.Index)) << x.Object;
         }
+        // The menu's text; its mnemonic may move where two menus share one.
         for (const TText& x : menus)
-            EXPECT_EQ(w.findChild<QMenu*>(QLatin1String(x.Object))->title(), t->GetString(x.Index)) << x.Object;
+            EXPECT_EQ(w.findChild<QMenu*>(QLatin1String(x.Object))->title().remove(QLatin1Char('&')),
+                      t->GetString(x.Index).remove(QLatin1Char('&'))) << x.Object;
         for (const TText& x : actions)
             EXPECT_EQ(Action(w, x.Object)->text(), t->GetString(x.Index)) << x.Object;
         // Both status bars: no unit is connected.
@@ -399,6 +452,18 @@ TEST_F(FormMainTest, ShortcutsOfTheActions)
               (QList<QAction*>{Action(w, "ActionTranscript"), Action(w, "ActionSupportBundle"), Action(w, "ActionAbout")}));
 }
 
+QString SaidName(QWidget* w)
+{
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
+    return i ? i->text(QAccessible::Name) : QString();
+}
+
+bool IsEmptyLabel(QWidget* w)
+{
+    auto* l = qobject_cast<QLabel*>(w);
+    return l && l->text().isEmpty() && l->pixmap().isNull();
+}
+
 TEST_F(FormMainTest, EveryNamedControlHasAnAccessibleName)
 {
     StoreLanguage(1);
@@ -411,11 +476,12 @@ TEST_F(FormMainTest, EveryNamedControlHasAnAccessibleName)
     for (const char* n : names) {
         auto* c = n == QByteArray("FormMain") ? &w : w.findChild<QWidget*>(QLatin1String(n));
         ASSERT_NE(c, nullptr) << n;
-        EXPECT_FALSE(c->accessibleName().isEmpty()) << n;
+        // What a screen reader says: a label's text, the window's title, or the name given.
+        EXPECT_FALSE(SaidName(c).isEmpty() && !IsEmptyLabel(c)) << n;
     }
     for (QWidget* c : w.findChildren<QWidget*>()) {
         if (!c->objectName().isEmpty() && !c->objectName().startsWith(QLatin1String("qt_"))) {
-            EXPECT_FALSE(c->accessibleName().isEmpty()) << qPrintable(c->objectName());
+            EXPECT_FALSE(SaidName(c).isEmpty() && !IsEmptyLabel(c)) << qPrintable(c->objectName());
         }
     }
     for (QAction* a : w.findChildren<QAction*>()) {
@@ -423,7 +489,7 @@ TEST_F(FormMainTest, EveryNamedControlHasAnAccessibleName)
             EXPECT_FALSE(a->text().isEmpty()) << qPrintable(a->objectName());
         }
     }
-    EXPECT_EQ(Label(w, "LabelUscita")->accessibleName(), QStringLiteral("Exit"));
+    EXPECT_EQ(SaidName(Label(w, "LabelUscita")), QStringLiteral("Exit"));
 }
 
 // ---- files ------------------------------------------------------------------------------
@@ -637,7 +703,7 @@ TEST_F(FormMainTest, BackupStatusInTheStatusBarAndTheRestoreEntry)
     EXPECT_TRUE(window.BackupStatusText().contains(blocker.fileName()));
     auto* status = window.findChild<QLabel*>(QStringLiteral("StatusPanelBackup"));
     ASSERT_NE(status, nullptr);
-    EXPECT_EQ(status->accessibleName(), window.BackupStatusText());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(status)->text(QAccessible::Name), window.BackupStatusText());
 
     dm.UnitBackup()->SetFolder(dir.filePath(QStringLiteral("good")));
     EXPECT_TRUE(dm.UnitBackup()->Make(dm.Parameters(), QStringLiteral("unit")));

@@ -123,7 +123,9 @@ TEST_F(FormOndaCostruitaTest, TextsFieldsAndStandardWithoutAUnit)
         SCOPED_TRACE(language);
         t->SetLinguaCorrente(language);
         TFormOndaCostruita d(dm.get(), form.get());
-        EXPECT_EQ(d.windowTitle(), QStringLiteral("Costruzione Onda"));
+        // The caption in the installer's language too.
+        const char* const captions[] = {"Costruzione Onda", "Wave Construction", "Construcci\u00f3n Onda "};
+        EXPECT_EQ(d.windowTitle(), QString::fromUtf8(captions[language]));
         EXPECT_EQ(d.findChild<TValueEditEx*>(QStringLiteral("QorValEditNVolteAlto"))->EditLabel()->Caption(), t->GetString(99));
         EXPECT_EQ(d.findChild<TValueEditEx*>(QStringLiteral("QorValueEditNVolteBasso"))->EditLabel()->Caption(), t->GetString(100));
         EXPECT_EQ(d.findChild<TValueEditEx*>(QStringLiteral("QorValueEditNumeroOnde"))->EditLabel()->Caption(), t->GetString(101));
@@ -149,6 +151,27 @@ TEST_F(FormOndaCostruitaTest, TextsFieldsAndStandardWithoutAUnit)
     EXPECT_DOUBLE_EQ(dm->Number("NUMERO_VOLTE_ALTO")->GetDouble(), 1.0);
     EXPECT_EQ(R(), 3);
     EXPECT_EQ(edit->text(), QStringLiteral("15"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FormOndaCostruitaTest, EscapeRestoresAnEditFirstThenClosesLikeOk)
+{
+    TFormOndaCostruita d(dm.get(), form.get());
+    d.show();
+    auto* edit = d.findChild<TValueEditEx*>(QStringLiteral("QorValEditNVolteAlto"));
+    const QString shown = edit->text();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("9"));
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(edit->text(), shown);
+    EXPECT_TRUE(d.isVisible());
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Accepted);
 }
 
 } // namespace

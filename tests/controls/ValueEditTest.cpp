@@ -268,7 +268,7 @@ TEST_F(ValueEditTest, EscapeBringsBackTheStoredValueSelected)
     EXPECT_EQ(n->GetDouble(), 12.0);
 }
 
-TEST_F(ValueEditTest, EscapeAlsoReachesTheWindow)
+TEST_F(ValueEditTest, EscapeRestoresFirstAndClosesTheDialogOnlyWithNothingToRestore)
 {
     QDialog dialog;
     auto* field = new TValueEditEx(&dialog);
@@ -282,8 +282,10 @@ TEST_F(ValueEditTest, EscapeAlsoReachesTheWindow)
     QTest::keyClicks(field, "99");
     QTest::keyClick(field, Qt::Key_Escape);
     EXPECT_EQ(field->text(), "12");
+    EXPECT_TRUE(dialog.isVisible()); // the restore used the key up
+    QTest::keyClick(field, Qt::Key_Escape);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
-    EXPECT_FALSE(dialog.isVisible()); // the dialog's own Escape closed it
+    EXPECT_FALSE(dialog.isVisible()); // nothing to restore: the dialog's own Escape
     EXPECT_EQ(n->GetDouble(), 12.0);
 }
 

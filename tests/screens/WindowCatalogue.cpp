@@ -10,6 +10,7 @@
 #include "FormMain.h"
 #include "FormModMappa.h"
 #include "FormOndaCostruita.h"
+#include "FormPort.h"
 #include "FormRecords.h"
 #include "FormRestore.h"
 #include "FormVehicle.h"
@@ -17,6 +18,7 @@
 #include "WorkshopRecords.h"
 #include "FormRiferimenti.h"
 #include "FormSoftConfig.h"
+#include "FormSupportBundle.h"
 #include "SerialDataModule.h"
 #include "Translator.h"
 
@@ -101,6 +103,19 @@ std::unique_ptr<QWidget> Breakpoints(TSerialDataModule&, QWidget* Owner)
     return w;
 }
 
+std::unique_ptr<QWidget> Port(TSerialDataModule& dm, QWidget* Owner)
+{
+    TSerialPortEntry adapter;
+    adapter.Node = QStringLiteral("/dev/ttyUSB0");
+    adapter.StableName = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    adapter.Manufacturer = QStringLiteral("FTDI");
+    adapter.Product = QStringLiteral("FT232R USB UART");
+    adapter.SerialNumber = QStringLiteral("A50285BI");
+    adapter.UsbId = QStringLiteral("0403:6001");
+    adapter.Ports = {4};
+    return std::make_unique<TFormPort>(QList<TSerialPortEntry>{adapter}, QString(), dm.Translator(), Owner);
+}
+
 // Records of a few vehicles with long names, owned by the window that shows them.
 struct TSampleRecords : QObject
 {
@@ -178,6 +193,10 @@ const std::vector<TWindowEntry>& WindowCatalogue()
         {"Vehicle", Vehicle},
         {"MapValues", MapValues},
         {"Breakpoints", Breakpoints},
+        {"Port", Port},
+        {"SupportBundle", [](TSerialDataModule& dm, QWidget* Owner) -> std::unique_ptr<QWidget> {
+             return std::make_unique<TFormSupportBundle>(dm.Translator(), Owner);
+         }},
     };
     return windows;
 }

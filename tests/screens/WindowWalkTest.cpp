@@ -1,6 +1,7 @@
 // Every window and dialog of the program on the screen this run was started with, in each
 // language: every control inside its window, none covered by another, no text cut.
 
+#include "AccessibleNames.h"
 #include "WindowCatalogue.h"
 #include "WindowWalk.h"
 
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QTabWidget>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -35,28 +37,49 @@ protected:
     }
     void TearDown() override
     {
+        made.reset();
         main.reset();
         dm.reset();
     }
+    // The entry's window, shown (the main window is there already).
+    QWidget* Show(const TWindowEntry& Entry)
+    {
+        QWidget* window = main.get();
+        if (std::string(Entry.Name) != "MainWindow") {
+            made = Entry.Make(*dm, main.get());
+            window = made.get();
+        }
+        window->show();
+        QApplication::processEvents();
+        return window;
+    }
     QTemporaryDir settings;
     std::unique_ptr<TSerialDataModule> dm;
+    std::unique_ptr<QWidget> made;
     std::unique_ptr<TFormMain> main;
 };
 
 TEST_P(WindowWalkTest, EveryControlFitsAndShowsItsWholeText)
 {
     const TWindowEntry& entry = WindowCatalogue()[std::get<0>(GetParam())];
-    std::unique_ptr<QWidget> made;
-    QWidget* window = main.get();
-    if (std::string(entry.Name) != "MainWindow") {
-        made = entry.Make(*dm, main.get());
-        window = made.get();
-    }
-    window->show();
-    QApplication::processEvents();
+    QWidget* window = Show(entry);
     const QStringList problems = WalkEveryPage(window);
     EXPECT_TRUE(problems.isEmpty()) << entry.Name << " on " << qPrintable(QStringLiteral("%1x%2").arg(window->screen()->size().width()).arg(window->screen()->size().height()))
                                     << ":\n  " << problems.join(QStringLiteral("\n  ")).toStdString();
+}
+
+TEST_P(WindowWalkTest, ScreenReadersSayWhatIsShown)
+{
+    const TWindowEntry& entry = WindowCatalogue()[std::get<0>(GetParam())];
+    QWidget* window = Show(entry);
+    QStringList problems = AccessibleNameProblems(window);
+    for (QTabWidget* pages : window->findChildren<QTabWidget*>())
+        for (int i = 0; i < pages->count(); ++i) {
+            pages->setCurrentIndex(i);
+            problems << AccessibleNameProblems(pages->widget(i));
+        }
+    problems.removeDuplicates();
+    EXPECT_TRUE(problems.isEmpty()) << entry.Name << ":\n  " << problems.join(QStringLiteral("\n  ")).toStdString();
 }
 
 std::vector<size_t> AllWindows()
