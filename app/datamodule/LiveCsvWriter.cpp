@@ -1,19 +1,24 @@
 #include "LiveCsvWriter.h"
 
+#include "LiveCsvTexts.h"
+
 #include <QStringList>
 
 namespace {
 
-// A number as a machine reads it: full stop, no thousands separators, up to 15 digits.
-QString CsvNumber(double Value)
+// A number as the format's spreadsheet reads it: no thousands separators, up to 15 digits.
+QString CsvNumber(double Value, QChar Decimal)
 {
-    return QString::number(Value, 'g', 15);
+    QString text = QString::number(Value, 'g', 15);
+    if (Decimal != QLatin1Char('.'))
+        text.replace(QLatin1Char('.'), Decimal);
+    return text;
 }
 
-// A field holding a comma or a quote is quoted, its quotes doubled.
-QString CsvField(const QString& Text)
+// A field holding the separator, a quote or a line end is quoted, its quotes doubled.
+QString CsvField(const QString& Text, QChar Separator)
 {
-    if (!Text.contains(QLatin1Char(',')) && !Text.contains(QLatin1Char('"')))
+    if (!Text.contains(Separator) && !Text.contains(QLatin1Char('"')) && !Text.contains(QLatin1Char('\n')))
         return Text;
     QString quoted = Text;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -22,33 +27,54 @@ QString CsvField(const QString& Text)
 
 } // namespace
 
-QString TLiveCsvWriter::HeaderRow(const QList<TLiveChannel>& Channels)
+const QByteArray TLiveCsvWriter::ByteOrderMark("\xEF\xBB\xBF");
+
+TCsvFormat TCsvFormat::ForLocale(const QLocale& Locale)
 {
-    QStringList fields{QStringLiteral("time")};
-    for (const TLiveChannel& c : Channels)
-        fields << CsvField(c.Unit.isEmpty() ? c.Name : c.Name + QStringLiteral(" [") + c.Unit + QLatin1Char(']'));
-    return fields.join(QLatin1Char(','));
+    return Locale.decimalPoint() == QStringLiteral(",") ? TCsvFormat{QLatin1Char(';'), QLatin1Char(',')} : TCsvFormat{};
 }
 
-QString TLiveCsvWriter::DataRow(const QDateTime& Time, const QVector<double>& Values)
+TCsvFormat TCsvFormat::WithSeparator(QChar Separator, const QLocale& Locale)
+{
+    TCsvFormat f = ForLocale(Locale);
+    f.Separator = Separator;
+    if (f.Decimal == Separator)
+        f.Decimal = QLatin1Char('.');
+    return f;
+}
+
+QString TLiveCsvWriter::HeaderRow(const QList<TLiveChannel>& Channels, const TCsvFormat& Format, TTranslator* Translator)
+{
+    QStringList fields{Translator ? LiveCsvText(Translator, lcTime) : QStringLiteral("time")};
+    for (const TLiveChannel& c : Channels) {
+        const QString title = Translator ? LiveChannelTitle(Translator, c.Name) : c.Name;
+        const QString unit = Translator ? LiveUnitText(Translator, c.Unit) : c.Unit;
+        fields << CsvField(unit.isEmpty() ? title : title + QStringLiteral(" [") + unit + QLatin1Char(']'), Format.Separator);
+    }
+    return fields.join(Format.Separator);
+}
+
+QString TLiveCsvWriter::DataRow(const QDateTime& Time, const QVector<double>& Values, const TCsvFormat& Format)
 {
     QStringList fields{Time.toString(Qt::ISODateWithMs)};
     for (double v : Values)
-        fields << CsvNumber(v);
-    return fields.join(QLatin1Char(','));
+        fields << CsvNumber(v, Format.Decimal);
+    return fields.join(Format.Separator);
 }
 
-bool TLiveCsvWriter::Open(const QString& Path, const QList<TLiveChannel>& Channels)
+bool TLiveCsvWriter::Open(const QString& Path, const QList<TLiveChannel>& Channels, const TCsvFormat& Format,
+                          TTranslator* Translator)
 {
     Close();
     m_rows = 0;
     m_error.clear();
+    m_format = Format;
     m_file.setFileName(Path);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         m_error = m_file.errorString();
         return false;
     }
-    if (!WriteLine(HeaderRow(Channels))) {
+    if (!WriteBytes(ByteOrderMark + (HeaderRow(Channels, Format, Translator) + QLatin1Char('\n')).toUtf8())) {
         m_file.close();
         return false;
     }
@@ -61,7 +87,7 @@ bool TLiveCsvWriter::Write(const QDateTime& Time, const QVector<double>& Values)
         m_error = QStringLiteral("the recording is not open");
         return false;
     }
-    if (!WriteLine(DataRow(Time, Values)))
+    if (!WriteBytes((DataRow(Time, Values, m_format) + QLatin1Char('\n')).toUtf8()))
         return false;
     ++m_rows;
     return true;
@@ -78,10 +104,9 @@ bool TLiveCsvWriter::Close()
     return ok && m_error.isEmpty();
 }
 
-bool TLiveCsvWriter::WriteLine(const QString& Line)
+bool TLiveCsvWriter::WriteBytes(const QByteArray& Bytes)
 {
-    const QByteArray bytes = (Line + QLatin1Char('\n')).toUtf8();
-    if (m_file.write(bytes) != bytes.size()) {
+    if (m_file.write(Bytes) != Bytes.size()) {
         m_error = m_file.errorString();
         return false;
     }

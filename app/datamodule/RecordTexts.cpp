@@ -6,7 +6,7 @@ QString EnglishRecordText(TRecordText Index)
 {
     switch (Index) {
     case rtRecords: return QStringLiteral("Records");
-    case rtRecordsMenu: return QStringLiteral("&Records...");
+    case rtRecordsMenu: return QStringLiteral("Rec&ords...");
     case rtJobSheet: return QStringLiteral("Job sheet");
     case rtPlate: return QStringLiteral("Plate");
     case rtVin: return QStringLiteral("VIN");

@@ -8,7 +8,7 @@ class TTranslator;
 
 enum TRecordText {
     rtRecords = 280,            // "Records"
-    rtRecordsMenu = 281,        // "&Records..."
+    rtRecordsMenu = 281,        // "Rec&ords..." (R is the restore's)
     rtJobSheet = 282,           // "Job sheet"
     rtPlate = 283,
     rtVin = 284,

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -64,6 +65,9 @@ void TAllParametersPage::Build()
     m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                              | QAbstractItemView::AnyKeyPressed);
     m_table->verticalHeader()->setVisible(false);
+    // Tab moves on to the next control, not through every cell; the arrows walk the cells.
+    m_table->setTabKeyNavigation(false);
+    m_table->installEventFilter(this);
     m_table->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(m_table, 1);
     AddFlagBits();
@@ -152,4 +156,19 @@ void TAllParametersPage::ShowTexts()
         + LiveText(Translator, ltSettingsWithoutField)
         + QLatin1Char(' ') + captions(UnmatchedSettingCaptions()));
     m_unmatched->setAccessibleName(m_unmatched->text());
+}
+
+bool TAllParametersPage::eventFilter(QObject* Watched, QEvent* e)
+{
+    if (Watched == m_table && e->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && key->modifiers() == Qt::NoModifier) {
+            const QModelIndex current = m_table->currentIndex();
+            if (current.isValid() && (current.flags() & Qt::ItemIsEditable))
+                m_table->edit(current);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(Watched, e);
 }

@@ -31,6 +31,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // Enter on the table (an open editor has the keys itself) edits the current value instead
+    // of reaching the window's button.
+    bool eventFilter(QObject* Watched, QEvent* e) override;
 
 private:
     void Build();

@@ -3,6 +3,7 @@
 #include "ui_FormCompare.h"
 
 #include "BackupTexts.h"
+#include "KeyboardTexts.h"
 
 #include <QHeaderView>
 #include <QTableWidgetItem>
@@ -16,7 +17,8 @@ TFormCompare::TFormCompare(const TConfigurationDiff& Diff, TTranslator* Translat
                                                      BackupText(Translator, btValueInUnit),
                                                      BackupText(Translator, btValueInFile),
                                                      BackupText(Translator, btMeasureUnit)});
-    ui->ButtonLoad->setText(BackupText(Translator, btLoadIntoUnit));
+    // Alt and the mnemonic load; Cancel stays the default, as loading changes the unit.
+    ui->ButtonLoad->setText(KeyboardText(Translator, ktLoadIntoUnit));
     ui->ButtonCancel->setText(BackupText(Translator, btCancel));
 
     if (Diff.Rows.isEmpty()) {
@@ -44,7 +46,7 @@ TFormCompare::TFormCompare(const TConfigurationDiff& Diff, TTranslator* Translat
 
     ui->LabelDifferences->setAccessibleName(ui->LabelDifferences->text());
     ui->TableDifferences->setAccessibleName(windowTitle());
-    ui->ButtonLoad->setAccessibleName(ui->ButtonLoad->text());
+    ui->ButtonLoad->setAccessibleName(WithoutMnemonic(ui->ButtonLoad->text()));
     ui->ButtonCancel->setAccessibleName(ui->ButtonCancel->text());
     connect(ui->ButtonLoad, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,4 +1,5 @@
 #include "FormConfig.h"
+#include "KeyboardMenu.h"
 #include "PortStatusText.h"
 #include "ui_FormConfig.h"
 
@@ -85,6 +86,7 @@ TFormConfig::TFormConfig(TSerialDataModule* DataModule, QWidget* Parent)
     connect(ui->ButtonReset, &QPushButton::clicked, this, &TFormConfig::ButtonResetClick);
     connect(ui->ButtonSoftConfig, &QPushButton::clicked, this, &TFormConfig::OpenSoftConfig);
     connect(ui->PanelRealTime->ChartButton(), &QToolButton::clicked, this, &TFormConfig::OpenLiveChart);
+    AddKeyboardContextMenu(this, ui->PageControl, [this] { return m_popupMenu.data(); });
     connect(ui->PageControl, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         if (m_popupMenu)
             m_popupMenu->popup(ui->PageControl->mapToGlobal(p));

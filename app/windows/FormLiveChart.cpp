@@ -183,7 +183,7 @@ void TFormLiveChart::SetPaused(bool Paused)
 
 bool TFormLiveChart::StartRecording(const QString& Path)
 {
-    if (!m_csv.Open(Path, m_tap->Channels())) {
+    if (!m_csv.Open(Path, m_tap->Channels(), TCsvFormat::ForLocale(), m_dm->Translator())) {
         m_recording->setText(LiveText(m_dm->Translator(), ltRecordingFailed)
                              + QStringLiteral(": ") + Path + QStringLiteral(" (") + m_csv.Error() + QLatin1Char(')'));
         m_recording->setAccessibleName(m_recording->text());

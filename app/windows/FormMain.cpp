@@ -1,4 +1,5 @@
 #include "FormMain.h"
+#include "KeyboardMenu.h"
 #include "PortStatusText.h"
 #include "SupportMenus.h"
 #include "ui_FormMain.h"
@@ -252,8 +253,8 @@ void TFormMain::CreateLanguageButtons()
         b->setCheckable(true);
         b->setAutoRaise(true);
         b->setCursor(Qt::PointingHandCursor);
-        // The keys stay with the window's menu page.
-        b->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches the flags and Space takes one; a click leaves the focus where it was.
+        b->setFocusPolicy(Qt::TabFocus);
         const QString hint = m_dataModule ? WithoutFirstAmpersand(m_dataModule->Translator()->GetFirstString(i))
                                           : QString();
         b->setToolTip(hint);
@@ -289,6 +290,7 @@ void TFormMain::CreatePopupMenu()
     m_popupMenuConfig->addAction(ui->ActionDisconnect);
     m_popupMenuConfig->addSeparator();
     ui->PanelMenu->setContextMenuPolicy(Qt::CustomContextMenu);
+    AddKeyboardContextMenu(this, ui->PanelMenu, [this] { return m_popupMenuConfig; });
     connect(ui->PanelMenu, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_popupMenuConfig->popup(ui->PanelMenu->mapToGlobal(at)); });
 }

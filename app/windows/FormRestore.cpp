@@ -3,6 +3,7 @@
 #include "ui_FormRestore.h"
 
 #include "BackupTexts.h"
+#include "KeyboardTexts.h"
 #include "FormRestoreModel.h"
 
 #include <QHeaderView>
@@ -16,7 +17,8 @@ TFormRestore::TFormRestore(const QList<TBackupName>& Backups, TTranslator* Trans
     setWindowTitle(BackupText(Translator, btRestoreCaption));
     ui->LabelSharedIdentification->setText(BackupText(Translator, btSharedIdentification));
     ui->LabelNoBackups->setText(BackupText(Translator, btNoBackups));
-    ui->ButtonRestore->setText(BackupText(Translator, btRestore));
+    // Restore is the default (Enter): a comparison comes before anything reaches the unit.
+    ui->ButtonRestore->setText(KeyboardText(Translator, ktRestore));
     ui->ButtonCancel->setText(BackupText(Translator, btCancel));
 
     ui->LabelNoBackups->setVisible(Backups.isEmpty());
@@ -37,7 +39,7 @@ TFormRestore::TFormRestore(const QList<TBackupName>& Backups, TTranslator* Trans
         ui->TableBackups->selectRow(0);
 
     ui->TableBackups->setAccessibleName(windowTitle());
-    ui->ButtonRestore->setAccessibleName(ui->ButtonRestore->text());
+    ui->ButtonRestore->setAccessibleName(WithoutMnemonic(ui->ButtonRestore->text()));
     ui->ButtonCancel->setAccessibleName(ui->ButtonCancel->text());
     connect(ui->TableBackups->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TFormRestore::UpdateButton);
     connect(ui->TableBackups, &QTableView::doubleClicked, this, [this] { accept(); });

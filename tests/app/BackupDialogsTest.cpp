@@ -10,6 +10,7 @@
 #include "LibraryLoader.h"
 #include "Translator.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QLabel>
 #include <QApplication>
@@ -66,6 +67,35 @@ TEST(FormCompareTest, RowsInOrderAndTheButtonsDecide)
         dialog.show();
         QTest::mouseClick(confirm ? load : cancel, Qt::LeftButton);
         EXPECT_EQ(dialog.result(), confirm ? QDialog::Accepted : QDialog::Rejected);
+    }
+}
+
+// With the keyboard: Tab leaves the table for the buttons, Alt+L loads, Enter from the table
+// is Cancel (the default, as loading changes the unit).
+TEST(FormCompareTest, TabLeavesTheTableAltLLoadsEnterCancels)
+{
+    for (const bool confirm : {true, false}) {
+        TFormCompare dialog(ThreeRows(), nullptr);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto* table = dialog.findChild<QTableWidget*>(QStringLiteral("TableDifferences"));
+        auto* load = dialog.findChild<QPushButton*>(QStringLiteral("ButtonLoad"));
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), table);
+        EXPECT_EQ(load->text(), QStringLiteral("&Load into the ECU"));
+        if (confirm) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::AltModifier);
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+            ASSERT_EQ(QApplication::focusWidget(), table);
+            EXPECT_FALSE(load->isDefault());
+            QTest::keyClick(table, Qt::Key_Return);
+        }
+        // The mnemonic clicks after the button's short press animation.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 1000));
+        EXPECT_EQ(dialog.result(), confirm ? QDialog::Accepted : QDialog::Rejected) << confirm;
     }
 }
 
@@ -159,6 +189,35 @@ TEST(FormRestoreTest, KeyValuesOfTheShownRowsTellTheCarsApart)
               QStringLiteral("Changeover rpm"));
     translator.SetLinguaCorrente(0);
     EXPECT_EQ(BackupText(&translator, btSharedIdentification).left(13), QStringLiteral("Tutte le cent"));
+}
+
+// With the keyboard: Enter restores the chosen backup (a comparison follows before anything
+// reaches the unit), Alt+R too, and Tab leaves the table.
+TEST(FormRestoreTest, EnterOrAltRRestoresAndTabLeavesTheTable)
+{
+    const QDateTime t(QDate(2026, 12, 18), QTime(15, 4, 5));
+    for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::AltModifier)}) {
+        TFormRestore dialog({Named(QStringLiteral("00-24-19-00-00-00"), t)}, nullptr);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto* table = dialog.findChild<QTableView*>(QStringLiteral("TableBackups"));
+        auto* restore = dialog.findChild<QPushButton*>(QStringLiteral("ButtonRestore"));
+        EXPECT_EQ(restore->text(), QStringLiteral("&Restore"));
+        EXPECT_EQ(restore->accessibleName(), QStringLiteral("Restore"));
+        EXPECT_TRUE(restore->isDefault());
+        table->setFocus();
+        if (mods == Qt::AltModifier) {
+            QTest::keyClick(table, Qt::Key_Tab);
+            EXPECT_NE(QApplication::focusWidget(), table);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+        } else {
+            QTest::keyClick(table, Qt::Key_Return);
+        }
+        // The mnemonic clicks after the button's short press animation.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 1000));
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
 }
 
 TEST(FormRestoreTest, NoBackupsNothingToRestore)

@@ -47,23 +47,34 @@ protected:
     }
     void ForgetLanguage() { QFile::remove(dir.filePath("config/qor srl/ZTD305.conf")); }
 
-    // Runs the tool with a home of its own and the given locale.
-    TRun Run(const QStringList& args, const QString& locale = QStringLiteral("C"), const QStringList& unset = {},
-             const QString& out = QString())
+    // Runs the tool with a home of its own and the given locale, Input on its standard input
+    // and the variables Env (name=value; an empty value unsets) on top; its standard output
+    // goes to the file Out when given.
+    TRun Run(const QStringList& args, const QString& locale = QStringLiteral("C"), const QByteArray& Input = {},
+             const QStringList& Env = {}, const QString& Out = QString())
     {
         QProcess p;
-        if (!out.isEmpty())
-            p.setStandardOutputFile(out);
+        if (!Out.isEmpty())
+            p.setStandardOutputFile(Out);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString& name : unset)
-            env.remove(name);
         env.insert("HOME", dir.path());
         env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
         env.insert("XDG_DATA_HOME", dir.filePath("data"));
         env.insert("LC_ALL", locale);
         env.insert("LANG", locale);
+        env.remove("LANGUAGE");
+        env.remove("LC_MESSAGES");
+        for (const QString& e : Env) {
+            const QString name = e.section(u'=', 0, 0), value = e.section(u'=', 1);
+            if (value.isEmpty())
+                env.remove(name);
+            else
+                env.insert(name, value);
+        }
         p.setProcessEnvironment(env);
         p.start(QDir(TSimulatedUnit::BinFolder()).filePath("corvina-cli"), args);
+        p.write(Input);
+        p.closeWriteChannel();
         TRun r;
         if (!p.waitForFinished(30000)) {
             p.kill();
@@ -76,6 +87,11 @@ protected:
         return r;
     }
     QString Path(const QString& name) const { return dir.filePath(name); }
+    static QByteArray ReadAll(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
     QByteArray Plain(const QString& file)
     {
         QByteArray text;
@@ -97,7 +113,8 @@ TEST_F(CliTest, UsageAndWrongUsage)
     const TRun help = Run({"--help"});
     EXPECT_EQ(help.Exit, 0);
     for (const char* command : {"decrypt FILE", "encrypt INI FILE", "defaults FILE", "show FILE", "read FILE",
-                                "write FILE", "live COUNT", "diff FILE", "diff FILE1 FILE2", "backups", "--port N",
+                                "write FILE", "live COUNT", "diff FILE [FILE2]", "backups", "help [COMMAND]", "--port N",
+                                "--language L", "-V, --version",
                                 "ports", "--device PATH", "--transcript FILE"})
         EXPECT_TRUE(help.Out.contains(command)) << command;
 
@@ -129,9 +146,9 @@ TEST_F(CliTest, DefaultsDecryptAndEncrypt)
     EXPECT_EQ(Run({"decrypt", Path("e.qor")}).Out, ini);
     EXPECT_EQ(QFileInfo(Path("e.qor")).size(), 166 + ini.size());
 
-    const TRun missing = Run({"encrypt", Path("none.ini"), Path("x.qor")});
-    EXPECT_EQ(missing.Exit, 1);
-    EXPECT_TRUE(missing.Err.contains("The file could not be read."));
+    const TRun unreadable = Run({"encrypt", dir.path(), Path("x.qor")});
+    EXPECT_EQ(unreadable.Exit, 1);
+    EXPECT_TRUE(unreadable.Err.contains("This is not an ordinary file.")) << unreadable.Err.toStdString();
     const TRun garbage = Run({"decrypt", Path("in.ini")});
     EXPECT_EQ(garbage.Exit, 1);
     EXPECT_TRUE(garbage.Out.isEmpty());
@@ -162,12 +179,6 @@ TEST_F(CliTest, ShowPrintsEveryParameter)
     EXPECT_TRUE(gap.Err.contains("GiriPerCambio [CONFIGURAZIONE] RIFERIMENTO GIRI CAMBIO: missing"));
     EXPECT_TRUE(gap.Out.isEmpty());
 
-    const TRun none = Run({"show", Path("missing.qor")});
-    EXPECT_EQ(none.Exit, 1);
-    EXPECT_TRUE(none.Err.contains("File Error: The file could not be read.\n" + QFile::encodeName(Path("missing.qor"))
-                                  + ": No such file or directory"))
-        << none.Err.constData();
-    EXPECT_TRUE(none.Out.isEmpty());
 }
 
 // Numbers are written with the locale's separator and read with either: a file moves between
@@ -188,6 +199,111 @@ TEST_F(CliTest, NumbersAreWrittenInTheLocaleAndReadInAny)
     // The same raw values whichever PC wrote the file.
     EXPECT_EQ(Run({"show", Path("it.qor")}).Out, Run({"show", Path("en.qor")}).Out);
     EXPECT_EQ(Run({"diff", Path("it.qor"), Path("en.qor")}).Exit, 0);
+}
+
+// "-" is standard input for a file read and standard output for a file written, for every
+// command that takes a file; the bytes are those the named files would hold.
+TEST_F(CliTest, DashIsStandardInputOrOutput)
+{
+    ASSERT_EQ(Run({"defaults", Path("d.qor")}).Exit, 0);
+    const QByteArray file = ReadAll(Path("d.qor"));
+    const QByteArray ini = Plain(Path("d.qor"));
+
+    const TRun defaults = Run({"defaults", "-"});
+    ASSERT_EQ(defaults.Exit, 0) << defaults.Err.toStdString();
+    EXPECT_TRUE(defaults.Out.startsWith(CONFIG_FILE_HEADER));
+    QByteArray text;
+    ASSERT_TRUE(ReadConfigContainer(defaults.Out, text));
+    EXPECT_EQ(text, ini);
+    EXPECT_FALSE(QFile::exists(Path("-")));
+
+    const TRun show = Run({"show", "-"}, "C", file);
+    EXPECT_EQ(show.Exit, 0) << show.Err.toStdString();
+    EXPECT_EQ(show.Out, Run({"show", Path("d.qor")}).Out);
+    EXPECT_EQ(Run({"decrypt", "-"}, "C", file).Out, ini);
+    const TRun wrapped = Run({"encrypt", "-", "-"}, "C", ini);
+    ASSERT_EQ(wrapped.Exit, 0) << wrapped.Err.toStdString();
+    ASSERT_TRUE(ReadConfigContainer(wrapped.Out, text));
+    EXPECT_EQ(text, ini);
+    EXPECT_EQ(Run({"diff", "-", Path("d.qor")}, "C", file).Exit, 0);
+
+    // What is not a configuration file is named as standard input.
+    const TRun garbage = Run({"show", "-"}, "C", "not a file");
+    EXPECT_EQ(garbage.Exit, 1);
+    EXPECT_TRUE(garbage.Err.contains("(standard input): not a configuration file")) << garbage.Err.toStdString();
+    EXPECT_EQ(Run({"diff", "-", "-"}).Exit, 2);
+}
+
+// "help COMMAND" and "COMMAND --help" give the same text about that command alone; -V is
+// --version.
+TEST_F(CliTest, HelpPerCommandAndShortVersion)
+{
+    for (const char* command : {"decrypt", "encrypt", "defaults", "show", "read", "write", "live", "diff", "backups"}) {
+        const TRun help = Run({"help", command});
+        EXPECT_EQ(help.Exit, 0) << command;
+        EXPECT_TRUE(help.Out.startsWith(QByteArray("Usage: corvina-cli [OPTIONS] ") + command)) << help.Out.constData();
+        EXPECT_EQ(Run({command, "--help"}).Out, help.Out) << command;
+        EXPECT_EQ(Run({command, "-h"}).Out, help.Out) << command;
+        EXPECT_NE(help.Out, Run({"--help"}).Out);
+    }
+    EXPECT_TRUE(Run({"help", "live"}).Out.contains("--separator C"));
+    EXPECT_TRUE(Run({"help", "read"}).Out.contains("--port N"));
+    EXPECT_TRUE(Run({"help", "show"}).Out.contains("\"-\" is standard input"));
+    EXPECT_EQ(Run({"help"}).Out, Run({"--help"}).Out);
+    EXPECT_EQ(Run({"help", "bogus"}).Exit, 2);
+
+    const TRun version = Run({"-V"});
+    EXPECT_EQ(version.Exit, 0);
+    EXPECT_EQ(version.Out, Run({"--version"}).Out);
+    EXPECT_TRUE(version.Out.startsWith("corvina-cli "));
+}
+
+// A file that is not there is "not found", whichever command reads it, and nothing else is
+// tried (write does not connect: there is no unit here).
+TEST_F(CliTest, AMissingFileIsNotFound)
+{
+    const QString missing = Path("missing.qor");
+    const QList<QStringList> commands = {{"show", missing},     {"decrypt", missing}, {"encrypt", missing, Path("x.qor")},
+                                         {"write", missing},    {"diff", missing},    {"diff", missing, missing}};
+    for (const QStringList& args : commands) {
+        const TRun r = Run(args);
+        EXPECT_EQ(r.Exit, args[0] == QLatin1String("diff") ? 2 : 1) << args.join(' ').toStdString();
+        EXPECT_EQ(r.Err, QStringLiteral("File Error: ") + missing + QStringLiteral(": not found\n")) << r.Err.toStdString();
+        EXPECT_TRUE(r.Out.isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(Path("x.qor")));
+}
+
+// The messages' language: --language, else LANGUAGE's first of the three, else LC_MESSAGES,
+// else the stored language (English here).
+TEST_F(CliTest, MessagesFollowTheOptionThenTheEnvironmentThenTheStoredLanguage)
+{
+    struct Case
+    {
+        QStringList options;
+        QStringList env;
+        const char* text;
+    };
+    const QString missing = Path("missing.qor");
+    const QList<Case> cases = {
+        {{}, {}, "File Error: %1: not found"},
+        {{"--language", "it"}, {}, "Errore File: %1: non trovato"},
+        {{"--language", "es"}, {"LANGUAGE=it"}, "Error archivo: %1: no encontrado"},
+        {{}, {"LANGUAGE=de:es:it"}, "Error archivo: %1: no encontrado"},
+        {{}, {"LANGUAGE=it_IT", "LC_MESSAGES=es_ES.UTF-8"}, "Errore File: %1: non trovato"},
+        {{}, {"LANGUAGE=fr", "LC_MESSAGES=es_ES.UTF-8"}, "Error archivo: %1: no encontrado"},
+        {{}, {"LC_MESSAGES=de_DE.UTF-8"}, "File Error: %1: not found"},
+        {{}, {"LC_MESSAGES=C"}, "File Error: %1: not found"},
+    };
+    for (const Case& c : cases) {
+        const TRun r = Run(c.options + QStringList{"show", missing}, "C", {}, c.env);
+        EXPECT_EQ(r.Err, QString::fromUtf8(c.text).arg(missing) + u'\n') << (c.options + c.env).join(' ').toStdString();
+    }
+    for (const char* wrong : {"de", "ita", "it_IT", ""}) {
+        const TRun r = Run({"--language", wrong, "show", missing});
+        EXPECT_EQ(r.Exit, 2) << wrong;
+        EXPECT_TRUE(r.Err.contains("--language takes it, en or es")) << r.Err.toStdString();
+    }
 }
 
 class CliUnitTest : public CliTest
@@ -218,6 +334,17 @@ TEST_F(CliUnitTest, ReadWriteAndLiveAgainstTheUnit)
     EXPECT_EQ(w.Exit, 0) << w.Err.toStdString();
     EXPECT_EQ(unit.Peek(204), 59);
     EXPECT_EQ(unit.Peek(216), 201);
+
+    // The same through standard output and input.
+    const TRun out = Run({"read", "-"});
+    ASSERT_EQ(out.Exit, 0) << out.Err.toStdString();
+    QByteArray streamed;
+    ASSERT_TRUE(ReadConfigContainer(out.Out, streamed));
+    EXPECT_TRUE(streamed.contains("\r\nGIRI CUTOFF=2000\r\n"));
+    ASSERT_TRUE(unit.Poke(204, 52));
+    const TRun in = Run({"write", "-"}, "C", out.Out);
+    EXPECT_EQ(in.Exit, 0) << in.Err.toStdString();
+    EXPECT_EQ(unit.Peek(204), 59);
 
     const TRun live = Run({"live", "3"});
     EXPECT_EQ(live.Exit, 0) << live.Err.toStdString();
@@ -254,10 +381,12 @@ TEST_F(CliUnitTest, DiffRightAfterAWriteFindsNothing)
 
 TEST_F(CliUnitTest, LiveCsvRecordsTheEngineForTheGivenDuration)
 {
-    // A locale with a decimal comma: the recording keeps the full stop.
-    const TRun r = Run({"--csv", "--duration", "3", "live"}, "de_DE.UTF-8");
+    // A locale with a decimal comma, but "," chosen as the separator: numbers with the full
+    // stop; the catalogue's names as titles.
+    const TRun r = Run({"--csv", "--raw-names", "--separator", ",", "--duration", "3", "live"}, "de_DE.UTF-8");
     ASSERT_EQ(r.Exit, 0) << r.Err.toStdString();
-    const QList<QByteArray> lines = r.Out.trimmed().split('\n');
+    ASSERT_TRUE(r.Out.startsWith("\xEF\xBB\xBF")) << "UTF-8 byte order mark";
+    const QList<QByteArray> lines = r.Out.mid(3).trimmed().split('\n');
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines[0], QByteArray("time,VALORE_LAMBDA [V],VALOR_TPS [V],VALORE_MINIMO_TPS [V],"
                                    "POSIZIONE_ATTUATORE [steps],VALORE_POSIZIONE_DEFAULT [steps],FASCIA_TPS,"
@@ -284,6 +413,32 @@ TEST_F(CliUnitTest, LiveCsvRecordsTheEngineForTheGivenDuration)
         // The simulated engine idles at 850 rpm for its first 15 s; the TPS stays at idle.
         EXPECT_EQ(fields[9], QByteArray("850"));
         EXPECT_EQ(fields[2], QByteArray("0.55"));
+    }
+}
+
+// Under an Italian locale the recording opens in an Italian spreadsheet as columns: the byte
+// order mark, ";" between the fields, the decimal comma, titles in Italian with their units.
+TEST_F(CliUnitTest, LiveCsvOpensAsColumnsInAnItalianSpreadsheet)
+{
+    const TRun r = Run({"--language", "it", "--csv", "live", "3"}, "it_IT.UTF-8");
+    ASSERT_EQ(r.Exit, 0) << r.Err.toStdString();
+    ASSERT_TRUE(r.Out.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(r.Out.mid(3)).trimmed().split(u'\n');
+    ASSERT_EQ(lines.size(), 4);
+    const QStringList titles = lines[0].split(u';');
+    EXPECT_EQ(titles, (QStringList{"Ora", "Tensione sonda lambda [V]", "Tensione TPS [V]", "Tensione TPS al minimo [V]",
+                                   "Posizione attuatore [passi]", "Posizione di default attuatore [passi]", "Fascia TPS",
+                                   "Fascia sonda lambda", "Temperatura [\u00b0C]", "Giri motore [rpm]"}));
+    const QLocale italian(QLocale::Italian, QLocale::Italy);
+    for (int i = 1; i < lines.size(); ++i) {
+        const QStringList fields = lines[i].split(u';');
+        ASSERT_EQ(fields.size(), 10) << lines[i].toStdString();
+        for (int c = 1; c < fields.size(); ++c) {
+            bool ok = false;
+            italian.toDouble(fields[c], &ok);
+            EXPECT_TRUE(ok) << fields[c].toStdString();
+        }
+        EXPECT_EQ(fields[2], QStringLiteral("0,55")); // the TPS at idle
     }
 }
 
@@ -580,13 +735,13 @@ TEST_F(CliUnitTest, OutputThatCannotBeWrittenFails)
                                     {"--csv", "--duration", "0.5", "live"}, {"live", "2"},
                                     {"backups"}};
     for (const QStringList& args : commands) {
-        const TRun r = Run(args, QStringLiteral("C"), {}, QStringLiteral("/dev/full"));
+        const TRun r = Run(args, QStringLiteral("C"), {}, {}, QStringLiteral("/dev/full"));
         EXPECT_EQ(r.Exit, 1) << args.join(' ').toStdString();
         EXPECT_TRUE(r.Err.contains("The file could not be written.\nstandard output: No space left on device"))
             << args.join(' ').toStdString() << "\n" << r.Err.toStdString();
     }
     // diff's trouble exit.
-    const TRun diff = Run({"diff", Path("d.qor"), Path("u.qor")}, QStringLiteral("C"), {}, QStringLiteral("/dev/full"));
+    const TRun diff = Run({"diff", Path("d.qor"), Path("u.qor")}, QStringLiteral("C"), {}, {}, QStringLiteral("/dev/full"));
     EXPECT_EQ(diff.Exit, 2);
 }
 
@@ -627,13 +782,13 @@ TEST_F(CliUnitTest, PortsListsTheSimulatorsDeviceBehindPortFour)
 
 TEST_F(CliUnitTest, TheDeviceComesFromTheOptionOrTheProgramsChoiceAndTheTranscriptRecordsTheExchanges)
 {
-    const QStringList noEnvironment{"SERQORDL_PORT4"};
+    const QStringList noEnvironment{"SERQORDL_PORT4="};
     // Without a device of its own, port 4 is the first USB adapter: none on a test machine
     // that the simulator could stand behind.
-    ASSERT_NE(Run({"read", Path("none.qor")}, "C", noEnvironment).Exit, 0);
+    ASSERT_NE(Run({"read", Path("none.qor")}, "C", {}, noEnvironment).Exit, 0);
 
     const TRun r = Run({"--device", unit.Device(), "--transcript", Path("t.txt"), "read", Path("a.qor")}, "C",
-                       noEnvironment);
+                       {}, noEnvironment);
     EXPECT_EQ(r.Exit, 0) << r.Err.toStdString();
     QFile transcript(Path("t.txt"));
     ASSERT_TRUE(transcript.open(QIODevice::ReadOnly));
@@ -648,6 +803,6 @@ TEST_F(CliUnitTest, TheDeviceComesFromTheOptionOrTheProgramsChoiceAndTheTranscri
     ASSERT_TRUE(settings.open(QIODevice::Append));
     settings.write("PortDevice=" + unit.Device().toLocal8Bit() + "\n");
     settings.close();
-    const TRun chosen = Run({"read", Path("b.qor")}, "C", noEnvironment);
+    const TRun chosen = Run({"read", Path("b.qor")}, "C", {}, noEnvironment);
     EXPECT_EQ(chosen.Exit, 0) << chosen.Err.toStdString();
 }

@@ -6,6 +6,7 @@
 
 #include "DataRefresher.h"
 #include "FormLiveChart.h"
+#include "LiveCsvTexts.h"
 #include "LivePacketTap.h"
 #include "LiveTraces.h"
 
@@ -202,9 +203,15 @@ TEST_F(LiveChartTest, RecordsTheSimulatedEngineFromTheRefreshersPackets)
 
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = f.readAll().trimmed().split('\n');
+    const QByteArray bytes = f.readAll();
+    ASSERT_TRUE(bytes.startsWith(TLiveCsvWriter::ByteOrderMark));
+    const QList<QByteArray> lines = bytes.mid(TLiveCsvWriter::ByteOrderMark.size()).trimmed().split('\n');
     ASSERT_EQ(lines.size(), rows + 1);
-    EXPECT_TRUE(lines[0].startsWith("time,VALORE_LAMBDA [V],"));
+    // Titles in the installer's language (the test's locale writes "," and ".").
+    EXPECT_TRUE(lines[0].startsWith((LiveCsvText(dm->Translator(), lcTime) + QLatin1Char(',')
+                                     + LiveChannelTitle(dm->Translator(), QStringLiteral("VALORE_LAMBDA")) + " [V],")
+                                        .toUtf8()))
+        << lines[0].constData();
     EXPECT_GE(rows, 8);
     EXPECT_LE(rows, 12);
     // Each packet reached the chart once per series, and the file holds the idling engine.

@@ -228,3 +228,31 @@ TEST_F(SoftwareConfigTest, SearchShowsOnlyTheMatchingRows)
 }
 
 } // namespace
+
+// With the keyboard: Tab leaves the table at once instead of walking its cells, and Enter on
+// a value opens it for typing instead of closing the window; the typed value reaches the unit.
+TEST_F(SoftwareConfigTest, TabLeavesTheTableAndEnterEditsTheValue)
+{
+    Connect();
+    Open();
+    form->PageControl()->setCurrentWidget(form->AllParameters());
+    QTableView* table = form->AllParameters()->Table();
+    table->setFocus();
+    table->setCurrentIndex(ValueCell("VelIngrMinimo"));
+    QTest::keyClick(table, Qt::Key_Return);
+    EXPECT_TRUE(form->isVisible()) << "Enter closed the window";
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, table) << "Enter opened no editor";
+    ASSERT_TRUE(table->isAncestorOf(editor));
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("150"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The view takes the typed value and closes its editor on its next turn.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == table; }, 1000));
+    EXPECT_EQ(unit.Peek(174), 150);
+    EXPECT_TRUE(form->isVisible());
+
+    QTest::keyClick(table, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), table);
+    EXPECT_EQ(table->currentIndex(), ValueCell("VelIngrMinimo")) << "Tab moved through the cells";
+}

@@ -1,11 +1,12 @@
 #include "CliCommands.h"
 
 #include "BackupTexts.h"
+#include "CliTexts.h"
 #include "ConfigFile.h"
 #include "ConfigurationDiff.h"
 #include "LiveChannels.h"
-#include "LiveCsvWriter.h"
 #include "LinkFailureTexts.h"
+#include "LiveCsvWriter.h"
 #include "MessageSink.h"
 #include "OutcomeTexts.h"
 #include "NumberText.h"
@@ -24,6 +25,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <array>
@@ -35,7 +38,46 @@ namespace {
 // The live values' refresh interval.
 constexpr qint64 kLiveInterval = 100;
 
+// A line on standard error.
+void Tell(const QString& Line)
+{
+    std::fprintf(stderr, "%s\n", Line.toLocal8Bit().constData());
+}
+
+bool IsStandardStream(const QString& File)
+{
+    return File == QLatin1String("-");
+}
+
 } // namespace
+
+// A file the command writes: "-" is a file in a folder of its own, copied to standard output
+// once the command has written it whole, so that the output is the file or nothing.
+class TOutputFile
+{
+public:
+    explicit TOutputFile(const QString& File)
+        : m_file(IsStandardStream(File) ? m_folder.filePath(QStringLiteral("standard-output")) : File),
+          m_stream(IsStandardStream(File))
+    {
+    }
+    QString Path() const { return m_file; }
+    bool Stream() const { return m_stream; }
+    // What the command wrote into the file; false when it cannot be read.
+    bool Written(QByteArray& Bytes) const
+    {
+        QFile written(m_file);
+        if (!written.open(QIODevice::ReadOnly))
+            return false;
+        Bytes = written.readAll();
+        return true;
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_file;
+    bool m_stream;
+};
 
 void TCliCommands::PrintBytes(const QByteArray& Bytes)
 {
@@ -62,8 +104,62 @@ bool TCliCommands::Flush()
         return true;
     if (!m_outReported) {
         m_outReported = true;
-        Error(OutcomeText(m_dm.Translator(), otFileNotWritten), QStringLiteral("standard output: ") + QString::fromLocal8Bit(std::strerror(m_outError)));
+        Error(OutcomeText(m_dm.Translator(), otFileNotWritten),
+              QStringLiteral("standard output: ") + QString::fromLocal8Bit(std::strerror(m_outError)));
     }
+    return false;
+}
+
+int TCliCommands::FinishOutput(const TOutputFile& Out, bool Ok)
+{
+    if (!Ok)
+        return EXIT_FAILED;
+    if (Out.Stream()) {
+        QByteArray bytes;
+        if (!Out.Written(bytes)) {
+            Error(OutcomeText(m_dm.Translator(), otFileNotWritten), CliText(m_dm.Translator(), clStandardInput));
+            return EXIT_FAILED;
+        }
+        PrintBytes(bytes);
+    }
+    return Finish(EXIT_OK);
+}
+
+bool TCliCommands::InputExists(const QString& File)
+{
+    if (IsStandardStream(File) || QFileInfo::exists(File))
+        return true;
+    Error(CliText(m_dm.Translator(), clNotFound).replace(QStringLiteral("%s"), File));
+    return false;
+}
+
+bool TCliCommands::ReadInput(const QString& File, QByteArray& Bytes, qint64 MaxSize)
+{
+    if (!InputExists(File))
+        return false;
+    QString reason;
+    TReadFault fault = TReadFault::CannotRead;
+    if (!IsStandardStream(File)) {
+        if (ReadRegularFile(File, MaxSize, Bytes, &reason, &fault))
+            return true;
+        Error(FileFaultText(m_dm.Translator(), fault), File + QStringLiteral(": ") + reason);
+        return false;
+    }
+    QFile in;
+    if (in.open(stdin, QIODevice::ReadOnly)) {
+        Bytes = in.read(MaxSize + 1);
+        if (Bytes.size() <= MaxSize && in.error() == QFileDevice::NoError)
+            return true;
+        if (Bytes.size() > MaxSize) {
+            fault = TReadFault::TooLarge;
+            reason = QStringLiteral("larger than %1 bytes").arg(MaxSize);
+        } else {
+            reason = in.errorString();
+        }
+    } else {
+        reason = in.errorString();
+    }
+    Error(FileFaultText(m_dm.Translator(), fault), CliText(m_dm.Translator(), clStandardInput) + QStringLiteral(": ") + reason);
     return false;
 }
 
@@ -77,7 +173,7 @@ void TCliCommands::Record(int Kind, const QString& File)
 {
     QString error;
     if (m_records && !RecordUnitEvent(m_dm, *m_records, TEventKind(Kind), File, nullptr, &error) && !error.isEmpty())
-        std::fprintf(stderr, "corvina-cli: %s\n", RecordText(m_dm.Translator(), rtUnreachable, error).toLocal8Bit().constData());
+        Tell(QStringLiteral("corvina-cli: ") + RecordText(m_dm.Translator(), rtUnreachable, error));
 }
 
 void TCliCommands::WorkOffline()
@@ -89,11 +185,13 @@ void TCliCommands::WorkOffline()
 
 int TCliCommands::Decrypt(const QString& File)
 {
-    QByteArray text;
+    QByteArray bytes, text;
     QString reason;
+    if (!ReadInput(File, bytes))
+        return EXIT_FAILED;
     TConfigFileFault fault = TConfigFileFault::None;
-    if (!DecryptConfigText(File, text, &reason, &fault)) {
-        Error(FileFaultText(m_dm.Translator(), fault), File + QStringLiteral(": ") + reason);
+    if (!ReadConfigContainer(bytes, text, &reason, &fault)) {
+        Error(FileFaultText(m_dm.Translator(), fault), DisplayName(File) + QStringLiteral(": ") + reason);
         return EXIT_FAILED;
     }
     PrintBytes(text);
@@ -104,24 +202,44 @@ int TCliCommands::Encrypt(const QString& Ini, const QString& File)
 {
     QByteArray text;
     QString reason;
-    TReadFault fault = TReadFault::None;
     // A longer text would make a file that nothing reads: it is refused before anything is written.
-    if (!ReadRegularFile(Ini, CONFIG_FILE_MAX_TEXT, text, &reason, &fault)) {
-        Error(FileFaultText(m_dm.Translator(), fault), Ini + QStringLiteral(": ") + reason);
+    if (!ReadInput(Ini, text, CONFIG_FILE_MAX_TEXT))
+        return EXIT_FAILED;
+    const TOutputFile out(File);
+    if (!WriteConfigFile(out.Path(), text, &reason)) {
+        Error(OutcomeText(m_dm.Translator(), otFileNotWritten), DisplayName(File) + QStringLiteral(": ") + reason);
         return EXIT_FAILED;
     }
-    if (!WriteConfigFile(File, text, &reason)) {
-        Error(OutcomeText(m_dm.Translator(), otFileNotWritten), File + QStringLiteral(": ") + reason);
-        return EXIT_FAILED;
-    }
-    return EXIT_OK;
+    return FinishOutput(out, true);
 }
 
 int TCliCommands::Defaults(const QString& File)
 {
     WorkOffline();
     m_dm.ResetAllToDefault();
-    return m_dm.SaveConfiguration(File) ? EXIT_OK : EXIT_FAILED;
+    const TOutputFile out(File);
+    return FinishOutput(out, m_dm.SaveConfiguration(out.Path()));
+}
+
+QString TCliCommands::DisplayName(const QString& File)
+{
+    return IsStandardStream(File) ? CliText(m_dm.Translator(), clStandardInput) : File;
+}
+
+bool TCliCommands::LoadInput(const QString& File)
+{
+    if (!IsStandardStream(File))
+        return InputExists(File) && m_dm.LoadConfiguration(File);
+    QByteArray bytes, text;
+    QString reason;
+    if (!ReadInput(File, bytes))
+        return false;
+    TConfigFileFault fault = TConfigFileFault::None;
+    if (!ReadConfigContainer(bytes, text, &reason, &fault)) {
+        Error(FileFaultText(m_dm.Translator(), fault), DisplayName(File) + QStringLiteral(": ") + reason);
+        return false;
+    }
+    return m_dm.LoadConfigurationText(text, DisplayName(File));
 }
 
 int TCliCommands::Show(const QString& File)
@@ -129,7 +247,7 @@ int TCliCommands::Show(const QString& File)
     WorkOffline();
     m_dm.ResetAllToDefault();
     // A refused file changes nothing: there is nothing of it to show.
-    if (!m_dm.LoadConfiguration(File))
+    if (!LoadInput(File))
         return EXIT_FAILED;
     for (QObject* c : m_dm.Components())
         if (auto* number = qobject_cast<TQorNumber*>(c))
@@ -145,7 +263,7 @@ bool TCliCommands::Connect(int Port)
         // A failed backup changes nothing else; it is told once, as the status bar would.
         const QString backup = m_dm.UnitBackup()->Status();
         if (m_dm.UnitBackup()->Failed())
-            std::fprintf(stderr, "corvina-cli: %s\n", backup.toLocal8Bit().constData());
+            Tell(QStringLiteral("corvina-cli: ") + backup);
         if (r != 1)
             Record(int(TEventKind::Connect), QString());
         return true;
@@ -164,18 +282,22 @@ int TCliCommands::Read(int Port, const QString& File)
         m_dm.CloseLink(false);
         return EXIT_FAILED;
     }
-    const bool ok = m_dm.SaveConfiguration(File);
+    const TOutputFile out(File);
+    const bool ok = m_dm.SaveConfiguration(out.Path());
     if (ok)
         Record(int(TEventKind::Save), File);
     m_dm.CloseLink(false);
-    return ok ? EXIT_OK : EXIT_FAILED;
+    return FinishOutput(out, ok);
 }
 
 int TCliCommands::Write(int Port, const QString& File)
 {
+    // The file first: a missing one needs no unit to be told.
+    if (!InputExists(File))
+        return EXIT_FAILED;
     if (!Connect(Port))
         return EXIT_FAILED;
-    const bool ok = m_dm.LoadConfiguration(File);
+    const bool ok = LoadInput(File);
     if (ok)
         Record(int(TEventKind::Load), File);
     m_dm.CloseLink(false);
@@ -211,8 +333,12 @@ int TCliCommands::Live(int Port, const TLiveOptions& Options)
     if (!Connect(Port))
         return EXIT_FAILED;
     const QList<TLiveChannel> channels = LiveChannels(m_dm);
-    if (Options.Csv)
-        Print(TLiveCsvWriter::HeaderRow(channels));
+    const TCsvFormat format =
+        Options.Separator.isNull() ? TCsvFormat::ForLocale() : TCsvFormat::WithSeparator(Options.Separator);
+    if (Options.Csv) {
+        PrintBytes(TLiveCsvWriter::ByteOrderMark);
+        Print(TLiveCsvWriter::HeaderRow(channels, format, Options.RawNames ? nullptr : m_dm.Translator()));
+    }
     int status = EXIT_OK;
     QElapsedTimer clock;
     clock.start();
@@ -231,7 +357,7 @@ int TCliCommands::Live(int Port, const TLiveOptions& Options)
         }
         const QVector<double> values = LiveValuesNow(channels);
         if (Options.Csv) {
-            Print(TLiveCsvWriter::DataRow(QDateTime::currentDateTime(), values));
+            Print(TLiveCsvWriter::DataRow(QDateTime::currentDateTime(), values, format));
         } else {
             for (int c = 0; c < channels.size(); ++c)
                 Print(channels[c].Name + QLatin1Char('=') + FloatToStr(values[c]));
@@ -249,15 +375,31 @@ int TCliCommands::Live(int Port, const TLiveOptions& Options)
 
 int TCliCommands::Diff(int Port, const QStringList& Files)
 {
+    // The comparison reads files by name: standard input goes into a file of its own first.
+    QStringList files = Files;
+    QTemporaryDir folder;
+    for (QString& f : files) {
+        if (!InputExists(f))
+            return EXIT_TROUBLE;
+        if (IsStandardStream(f)) {
+            QByteArray bytes;
+            if (!ReadInput(f, bytes))
+                return EXIT_TROUBLE;
+            f = folder.filePath(QStringLiteral("standard-input"));
+            QFile copy(f);
+            if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size())
+                return EXIT_TROUBLE;
+        }
+    }
     TConfigurationDiff diff;
-    if (Files.size() == 1) {
+    if (files.size() == 1) {
         if (!Connect(Port))
             return EXIT_TROUBLE;
-        diff = CompareWithFile(m_dm, Files[0]);
+        diff = CompareWithFile(m_dm, files[0]);
         m_dm.CloseLink(false);
     } else {
         WorkOffline();
-        diff = CompareFiles(m_dm, Files[0], Files[1]);
+        diff = CompareFiles(m_dm, files[0], files[1]);
     }
     if (!diff.Ok) {
         if (TMessageSink* sink = m_dm.MessageSink())

@@ -1,21 +1,28 @@
 #pragma once
 // The commands of corvina-cli on one data module. Each returns the exit status:
-// 0 success, 1 the operation failed (its message is on standard error).
+// 0 success, 1 the operation failed (its message is on standard error). A file argument "-"
+// is standard input for a file the command reads, standard output for one it writes.
+
+#include "ConfigFile.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdio>
 
 class TSerialDataModule;
+class TOutputFile; // a file a command writes, "-" for standard output
 class TWorkshopRecords;
 
 // How `live` runs: packets until Count is reached (0: no count) or DurationMs has passed
-// (0: no duration), as name=value lines or as CSV rows.
+// (0: no duration), as name=value lines or as CSV rows (Separator: null for the locale's
+// choice; RawNames: the catalogue's names as column titles).
 struct TLiveOptions
 {
     int Count = 0;
     qint64 DurationMs = 0;
     bool Csv = false;
+    QChar Separator;
+    bool RawNames = false;
 };
 
 constexpr int EXIT_OK = 0;
@@ -58,6 +65,18 @@ private:
     void PrintBytes(const QByteArray& Bytes);
     bool Flush();
     int Finish(int Status) { return Flush() ? Status : EXIT_FAILED; }
+    // The end of a command that wrote the file Out (when Ok): standard output gets it when
+    // the file is "-".
+    int FinishOutput(const TOutputFile& Out, bool Ok);
+    // The bytes of a file the command reads ("-": all of standard input), at most MaxSize;
+    // false, told on standard error, when it cannot be read.
+    bool ReadInput(const QString& File, QByteArray& Bytes, qint64 MaxSize = CONFIG_FILE_MAX_SIZE);
+    // False, told as "FILE: not found", when a file to read is missing.
+    bool InputExists(const QString& File);
+    // Loads a configuration file, or standard input, into the items.
+    bool LoadInput(const QString& File);
+    // How messages name a file argument.
+    QString DisplayName(const QString& File);
     void WorkOffline();
     bool Connect(int Port);
     bool ReadLivePacket();
@@ -67,7 +86,7 @@ private:
 
     TSerialDataModule& m_dm;
     std::FILE* m_out;
+    TWorkshopRecords* m_records = nullptr;
     int m_outError = 0; // errno of the first failed write, 0 while none failed
     bool m_outReported = false;
-    TWorkshopRecords* m_records = nullptr;
 };

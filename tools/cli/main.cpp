@@ -1,8 +1,13 @@
 // corvina-cli: configuration files and the unit from the command line, on the program's own
-// data module. Exit status: 0 success, 1 the operation failed, 2 wrong usage.
+// data module. Exit status: 0 success, 1 the operation failed, 2 wrong usage. As Unix tools
+// do: "-" is standard input or output, "help COMMAND" and "COMMAND --help" explain one
+// command, -V is --version, and the messages follow --language, else the environment's
+// language, else the program's.
 
 #include "ApplicationNames.h"
 #include "CliCommands.h"
+#include "CliHelp.h"
+#include "CliLanguage.h"
 #include "CorvinaVersion.h"
 #include "LibraryLoader.h"
 #include "PortChoice.h"
@@ -28,54 +33,18 @@
 
 namespace {
 
-const char kUsage[] =
-    "Usage: corvina-cli [--port N | --device PATH] [--transcript FILE] COMMAND [ARGUMENTS]\n"
-    "\n"
-    "Commands:\n"
-    "  decrypt FILE      write the INI text inside the configuration file FILE to standard output\n"
-    "  encrypt INI FILE  wrap the plain INI text file INI into the configuration file FILE\n"
-    "  defaults FILE     save the catalogue's default values to FILE\n"
-    "  show FILE         load FILE offline and print name, value and raw value of every parameter\n"
-    "  read FILE         connect to the unit and save what it holds to FILE\n"
-    "  write FILE        connect to the unit and load FILE into it\n"
-    "  live COUNT        connect to the unit and print COUNT live packets as name=value lines\n"
-    "                    (--csv: a CSV header and one row per packet; --duration S: for S\n"
-    "                    seconds, COUNT then optional)\n"
-    "  diff FILE         connect to the unit and print name, unit value and file value of every\n"
-    "                    parameter that differs (exit 0 none, 1 some, 2 trouble)\n"
-    "  diff FILE1 FILE2  the same for two files, offline\n"
-    "  backups           list the unit backups made on connecting, newest first\n"
-    "  ports             list the serial ports: device, stable name, manufacturer, product,\n"
-    "                    serial number, USB id, port numbers mapped to it (TAB separated)\n"
-    "  records [CRITERIA]              the workshop's records: events, newest first\n"
-    "                                  (id, time, kind, identification, plate, make and model)\n"
-    "  records vehicles [CRITERIA]     the vehicles (id, plate, make, model, customer, events, last)\n"
-    "  records show ID                 one event and every parameter it holds\n"
-    "  records export ID FILE          the event's configuration as a configuration file\n"
-    "  records export-vehicle ID FILE  a vehicle and all its events in one file\n"
-    "  records delete-vehicle ID       a vehicle and all its events, for good\n"
-    "  report ID|FILE --pdf OUT        the job sheet of an event or a configuration file as PDF\n"
-    "\n"
-    "Options:\n"
-    "  --port N          port of the unit: 0-3 COM1-COM4, 4 USB (default 4)\n"
-    "  --device PATH     the unit's serial device (port 4), instead of the adapter chosen in\n"
-    "                    the program (Connection > Port...)\n"
-    "  --transcript FILE record every exchange with the unit to FILE\n"
-    "  --csv             live: CSV rows (ISO 8601 time, full stop as decimal separator)\n"
-    "  --duration S      live: record for S seconds\n"
-    "  CRITERIA          --plate P (plate prefix), --text T, --make M (make or model prefix),\n"
-    "                    --from DATE, --to DATE (yyyy-mm-dd), --unassigned, --limit N\n"
-    "  --help            show this text\n"
-    "  --version         show the version\n"
-    "\n"
-    "Numbers are written and read with the decimal separator of the user's locale.\n";
-
-int Usage(const char* Problem)
+int Usage(const char* Problem, const TCliCommandHelp* Command = nullptr)
 {
     if (Problem)
         std::fprintf(stderr, "corvina-cli: %s\n\n", Problem);
-    std::fputs(kUsage, stderr);
+    std::fputs((Command ? CliCommandUsage(*Command) : CliUsage()).toLocal8Bit().constData(), stderr);
     return EXIT_USAGE;
+}
+
+int Help(const TCliCommandHelp* Command)
+{
+    std::fputs((Command ? CliCommandUsage(*Command) : CliUsage()).toLocal8Bit().constData(), stdout);
+    return EXIT_OK;
 }
 
 } // namespace
@@ -99,6 +68,8 @@ int main(int argc, char* argv[])
     QString device;
     QString transcript;
     TLiveOptions live;
+    QString language;
+    bool help = false;
     QStringList rest;
     QStringList recordsArguments; // the records' and the report's own
     for (int i = 0; i < args.size(); ++i) {
@@ -106,13 +77,15 @@ int main(int argc, char* argv[])
         if (rest.isEmpty() && (a == QLatin1String("records") || a == QLatin1String("report"))) {
             rest << a;
             recordsArguments = args.mid(i + 1);
+            if (recordsArguments.contains(QStringLiteral("--help")) || recordsArguments.contains(QStringLiteral("-h")))
+                return Help(FindCliCommandHelp(a));
             break;
         }
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            std::fputs(kUsage, stdout);
-            return EXIT_OK;
+            help = true;
+            continue;
         }
-        if (a == QLatin1String("--version")) {
+        if (a == QLatin1String("--version") || a == QLatin1String("-V")) {
             std::printf("corvina-cli %s\n", CORVINA_VERSION_TEXT);
             return EXIT_OK;
         }
@@ -121,6 +94,13 @@ int main(int argc, char* argv[])
             port = i + 1 < args.size() ? args[i + 1].toInt(&ok) : -1;
             if (!ok || port < 0 || port > 4)
                 return Usage("--port takes a number from 0 to 4");
+            ++i;
+            continue;
+        }
+        if (a == QLatin1String("--language")) {
+            language = i + 1 < args.size() ? args[i + 1] : QString();
+            if (ChooseLanguage(language, QString(), QString(), NoLanguage) == NoLanguage)
+                return Usage("--language takes it, en or es");
             ++i;
             continue;
         }
@@ -134,6 +114,21 @@ int main(int argc, char* argv[])
             live.Csv = true;
             continue;
         }
+        if (a == QLatin1String("--raw-names")) {
+            live.RawNames = true;
+            continue;
+        }
+        if (a == QLatin1String("--separator")) {
+            const QString value = i + 1 < args.size() ? args[i + 1] : QString();
+            if (value == QLatin1String("tab"))
+                live.Separator = QLatin1Char('\t');
+            else if (value.size() == 1 && value != QLatin1String("\"") && value != QLatin1String("\n"))
+                live.Separator = value[0];
+            else
+                return Usage("--separator takes one character or \"tab\"", FindCliCommandHelp(QStringLiteral("live")));
+            ++i;
+            continue;
+        }
         if (a == QLatin1String("--duration")) {
             bool ok = false;
             const double seconds = i + 1 < args.size() ? args[i + 1].toDouble(&ok) : -1;
@@ -143,14 +138,28 @@ int main(int argc, char* argv[])
             ++i;
             continue;
         }
-        if (a.startsWith(QLatin1String("--")))
+        // "-" alone is a file argument: standard input or output.
+        if (a.startsWith(QLatin1Char('-')) && a != QLatin1String("-"))
             return Usage("unknown option");
         rest << a;
     }
     if (rest.isEmpty())
-        return Usage("no command given");
+        return help ? Help(nullptr) : Usage("no command given");
 
     const QString command = rest.takeFirst();
+    const TCliCommandHelp* entry = FindCliCommandHelp(command);
+    if (!entry)
+        return Usage("unknown command");
+    if (command == QLatin1String("help")) {
+        if (rest.size() > 1)
+            return Usage("help takes at most one command");
+        const TCliCommandHelp* about = rest.isEmpty() ? nullptr : FindCliCommandHelp(rest[0]);
+        if (!rest.isEmpty() && !about)
+            return Usage("unknown command");
+        return Help(about);
+    }
+    if (help)
+        return Help(entry);
     static const QHash<QString, int> argumentCount = {
         {QStringLiteral("decrypt"), 1}, {QStringLiteral("encrypt"), 2}, {QStringLiteral("defaults"), 1},
         {QStringLiteral("show"), 1},    {QStringLiteral("read"), 1},    {QStringLiteral("write"), 1},
@@ -158,22 +167,23 @@ int main(int argc, char* argv[])
         {QStringLiteral("ports"), 0},
         {QStringLiteral("records"), 0}, {QStringLiteral("report"), 0},
     };
-    if (!argumentCount.contains(command))
-        return Usage("unknown command");
     // live's packet count may be left out when a duration bounds the recording; diff takes
     // one file or two.
     const bool countOptional = command == QLatin1String("live") && live.DurationMs > 0 && rest.isEmpty();
     const bool twoFileDiff = command == QLatin1String("diff") && rest.size() == 2;
     if (rest.size() != argumentCount.value(command) && !countOptional && !twoFileDiff)
-        return Usage("wrong number of arguments");
+        return Usage("wrong number of arguments", entry);
     if (!device.isEmpty() && port != 4)
         return Usage("--device names port 4's device: it does not go with another --port");
     if (command == QLatin1String("live") && !countOptional) {
         bool ok = false;
         live.Count = rest[0].toInt(&ok);
         if (!ok || live.Count < 1)
-            return Usage("live takes a packet count of 1 or more");
+            return Usage("live takes a packet count of 1 or more", entry);
     }
+    // Two "-" would both be standard input (or output).
+    if (rest.count(QStringLiteral("-")) > 1 && command != QLatin1String("encrypt"))
+        return Usage("only one FILE can be \"-\"", entry);
 
     TStderrMessageSink messages;
     TSerialDataModule dataModule;
@@ -184,7 +194,8 @@ int main(int argc, char* argv[])
     dataModule.SetMessageSink(&messages);
     // The texts of the messages, as the program's main window loads them.
     LoadLanguageLibrary(dataModule);
-    dataModule.Translator()->SetLinguaCorrente(StoredLanguage());
+    dataModule.Translator()->SetLinguaCorrente(ChooseLanguage(language, qEnvironmentVariable("LANGUAGE"),
+                                                              qEnvironmentVariable("LC_MESSAGES"), StoredLanguage()));
     dataModule.ApplyLanguage();
 
     ApplyPortChoice(dataModule.QorConnection(), device);
