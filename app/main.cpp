@@ -1,10 +1,7 @@
-#include "AfterFirstPaint.h"
 #include "ApplicationNames.h"
 #include "FormAttesa.h"
-#include "FormConfig.h"
-#include "FormMain.h"
 #include "MessageBoxSink.h"
-#include "RecordsSetup.h"
+#include "ProgramWindows.h"
 #include "SerialDataModule.h"
 #include "RuntimeFolder.h"
 #include "StartOptions.h"
@@ -33,23 +30,8 @@ int Run(QApplication& app)
     int result = 0;
     {
         TWorkshopRecords records; // outlives the windows, which record into it
-        TFormMain window(dataModule.get());
-        // Hidden until the main window shows it; its construction resets every parameter. It
-        // is made right after the main window's first frame, which need not wait for it.
-        std::unique_ptr<TFormConfig> config;
-        AfterFirstPaint(&window, [&] {
-            config = std::make_unique<TFormConfig>(dataModule.get(), &window);
-            TFormConfig* c = config.get();
-            window.SetConfigWindow(c, [c] { c->ShowModal(); });
-            c->SetPopupMenuConfig(window.PopupMenuConfig(),
-                                  [&window](QObject* Sender) { window.ToolButtonLingueClick(Sender->property("Tag").toInt()); });
-            // The texts the main window put on at its show, now on this window too.
-            dataModule->ApplyLanguage();
-            // In the language the main window loaded; the first start imports the backups.
-            const bool recordsOpen = OpenWorkshopRecords(records, *dataModule);
-            window.SetRecords(recordsOpen ? &records : nullptr, records.Error());
-        });
-        window.show();
+        TProgramWindows windows(dataModule.get(), &records);
+        windows.Show();
         result = app.exec();
     }
     dataModule.reset();

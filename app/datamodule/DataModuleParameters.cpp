@@ -6,7 +6,6 @@
 
 #include "CustomIniFile.h"
 #include "FileValueCheck.h"
-#include "LittleEndian.h"
 #include "MemIniData.h"
 #include "Messages.h"
 #include "NumberText.h"
@@ -33,12 +32,8 @@ TParameterSet TSerialDataModule::Parameters() const
 bool TSerialDataModule::FileParameters(const QByteArray& IniText, TParameterSet& Set, QStringList& Names,
                                        QStringList& Details, QStringList* Contradicting)
 {
-    // The in-memory form: the text's length, then the text.
-    QByteArray block;
-    PutLE32(block, quint32(IniText.size()));
-    block += IniText;
-    char* data = block.data();
-    TMemIniData ini(&data, block.size());
+    // Read from the text itself: a file as large as allowed is not copied into a block first.
+    TMemIniData ini{QByteArrayView(IniText)};
     return FileParameters(ini, Set, Names, Details, Contradicting);
 }
 

@@ -8,7 +8,10 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLayout>
 #include <QLocale>
+#include <QScreen>
+#include <QStyle>
 
 TFormRestore::TFormRestore(const QList<TBackupName>& Backups, TTranslator* Translator, QWidget* Parent)
     : QDialog(Parent), ui(std::make_unique<Ui::FormRestore>()), m_model(new TFormRestoreModel(Backups, Translator, this))
@@ -24,17 +27,37 @@ TFormRestore::TFormRestore(const QList<TBackupName>& Backups, TTranslator* Trans
     ui->LabelNoBackups->setVisible(Backups.isEmpty());
     ui->LabelSharedIdentification->setVisible(!Backups.isEmpty());
     ui->TableBackups->setModel(m_model);
-    // Widths from the headers and the widest texts a column holds, not from the rows: sizing
-    // by the rows would read every backup.
+    // Widths from the headers and the widest texts a column can hold, not from the rows:
+    // sizing by the rows would read every backup. Headers are measured bold, as they show
+    // over a selected row.
+    ui->TableBackups->setWordWrap(false);
     QHeaderView* header = ui->TableBackups->horizontalHeader();
     const QFontMetrics metrics(ui->TableBackups->font());
+    QFont bold = header->font();
+    bold.setBold(true);
+    const QFontMetrics headerMetrics(bold);
+    QString widestIgnition = QStringLiteral("8");
+    for (int i = 0; i < TFormRestoreModel::IgnitionTypes; ++i) {
+        const QString text = TFormRestoreModel::IgnitionText(Translator, i);
+        if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(widestIgnition))
+            widestIgnition = text;
+    }
     const QString widest[TFormRestoreModel::cColumns] = {
         QLocale().toString(QDate(2028, 12, 28), QLocale::ShortFormat), QStringLiteral("88:88:88"),
-        QStringLiteral("00-00-00-00-00-00"), QStringLiteral("8888888888"), QStringLiteral("8888")};
+        QStringLiteral("00-00-00-00-00-00"), widestIgnition, QStringLiteral("8888")};
     for (int c = 0; c < TFormRestoreModel::cColumns; ++c)
         header->resizeSection(c, qMax(metrics.horizontalAdvance(widest[c]),
-                                      header->fontMetrics().horizontalAdvance(m_model->headerData(c, Qt::Horizontal).toString()))
-                                     + 3 * metrics.averageCharWidth());
+                                      headerMetrics.horizontalAdvance(m_model->headerData(c, Qt::Horizontal).toString()))
+                                     + 2 * metrics.averageCharWidth());
+    // Wide enough for every column, as far as the screen allows.
+    int columns = 0;
+    for (int c = 0; c < TFormRestoreModel::cColumns; ++c)
+        columns += header->sectionSize(c);
+    const QMargins margins = layout()->contentsMargins();
+    const int wanted = columns + 2 * ui->TableBackups->frameWidth()
+        + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + margins.left() + margins.right() + 8;
+    const int room = screen() ? screen()->availableGeometry().width() - 40 : wanted;
+    resize(qMax(width(), qMin(wanted, room)), height());
     if (!Backups.isEmpty())
         ui->TableBackups->selectRow(0);
 

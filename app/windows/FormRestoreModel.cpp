@@ -8,10 +8,19 @@
 namespace {
 
 constexpr int kFirstIgnitionText = 28; // "4 cylinder" ... "Single coil for cylinder"
-constexpr int kIgnitionTypes = 6;
 constexpr qint64 kDay = 86400;
 
 } // namespace
+
+QString TFormRestoreModel::IgnitionText(TTranslator* Translator, int Ignition)
+{
+    if (Translator && Ignition >= 0 && Ignition < IgnitionTypes) {
+        const QString text = Translator->GetString(kFirstIgnitionText + Ignition, QString(), 0);
+        if (!text.isEmpty())
+            return text;
+    }
+    return QString::number(Ignition);
+}
 
 TFormRestoreModel::TFormRestoreModel(const QList<TBackupName>& Backups, TTranslator* Translator, QObject* Parent)
     : QAbstractTableModel(Parent), m_backups(Backups), m_translator(Translator), m_summaries(Backups.size())
@@ -50,14 +59,7 @@ QString TFormRestoreModel::Text(int Row, int Column) const
     case cIdentification: return b.Unit;
     case cIgnition: {
         const TBackupSummary& s = Summary(Row);
-        if (!s.Ok || s.Ignition < 0)
-            return QStringLiteral("?");
-        if (m_translator && s.Ignition < kIgnitionTypes) {
-            const QString text = m_translator->GetString(kFirstIgnitionText + s.Ignition, QString(), 0);
-            if (!text.isEmpty())
-                return text;
-        }
-        return QString::number(s.Ignition);
+        return s.Ok && s.Ignition >= 0 ? IgnitionText(m_translator, s.Ignition) : QStringLiteral("?");
     }
     case cChangeoverRpm: {
         const TBackupSummary& s = Summary(Row);

@@ -27,6 +27,11 @@ public:
     QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
     QVariant headerData(int Section, Qt::Orientation Orientation, int Role = Qt::DisplayRole) const override;
 
+    // The text of an ignition type (0 four cylinders ... 5 one coil per cylinder) in the
+    // translator's language; the number itself without a library.
+    static constexpr int IgnitionTypes = 6;
+    static QString IgnitionText(TTranslator* Translator, int Ignition);
+
     const TBackupName& Backup(int Row) const { return m_backups[Row]; }
     QString Text(int Row, int Column) const;
     // How many backups' files have been read so far.

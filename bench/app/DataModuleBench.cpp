@@ -1,7 +1,9 @@
 // ConnectUnit against the simulated unit pacing at 19200 baud: the time of the call against
 // the wire time of its exchanges at that rate plus the waits of the rules (bound: ratio 1.2).
-// The read-back that ends a load into the unit at 19200 baud: its time against the wire time
-// of the load's own exchanges before it (bound: ratio 1.5).
+// The read-back that ends a load into the unit at 19200 baud: what it adds to the load (its own
+// time, from the load's last step to the end) against the wire time of the load's exchanges
+// before it (bound: ratio 1.5); and the whole load with its read-back, the call's time against
+// the wire time of all its exchanges (no bound of its own: it shows what the waits add).
 // Save and load of a configuration file without the unit (bound: 20 ms each).
 
 #include "LibraryLoader.h"
@@ -138,9 +140,9 @@ int BenchReadBack(int Runs)
     const QString path = dir.filePath("unit.qor");
 
     std::printf("LoadConfiguration into the unit at %d baud: the read-back against the load's wire time\n", BAUD);
-    std::printf("%4s %12s %14s %14s %14s %7s\n", "run", "load bytes", "load wire ms", "check wire ms",
-                "check ms", "ratio");
-    std::vector<double> ratios;
+    std::printf("%4s %12s %14s %14s %14s %7s %10s %7s\n", "run", "load bytes", "load wire ms", "check wire ms",
+                "check ms", "ratio", "call ms", "whole");
+    std::vector<double> ratios, wholeRatios;
     for (int run = 0; run < Runs; ++run) {
         TSerialDataModule dm;
         TStepClock clock;
@@ -162,8 +164,11 @@ int BenchReadBack(int Runs)
         };
         dm.SetWaitHost(&clock);
         getStatistics(link, &start);
+        QElapsedTimer call;
+        call.start();
         const bool loaded = dm.LoadConfiguration(path);
         const double checkMs = timer.isValid() ? timer.nsecsElapsed() / 1e6 : 0;
+        const double callMs = call.nsecsElapsed() / 1e6;
         getStatistics(link, &end);
         if (!loaded || texts < 2) {
             std::fprintf(stderr, "the load failed\n");
@@ -176,13 +181,18 @@ int BenchReadBack(int Runs)
         const double loadWire = wire(start, step);
         const double ratio = checkMs / loadWire;
         ratios.push_back(ratio);
-        std::printf("%4d %12.0f %14.1f %14.1f %14.1f %7.3f\n", run + 1,
+        const double whole = callMs / wire(start, end);
+        wholeRatios.push_back(whole);
+        std::printf("%4d %12.0f %14.1f %14.1f %14.1f %7.3f %10.1f %7.3f\n", run + 1,
                     double(step.BytesSent + step.BytesReceived - start.BytesSent - start.BytesReceived), loadWire,
-                    wire(step, end), checkMs, ratio);
+                    wire(step, end), checkMs, ratio, callMs, whole);
         dm.CloseLink(false);
     }
-    std::printf("Read-back: median ratio to the load's wire time %.3f (bound 1.5: %s)\n\n", Median(ratios),
-                Median(ratios) < 1.5 ? "within" : "OVER");
+    std::printf("Read-back alone (what it adds to the load): median ratio to the load's own wire time %.3f "
+                "(bound 1.5: %s)\n",
+                Median(ratios), Median(ratios) < 1.5 ? "within" : "OVER");
+    std::printf("Load with its read-back: median ratio of the call to all its wire time %.3f (no bound of its own)\n\n",
+                Median(wholeRatios));
     return 0;
 }
 

@@ -39,18 +39,6 @@ namespace {
 
 const QString kUnit = QStringLiteral("00-24-19-00-00-00");
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-QString Range(const std::vector<double>& v, const char* Format)
-{
-    const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
-    return QString::asprintf(Format, *lo) + QStringLiteral("-") + QString::asprintf(Format, *hi);
-}
-
 // A data folder whose backups folder holds Count backups taken a minute apart over the last
 // days, all of one identification and one configuration.
 struct TDataFolder
@@ -110,7 +98,7 @@ int BenchCli(const QString& Cli, int Runs)
     }
     const double ratio = Median(t10k) / Median(t20);
     std::printf("  20 backups: median %.1f ms (%s); 10,000: median %.1f ms (%s); ratio %.2f (bound 2: %s)\n\n",
-                Median(t20), qPrintable(Range(t20, "%.1f")), Median(t10k), qPrintable(Range(t10k, "%.1f")), ratio,
+                Median(t20), qPrintable(RangeText(t20, "%.1f")), Median(t10k), qPrintable(RangeText(t10k, "%.1f")), ratio,
                 ratio <= 2 ? "within" : "OVER");
 
     TSimulatedUnit unit;
@@ -138,7 +126,7 @@ int BenchCli(const QString& Cli, int Runs)
     const double timeRatio = Median(r10k) / Median(r20);
     const double memoryRatio = Median(m10k) / Median(m20);
     std::printf("  time:   20 backups median %.0f ms (%s), 10,000 median %.0f ms (%s): ratio %.3f (bound 1.1: %s)\n",
-                Median(r20), qPrintable(Range(r20, "%.0f")), Median(r10k), qPrintable(Range(r10k, "%.0f")), timeRatio,
+                Median(r20), qPrintable(RangeText(r20, "%.0f")), Median(r10k), qPrintable(RangeText(r10k, "%.0f")), timeRatio,
                 timeRatio <= 1.1 ? "within" : "OVER");
     std::printf("  memory: 20 backups median %.1f MiB, 10,000 median %.1f MiB: ratio %.3f (bound 1.1: %s)\n\n",
                 Median(m20), Median(m10k), memoryRatio, memoryRatio <= 1.1 ? "within" : "OVER");
@@ -189,7 +177,7 @@ int BenchDialog(int Runs)
         ms.push_back(OpenDialog(backup, translator));
     std::printf("Restore dialog with 10,000 backups, listing to first paint, %d runs: median %.1f ms (%s) "
                 "(bound 100 ms: %s)\n",
-                Runs, Median(ms), qPrintable(Range(ms, "%.1f")), Median(ms) < 100 ? "within" : "OVER");
+                Runs, Median(ms), qPrintable(RangeText(ms, "%.1f")), Median(ms) < 100 ? "within" : "OVER");
     return 0;
 }
 

@@ -23,18 +23,6 @@
 
 namespace {
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-QString Range(const std::vector<double>& v, const char* Format)
-{
-    const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
-    return QString::asprintf(Format, *lo) + QStringLiteral("-") + QString::asprintf(Format, *hi);
-}
-
 struct TFigures
 {
     std::vector<double> Ms, MiB;
@@ -104,12 +92,12 @@ int main(int argc, char** argv)
     if (!Measure(cli, {"show", small}, env, runs, showSmall) || !Measure(cli, {"show", big}, env, runs, showBig))
         return 1;
     const double excess = Median(showBig.MiB) - Median(showSmall.MiB);
-    std::printf("  show small: %.1f ms (%s), %.1f MiB\n", Median(showSmall.Ms), qPrintable(Range(showSmall.Ms, "%.1f")),
+    std::printf("  show small: %.1f ms (%s), %.1f MiB\n", Median(showSmall.Ms), qPrintable(RangeText(showSmall.Ms, "%.1f")),
                 Median(showSmall.MiB));
     std::printf("  show big:   %.1f ms (%s) (bound 100 ms: %s), peak %.1f MiB (%s) (bound 30 MiB: %s), "
                 "%.1f MiB over the small file = %.1f times the file\n",
-                Median(showBig.Ms), qPrintable(Range(showBig.Ms, "%.1f")), Median(showBig.Ms) < 100 ? "within" : "OVER",
-                Median(showBig.MiB), qPrintable(Range(showBig.MiB, "%.1f")), Median(showBig.MiB) < 30 ? "within" : "OVER",
+                Median(showBig.Ms), qPrintable(RangeText(showBig.Ms, "%.1f")), Median(showBig.Ms) < 100 ? "within" : "OVER",
+                Median(showBig.MiB), qPrintable(RangeText(showBig.MiB, "%.1f")), Median(showBig.MiB) < 30 ? "within" : "OVER",
                 excess, excess / fileMiB);
 
     TSimulatedUnit unit;
@@ -121,11 +109,11 @@ int main(int argc, char** argv)
     if (!Measure(cli, {"write", small}, env, runs, writeSmall) || !Measure(cli, {"write", big}, env, runs, writeBig))
         return 1;
     const double extra = Median(writeBig.Ms) - Median(writeSmall.Ms);
-    std::printf("  write small: %.1f ms (%s), %.1f MiB\n", Median(writeSmall.Ms), qPrintable(Range(writeSmall.Ms, "%.1f")),
+    std::printf("  write small: %.1f ms (%s), %.1f MiB\n", Median(writeSmall.Ms), qPrintable(RangeText(writeSmall.Ms, "%.1f")),
                 Median(writeSmall.MiB));
     std::printf("  write big:   %.1f ms (%s), %.1f ms more than the small file (bound 100 ms: %s), peak %.1f MiB "
                 "(bound 30 MiB: %s)\n",
-                Median(writeBig.Ms), qPrintable(Range(writeBig.Ms, "%.1f")), extra, extra < 100 ? "within" : "OVER",
+                Median(writeBig.Ms), qPrintable(RangeText(writeBig.Ms, "%.1f")), extra, extra < 100 ? "within" : "OVER",
                 Median(writeBig.MiB), Median(writeBig.MiB) < 30 ? "within" : "OVER");
     return 0;
 }

@@ -1,26 +1,36 @@
-// The configuration window against the simulated unit with its engine running:
-//   open      F1 to shown: ShowModal until its event loop runs with the window shown
+// The configuration window against the simulated unit with its engine running, the windows
+// started as the program starts them (the main window, then the configuration window after
+// its first frame):
+//   open      F1 to the end of the window's first painted frame: the main window's F1 action
+//             (bound 100 ms)
 //   update    one live update of the panel: a packet into the nine live values (seven labels,
-//             seven lamps), with and without painting the panel at once
+//             seven lamps) with nothing painted (the updates the labels ask for are dropped),
+//             and with the panel painted after each packet
 //   cpu       the program's CPU while the window is open and the refresher runs (bound 2 %)
 //   memory    resident memory over the run, sampled every 10 s (bound: no growth)
 // config_window_bench [--seconds N]   length of the CPU and memory run (default 20; 600 for
 //                                     the ten-minute run)
 
+#include "AfterFirstPaint.h"
 #include "DataRefresher.h"
 #include "FormConfig.h"
+#include "FormMain.h"
 #include "LibraryLoader.h"
 #include "LivePanel.h"
+#include "ProgramWindows.h"
+#include "WorkshopRecords.h"
 #include "QorPacketData.h"
 #include "ProgramEnvironment.h"
 #include "SerialDataModule.h"
 #include "SimulatedUnit.h"
 #include "Translator.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -83,27 +93,51 @@ int main(int argc, char** argv)
     TSerialDataModule dm;
     LoadLanguageLibrary(dm);
     dm.Translator()->SetLinguaCorrente(1);
-    TFormConfig form(&dm);
-    dm.ApplyLanguage();
+    // The records as the program opens them, in a data folder of this run's own.
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    TWorkshopRecords records;
+    TProgramWindows windows(&dm, &records);
+    windows.Show();
+    QElapsedTimer made;
+    made.start();
+    while (!windows.Config() && made.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!windows.Config()) {
+        std::fprintf(stderr, "the configuration window was not made\n");
+        return 1;
+    }
+    TFormConfig& form = *windows.Config();
     if (dm.ConnectUnit(4, 0) != 0 || !dm.LinkConnected()) {
         std::fprintf(stderr, "cannot connect to the simulated unit\n");
         return 1;
     }
     Wait(200); // the connection state reaches the window
 
-    // F1 to shown.
+    // F1 to the end of the first frame: the action F1 triggers, which shows the window modally.
+    QAction* f1 = nullptr;
+    for (QAction* a : windows.Main().findChildren<QAction*>())
+        if (a->shortcut() == QKeySequence(Qt::Key_F1))
+            f1 = a;
+    if (!f1) {
+        std::fprintf(stderr, "no F1 action on the main window\n");
+        return 1;
+    }
     std::vector<double> open;
     for (int run = 0; run < 20; ++run) {
         QElapsedTimer t;
         t.start();
-        QTimer::singleShot(0, &form, [&] {
+        AfterFirstPaint(&form, [&] {
             open.push_back(t.nsecsElapsed() / 1e6);
             form.done(0);
         });
-        form.ShowModal();
+        f1->trigger();
+        Wait(20); // hidden again before the next opening
     }
-    std::printf("open      median %.2f ms, max %.2f ms over %zu opens\n", Median(open),
-                *std::max_element(open.begin(), open.end()), open.size());
+    std::printf("open      F1 to the end of the first frame: median %.2f ms, max %.2f ms over %zu opens "
+                "(bound 100 ms: %s)\n",
+                Median(open), *std::max_element(open.begin(), open.end()), open.size(),
+                Median(open) < 100 ? "within" : "OVER");
 
     // One live update of the panel.
     form.show();
@@ -123,20 +157,29 @@ int main(int argc, char** argv)
         for (TQorPacketData* p : live)
             p->UpdateData(record);
     };
+    // Nothing painted: the panel's widgets stop painting while the packets go in, and the
+    // updates they asked for are dropped before painting is allowed again.
     const int updates = 5000;
+    QWidget* panel = form.LivePanel();
+    panel->setUpdatesEnabled(false);
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < updates; ++i)
         feed(i);
     const double notify = t.nsecsElapsed() / 1e3 / updates;
+    QApplication::removePostedEvents(nullptr, QEvent::UpdateRequest);
+    panel->setUpdatesEnabled(true);
+    Wait(100);
     const int painted = 500;
     t.restart();
     for (int i = 0; i < painted; ++i) {
         feed(i);
-        form.LivePanel()->repaint();
+        panel->repaint();
     }
     const double paint = t.nsecsElapsed() / 1e3 / painted;
-    std::printf("update    %.1f us per packet (labels and lamps), %.1f us with the panel painted\n", notify, paint);
+    std::printf("update    %.1f us per packet without painting (labels and lamps), %.1f us with the panel "
+                "painted\n",
+                notify, paint);
 
     // CPU and memory with the window open and the refresher polling the running engine.
     dm.DataRefresher()->SetEnabled(true);

@@ -1,22 +1,28 @@
-// The program's start as its entry point does it (message sink, wait host, data module, main
-// window, shown), each run in a fresh process: the time from the process's start to the first
-// paint of the main window, the resident memory then, and after a connect to the simulated
-// unit through the window's connect action. Offscreen, and under Xvfb when xvfb-run is there.
-// Bounds: start 150 ms, resident memory 60 MB.
+// The program's start as its entry point does it (message sink, wait host, data module, the
+// program's windows: the main window shown, the configuration window made after its first
+// frame), each run in a fresh process: the time from the process's start to the end of the
+// main window's first painted frame, the resident memory once the configuration window is
+// made too, and after a connect to the simulated unit through the window's connect action.
+// Offscreen, and under Xvfb when xvfb-run is there. Bounds: start 150 ms, resident memory 60 MB.
 
+#include "AfterFirstPaint.h"
 #include "FormAttesa.h"
 #include "FormMain.h"
+#include "ProgramWindows.h"
+#include "WorkshopRecords.h"
 #include "MessageBoxSink.h"
 #include "SerialDataModule.h"
 #include "SimulatedUnit.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QSettings>
 
 #include <algorithm>
@@ -57,19 +63,6 @@ double ResidentMegabytes()
     return -1;
 }
 
-// The window's first paint ends the start.
-class TFirstPaint : public QObject
-{
-public:
-    double At = -1;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint && At < 0)
-            At = SinceProcessStart();
-        return false;
-    }
-};
-
 int Child(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -80,21 +73,36 @@ int Child(int argc, char** argv)
     TSerialDataModule dataModule;
     dataModule.SetMessageSink(&messages);
     dataModule.SetWaitHost(&waitHost);
-    TFormMain window(&dataModule);
-    TFirstPaint paint;
-    window.installEventFilter(&paint);
-    window.show();
+    // The records as the program opens them, in a data folder of this run's own.
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    TWorkshopRecords records;
+    TProgramWindows windows(&dataModule, &records);
+    windows.Show();
+    // The frame is over once the event that painted it has returned. Watched after the
+    // program's own watch is set, so told first: before the configuration window is made.
+    double painted = -1;
+    AfterFirstPaint(&windows.Main(), [&] { painted = SinceProcessStart(); });
     QElapsedTimer wait;
     wait.start();
-    while (paint.At < 0 && wait.elapsed() < 5000)
+    while (!windows.Config() && wait.elapsed() < 5000)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     const double started = ResidentMegabytes();
+    TFormMain& window = windows.Main();
+    // A question the program asks once connected (which vehicle it is) gets no answer here.
+    QTimer dismiss;
+    QObject::connect(&dismiss, &QTimer::timeout, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog && !qobject_cast<TFormAttesa*>(dialog))
+            dialog->reject();
+    });
+    dismiss.start(50);
     window.findChild<QAction*>(QStringLiteral("ActionConnect"))->trigger();
     wait.restart();
     while (window.PortText().isEmpty() && wait.elapsed() < 3000)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     const double connected = window.PortText().isEmpty() ? -1 : ResidentMegabytes();
-    std::printf("%.1f %.1f %.1f\n", paint.At, started, connected);
+    std::printf("%.1f %.1f %.1f\n", painted, started, connected);
     return 0;
 }
 
@@ -141,7 +149,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const QString self = QCoreApplication::applicationFilePath();
-    std::printf("Main window start (process start to first paint) and resident memory; median of %d runs\n", RUNS);
+    std::printf("Main window start (process start to the end of the first frame) and resident memory with the "
+                "configuration window made; median of %d runs\n", RUNS);
     std::printf("%-10s %9s %7s %10s %7s %14s %7s\n", "platform", "start ms", "/150ms", "RSS MB", "/60MB",
                 "connected MB", "/60MB");
     Measure("offscreen", self, {QStringLiteral("--child")});

@@ -1,12 +1,14 @@
-// Refresh loop figures: nine live values on one packet at 100 ms with sleep time 20 ms,
-// against the test link library. Prints the interval between packet reads (mean, maximum,
-// drift over the run) and the process's CPU time per second while refreshing and while
-// disabled. Usage: refresh_bench [seconds refreshing, default 10] [seconds disabled, default 5]
+// Refresh loop figures: the data module's live values on one packet at 100 ms with sleep time
+// 20 ms, connected to the simulated unit pacing at 19200 baud (its engine running) through the
+// communication library, as the program refreshes them. Prints the interval between packet
+// reads (mean, maximum, drift over the run; bound 100 to 120 ms) and the process's CPU time
+// per second while refreshing (bound 1 %) and while disabled.
+// Usage: refresh_bench [seconds refreshing, default 10] [seconds disabled, default 5]
 
 #include "DataRefresher.h"
-#include "QorConnection.h"
 #include "QorPacketData.h"
-#include "TestLinkControl.h"
+#include "SerialDataModule.h"
+#include "SimulatedUnit.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -17,7 +19,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -52,33 +53,40 @@ int main(int argc, char** argv)
     const double refreshing = argc > 1 ? std::atof(argv[1]) : 10.0;
     const double disabled = argc > 2 ? std::atof(argv[2]) : 5.0;
 
-    TestLink_Reset();
-    const unsigned char packet[9] = {128, 40, 7, 90, 12, 200, 33, 1, 0};
-    TestLink_SetPacket(packet, 9);
-
-    TQorConnection connection;
-    connection.SetDllName("TestSerialLink.dll");
-    if (!connection.LoadDll()) {
-        std::fprintf(stderr, "the test link library did not load\n");
+    TSimulatedUnit unit;
+    if (!unit.Start({QStringLiteral("--baud"), QStringLiteral("19200"), QStringLiteral("--engine"),
+                     QStringLiteral("running")})) {
+        std::fprintf(stderr, "%s\n", qPrintable(unit.Error()));
         return 1;
     }
-    TDataRefresher refresher;
-    refresher.SetConnection(&connection);
+    TSerialDataModule dm;
+    dm.SetWaitFunction([](int) {});
+    if (dm.ConnectUnit(4, 0) != 0 || !dm.LinkConnected()) {
+        std::fprintf(stderr, "cannot connect to the simulated unit\n");
+        return 1;
+    }
+    TDataRefresher& refresher = *dm.DataRefresher();
     refresher.SetSleepTime(20);
 
     std::vector<Clock::time_point> reads;
     reads.reserve(std::size_t(refreshing * 20) + 16);
-    std::vector<std::unique_ptr<TQorPacketData>> items;
-    for (int i = 0; i < 9; ++i) {
-        auto item = std::make_unique<TQorPacketData>();
-        item->SetOffset(i);
-        item->SetTimeInterval(100);
-        item->SetDataRefresher(&refresher);
-        item->SetActive(true);
-        items.push_back(std::move(item));
+    QList<TQorPacketData*> items;
+    for (QObject* c : dm.Components())
+        if (auto* p = qobject_cast<TQorPacketData*>(c)) {
+            p->SetTimeInterval(100);
+            items << p;
+        }
+    if (items.isEmpty()) {
+        std::fprintf(stderr, "no live values\n");
+        return 1;
     }
-    // The first item is served by every packet read.
-    items[0]->OnGetData = [&reads](TQorSerialData*) { reads.push_back(Clock::now()); };
+    // The first item is served by every packet read; what it did before goes on.
+    const TQorDataEvent before = items[0]->OnGetData;
+    items[0]->OnGetData = [&reads, before](TQorSerialData* Item) {
+        reads.push_back(Clock::now());
+        if (before)
+            before(Item);
+    };
 
     refresher.SetEnabled(true);
     const double cpuRefreshing = CpuPerSecondWhileRunning(app, refreshing);
@@ -92,8 +100,9 @@ int main(int argc, char** argv)
     std::vector<double> gaps;
     for (std::size_t i = 1; i < readsWhileEnabled; ++i)
         gaps.push_back(std::chrono::duration<double, std::milli>(reads[i] - reads[i - 1]).count());
-    std::printf("refresh loop: 9 live values on one packet, interval 100 ms, sleep time 20 ms, %.0f s\n",
-                refreshing);
+    std::printf("refresh loop: %lld live values on one packet from corvina-unit-sim at 19200 baud, interval 100 ms, "
+                "sleep time 20 ms, %.0f s\n",
+                static_cast<long long>(items.size()), refreshing);
     if (gaps.empty()) {
         std::printf("no packet reads measured\n");
         return 1;
@@ -105,15 +114,15 @@ int main(int argc, char** argv)
     const std::size_t q = std::max<std::size_t>(1, gaps.size() / 4);
     const double first = std::accumulate(gaps.begin(), gaps.begin() + long(q), 0.0) / double(q);
     const double last = std::accumulate(gaps.end() - long(q), gaps.end(), 0.0) / double(q);
-    const int calls = TestLink_CallCount("ReadPacket");
+    const long long requests = unit.Stat(QStringLiteral("requests"));
 
-    std::printf("packet reads               %zu (link calls ReadPacket: %d, after disabling: %zu)\n",
-                readsWhileEnabled, calls, reads.size() - readsWhileEnabled);
-    std::printf("interval between reads     mean %.1f ms, min %.1f ms, max %.1f ms (target 100 to 120 ms)\n",
-                mean, minGap, maxGap);
+    std::printf("packet reads               %zu (requests the unit answered in all: %lld, after disabling: %zu)\n",
+                readsWhileEnabled, requests, reads.size() - readsWhileEnabled);
+    std::printf("interval between reads     mean %.1f ms, min %.1f ms, max %.1f ms (bound 100 to 120 ms: %s)\n",
+                mean, minGap, maxGap, mean >= 100 && mean <= 120 ? "within" : "OUTSIDE");
     std::printf("drift                      first quarter %.1f ms, last quarter %.1f ms (target: none)\n",
                 first, last);
-    std::printf("CPU while refreshing       %.3f %% of one core (target under 1 %%, ratio %.2f)\n",
+    std::printf("CPU while refreshing       %.3f %% of one core (bound 1 %%: ratio %.2f)\n",
                 cpuRefreshing * 100.0, cpuRefreshing * 100.0 / 1.0);
     std::printf("CPU while disabled         %.3f %% of one core over %.0f s (target 0)\n",
                 cpuDisabled * 100.0, disabled);

@@ -38,8 +38,15 @@ bool TMemIniSection::SameName(QStringView A, QStringView B) const
 
 qsizetype TMemIniSection::IndexOfName(QStringView Ident) const
 {
-    if (m_slots.empty())
+    if (m_slots.empty()) {
+        // A short section is searched line by line; the table comes with more lines.
+        for (qsizetype i = 0; i < Count(); ++i) {
+            const QStringView name = NameOf(Line(i));
+            if (!name.isNull() && SameName(name, Ident))
+                return i;
+        }
         return -1;
+    }
     const quint32 hash = HashOf(Ident);
     const size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -68,6 +75,15 @@ void TMemIniSection::Grow()
 
 void TMemIniSection::Enter(qsizetype Index)
 {
+    if (m_slots.empty()) {
+        if (Count() <= qsizetype(kFirstSlots))
+            return; // searched line by line
+        // The table at last: every line so far, in order, so the first of each name stays.
+        m_slots.resize(kFirstSlots * 4);
+        m_entered = 0;
+        for (qsizetype i = 0; i < Index; ++i)
+            Enter(i);
+    }
     const QStringView name = NameOf(Line(Index));
     if (name.isNull())
         return; // a line without "=" has no name to be found by
@@ -245,8 +261,9 @@ TMemIniSection* TMemIniData::AddSection(const QString& Name)
 {
     m_sections.push_back(std::make_unique<TMemIniSection>(Name, m_caseSensitive));
     TMemIniSection* s = m_sections.back().get();
-    if (!m_index.contains(Key(Name)))
-        m_index.insert(Key(Name), s);
+    const QString key = Key(Name);
+    if (!m_index.contains(key)) // the first section of a name keeps it
+        m_index.insert(key, s);
     return s;
 }
 

@@ -492,7 +492,10 @@ TEST_F(BackupUnitTest, BackupWithDamagedBytesIsRefused)
 // same raw values. (bench/app runs the same over a thousand memories.)
 TEST_F(BackupUnitTest, RandomMemoriesComeBackFromTheirBackupsAndFiles)
 {
+    // Forty connects, restores and loads in a row: answer deadlines that a busy machine keeps.
+    qputenv("SERQORDL_TURNAROUND_MS", "200");
     const TRoundTripFigures f = RandomMemoryRoundTrips(*dm, unit, 40, 20261218u, dir.path());
+    qputenv("SERQORDL_TURNAROUND_MS", "30");
     EXPECT_EQ(f.Memories, 40);
     EXPECT_EQ(f.BackupsExact, f.Memories) << f.Faults.join('\n').toStdString();
     EXPECT_GE(f.FilesSaved, 5); // about 3 in 10 memories have every byte inside the tables

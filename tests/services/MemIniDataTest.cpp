@@ -229,4 +229,15 @@ TEST(MemIniDataTest, ManyKeysInOneSectionStayFoundAndInOrder)
     EXPECT_EQ(values[kKeys - 1], QStringLiteral("KEY7=again")); // now the first of its name
     EXPECT_EQ(ini.ReadString(QStringLiteral("Big"), QStringLiteral("key7"), QString()), QStringLiteral("again"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("Big"), QStringLiteral("Key99998"), QString()), QStringLiteral("99998"));
+
+    // A short section grows past the size searched line by line: a name repeated before and
+    // after keeps its first line.
+    TMemIniData small{QByteArrayView("[S]\r\na=1\r\nA=2\r\nbare\r\n")};
+    for (int k = 0; k < 20; ++k) {
+        small.WriteString(QStringLiteral("S"), QStringLiteral("n%1").arg(k), QString::number(k));
+        EXPECT_EQ(small.ReadString(QStringLiteral("S"), QStringLiteral("a"), QString()), QStringLiteral("1")) << k;
+        EXPECT_EQ(small.ReadString(QStringLiteral("S"), QStringLiteral("N%1").arg(k), QString()), QString::number(k));
+    }
+    small.DeleteKey(QStringLiteral("S"), QStringLiteral("A"));
+    EXPECT_EQ(small.ReadString(QStringLiteral("S"), QStringLiteral("a"), QString()), QStringLiteral("2"));
 }

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 TMeasuredRun RunMeasured(const QString& Program, const QStringList& Arguments, const QStringList& Environment,
@@ -56,4 +57,18 @@ TMeasuredRun RunMeasured(const QString& Program, const QStringList& Arguments, c
     r.PeakMiB = usage.ru_maxrss / 1024.0;
     r.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+double Median(std::vector<double> Values)
+{
+    std::sort(Values.begin(), Values.end());
+    return Values.empty() ? 0 : Values[Values.size() / 2];
+}
+
+QString RangeText(const std::vector<double>& Values, const char* Format)
+{
+    if (Values.empty())
+        return QString();
+    const auto [lo, hi] = std::minmax_element(Values.begin(), Values.end());
+    return QString::asprintf(Format, *lo) + QStringLiteral("-") + QString::asprintf(Format, *hi);
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 struct TMeasuredRun
 {
     int Exit = -1;           // the exit code; -1 when it did not start or ended by a signal
@@ -17,3 +19,7 @@ struct TMeasuredRun
 // Output: where standard output goes (empty: /dev/null); standard error goes to /dev/null.
 TMeasuredRun RunMeasured(const QString& Program, const QStringList& Arguments, const QStringList& Environment = {},
                          const QString& Output = QString());
+
+// The median of a benchmark's runs, and their range as "low-high" in Format (printf style).
+double Median(std::vector<double> Values);
+QString RangeText(const std::vector<double>& Values, const char* Format);
