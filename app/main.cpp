@@ -30,6 +30,8 @@ int Run(QApplication& app)
     int result = 0;
     {
         TWorkshopRecords records; // outlives the windows, which record into it
+        // A shared server that is slow or gone never holds up the installer.
+        records.SetBackgroundSending(true);
         TProgramWindows windows(dataModule.get(), &records);
         windows.Show();
         result = app.exec();

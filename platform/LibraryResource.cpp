@@ -10,6 +10,7 @@
 #include <link.h>
 
 #include <cstring>
+#include <zlib.h>
 
 namespace {
 
@@ -107,20 +108,10 @@ bool AddPoolName(QByteArray& pool, const TResourceName& name, quint32& offset, q
 
 quint32 ResourceCrc32(const char* Data, qsizetype Size)
 {
-    static const auto table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 i = 0; i < 256; ++i) {
-            quint32 c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    quint32 crc = 0xffffffffu;
-    for (qsizetype i = 0; i < Size; ++i)
-        crc = table[(crc ^ quint8(Data[i])) & 0xff] ^ (crc >> 8);
-    return crc ^ 0xffffffffu;
+    // zlib's CRC-32 (the same polynomial and bit order): the program checks its picture
+    // library's whole area at every start, and zlib does it several times faster than a
+    // byte-wise table.
+    return quint32(crc32_z(0, reinterpret_cast<const Bytef*>(Data), size_t(Size)));
 }
 
 TResourceName TResourceName::Parse(const QString& Text)

@@ -4,8 +4,8 @@
 # lintian: a test checks the package with it). The records need Qt's SQLite and PostgreSQL
 # drivers; their tests a PostgreSQL server and poppler.
 set -euo pipefail
-packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev
-          libqt6opengl6-dev libgl-dev nettle-dev libgtest-dev libgmock-dev xvfb xauth dpkg-dev file lintian
+packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
+          libgl-dev nettle-dev zlib1g-dev libgtest-dev libgmock-dev xvfb xauth dpkg-dev file lintian
           libqt6sql6-sqlite libqt6sql6-psql postgresql poppler-utils qt6-translations-l10n openbox)
 missing=()
 for p in "${packages[@]}"; do

@@ -20,8 +20,11 @@ void TLivePacketTap::Start()
     if (m_listening)
         return;
     m_listening = true;
-    for (const TLiveChannel& c : m_channels)
+    m_listened.clear();
+    for (const TLiveChannel& c : m_channels) {
         c.Item->AddNotificationList(this);
+        m_listened << c.Item;
+    }
 }
 
 void TLivePacketTap::Stop()
@@ -30,8 +33,10 @@ void TLivePacketTap::Stop()
         return;
     m_listening = false;
     m_pending = false;
-    for (const TLiveChannel& c : m_channels)
-        c.Item->RemoveNotificationList(this);
+    for (const QPointer<TQorPacketData>& item : m_listened)
+        if (item)
+            item->RemoveNotificationList(this);
+    m_listened.clear();
 }
 
 bool TLivePacketTap::event(QEvent* e)
@@ -54,5 +59,8 @@ void TLivePacketTap::EmitSample()
     if (!m_pending)
         return;
     m_pending = false;
+    for (const QPointer<TQorPacketData>& item : m_listened)
+        if (!item)
+            return;
     emit Sample(m_pendingTime, LiveValuesNow(m_channels));
 }

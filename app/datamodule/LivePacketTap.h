@@ -11,7 +11,10 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QVector>
+
+class TQorPacketData;
 
 class TLivePacketTap : public QObject
 {
@@ -37,6 +40,8 @@ private:
     void EmitSample();
 
     QList<TLiveChannel> m_channels;
+    // The items listened to, forgotten when one goes (the data module may end first).
+    QList<QPointer<TQorPacketData>> m_listened;
     bool m_listening = false;
     bool m_pending = false; // a sample of the running cycle is on its way
     QDateTime m_pendingTime;

@@ -62,3 +62,13 @@ QString RecordText(TTranslator* Translator, TRecordText Index, const QString& Ar
         text.replace(at, 2, Argument);
     return text;
 }
+
+QString EventKindText(TTranslator* Translator, TEventKind Kind)
+{
+    switch (Kind) {
+    case TEventKind::Connect: return RecordText(Translator, rtKindConnect);
+    case TEventKind::Save: return RecordText(Translator, rtKindSave);
+    case TEventKind::Load: return RecordText(Translator, rtKindLoad);
+    }
+    return QString();
+}

@@ -2,6 +2,8 @@
 // The texts of the workshop records, their windows and the job sheet: their indexes in the
 // language library and their English form for libraries that do not hold them.
 
+#include "RecordTypes.h"
+
 #include <QString>
 
 class TTranslator;
@@ -54,3 +56,5 @@ QString RecordText(TTranslator* Translator, TRecordText Index);
 QString EnglishRecordText(TRecordText Index);
 // A text with its "%s" replaced by Argument.
 QString RecordText(TTranslator* Translator, TRecordText Index, const QString& Argument);
+// The kind of an event as the installer reads it ("Backup on connecting", ...).
+QString EventKindText(TTranslator* Translator, TEventKind Kind);

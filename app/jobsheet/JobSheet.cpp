@@ -38,16 +38,6 @@ QString HeaderCell(const QString& Text)
     return QStringLiteral("<th align=\"left\">%1</th>").arg(Escaped(Text));
 }
 
-QString KindText(TTranslator* T, TEventKind Kind)
-{
-    switch (Kind) {
-    case TEventKind::Connect: return RecordText(T, rtKindConnect);
-    case TEventKind::Save: return RecordText(T, rtKindSave);
-    case TEventKind::Load: return RecordText(T, rtKindLoad);
-    }
-    return QString();
-}
-
 QString Caption(TTranslator* T, int Index, const QString& Name)
 {
     if (Index < 0 || !T || Index >= T->MaxStrings())
@@ -64,6 +54,15 @@ QLocale LanguageLocale(int Language)
     case 2: return QLocale(QLocale::Spanish, QLocale::Spain);
     default: return QLocale(QLocale::English, QLocale::UnitedKingdom);
     }
+}
+
+QString LanguageDateTime(int Language, const QDateTime& Time)
+{
+    const QLocale locale = LanguageLocale(Language);
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return locale.toString(Time.toLocalTime(), format + QStringLiteral(" HH:mm"));
 }
 
 bool JobSheetForEvent(TRecordStore& Store, qint64 EventId, const TWorkshopInfo& Workshop, TJobSheet& Sheet,
@@ -107,12 +106,7 @@ bool JobSheetHtml(TSerialDataModule& Texts, const TJobSheet& Sheet, QString& Htm
     if (!current.LoadContainer(Sheet.Event.Container, name, Error))
         return false;
     const QLocale locale = LanguageLocale(t->LinguaCorrente());
-    // The language's short date, with the year in full.
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1String("yyyy")))
-        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    format += QStringLiteral(" HH:mm");
-    auto date = [&](const QDateTime& Time) { return locale.toString(Time.toLocalTime(), format); };
+    auto date = [&](const QDateTime& Time) { return LanguageDateTime(t->LinguaCorrente(), Time); };
 
     QString h;
     h += QStringLiteral("<html><body style=\"font-size:9pt\">");
@@ -125,7 +119,7 @@ bool JobSheetHtml(TSerialDataModule& Texts, const TJobSheet& Sheet, QString& Htm
     // The event and the vehicle: caption and value, the empty ones left out.
     QList<QPair<QString, QString>> facts = {
         {BackupText(t, btDate), date(Sheet.Event.Time)},
-        {RecordText(t, rtEvent), KindText(t, Sheet.Event.Kind)},
+        {RecordText(t, rtEvent), EventKindText(t, Sheet.Event.Kind)},
         {BackupText(t, btIdentification), Sheet.Event.Identification},
         {RecordText(t, rtPlate), Sheet.Vehicle.Plate},
         {RecordText(t, rtVin), Sheet.Vehicle.Vin},

@@ -1,4 +1,5 @@
 #include "AllParametersPage.h"
+#include "TextContrast.h"
 
 #include "LiveTexts.h"
 #include "AllParametersModel.h"
@@ -75,7 +76,10 @@ void TAllParametersPage::Build()
 
     m_refused = new QLabel(this);
     m_refused->setObjectName(QStringLiteral("LabelRefused"));
-    m_refused->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    m_refused->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    QPalette refused = m_refused->palette();
+    refused.setColor(QPalette::WindowText, ReadableOn(QColor(0xb0, 0x00, 0x00), refused.color(QPalette::Window)));
+    m_refused->setPalette(refused);
     layout->addWidget(m_refused);
     m_unmatched = new QLabel(this);
     m_unmatched->setObjectName(QStringLiteral("LabelUnmatched"));

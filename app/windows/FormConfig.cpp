@@ -1,4 +1,5 @@
 #include "FormConfig.h"
+#include "TextContrast.h"
 #include "KeyboardMenu.h"
 #include "PortStatusText.h"
 #include "ui_FormConfig.h"
@@ -42,10 +43,11 @@ QColor PanelColour(bool Connected)
     return Connected ? QColor(Qt::darkGreen) : QColor(Qt::red);
 }
 
+// The colour as it reads on the widget's background (the status texts' red and green).
 void SetTextColour(QWidget* w, const QColor& c)
 {
     QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::WindowText, ReadableOn(c, p.color(QPalette::Window)));
     w->setPalette(p);
 }
 

@@ -1,4 +1,5 @@
 #include "FormLiveChart.h"
+#include "TextContrast.h"
 
 #include "LiveTexts.h"
 #include "ScreenScaling.h"
@@ -80,12 +81,14 @@ void TFormLiveChart::BuildChart()
     constexpr int kTogglesPerRow = 3;
     for (int s = 0; s < int(SeriesItems().size()); ++s) {
         const TSeriesLook& look = kLooks[s];
-        m_traces->AddTrace(look.Min, look.Max, look.Color);
         auto* shown = new QCheckBox(this);
+        // The series' colour as it reads on this desktop's background, for its name and trace.
+        const QColor colour = ReadableOn(look.Color, shown->palette().color(QPalette::Window));
+        m_traces->AddTrace(look.Min, look.Max, colour);
         shown->setObjectName(QLatin1String(look.CheckBox));
         shown->setChecked(true);
         QPalette colours = shown->palette();
-        colours.setColor(QPalette::WindowText, look.Color);
+        colours.setColor(QPalette::WindowText, colour);
         shown->setPalette(colours);
         connect(shown, &QCheckBox::toggled, this, [this, s](bool on) { m_traces->SetTraceVisible(s, on); });
         toggles->addWidget(shown, s / kTogglesPerRow, s % kTogglesPerRow);

@@ -1,4 +1,5 @@
 #include "FormMain.h"
+#include "TextContrast.h"
 #include "KeyboardMenu.h"
 #include "PortStatusText.h"
 #include "SupportMenus.h"
@@ -64,10 +65,15 @@ const QColor kDesktopBackground(0x3A, 0x6E, 0xA5);
 const QColor kSelectedEntry(Qt::yellow);
 
 
+// The colour as it reads on what the widget is drawn on: its own background, else its
+// parent's (the menu's red title and entries, the status texts' red and green).
 void SetTextColour(QWidget* w, const QColor& c)
 {
     QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
+    const QWidget* ground = w;
+    while (!ground->autoFillBackground() && !ground->isWindow() && ground->parentWidget())
+        ground = ground->parentWidget();
+    p.setColor(QPalette::WindowText, ReadableOn(c, ground->palette().color(ground->backgroundRole())));
     w->setPalette(p);
 }
 
@@ -103,20 +109,22 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
     // A failed backup of the unit is told here, never in a message box.
     m_backupPanel = new QLabel(this);
     m_backupPanel->setObjectName(QStringLiteral("StatusPanelBackup"));
-    m_backupPanel->setStyleSheet(QStringLiteral("color: red; font: bold 12px Arial;"));
+    m_backupPanel->setStyleSheet(QStringLiteral("font: bold 12px Arial;"));
+    SetTextColour(m_backupPanel, Qt::red);
     ui->LMDStatusBarMain->addWidget(m_backupPanel);
     // Likewise a change the workshop's records could not take.
     m_recordsPanel = new QLabel(this);
     m_recordsPanel->setObjectName(QStringLiteral("StatusPanelRecords"));
-    m_recordsPanel->setStyleSheet(QStringLiteral("color: red; font: bold 12px Arial;"));
+    m_recordsPanel->setStyleSheet(QStringLiteral("font: bold 12px Arial;"));
+    SetTextColour(m_recordsPanel, Qt::red);
     ui->LMDStatusBarMain->addWidget(m_recordsPanel);
     if (m_dataModule)
         connect(m_dataModule->UnitBackup(), &TUnitBackup::StatusChanged, this, [this](const QString& Text) {
             m_backupPanel->setText(Text);
             // Red for a failure; "unchanged since" is news, not trouble.
-            m_backupPanel->setStyleSheet(m_dataModule->UnitBackup()->Failed()
-                                             ? QStringLiteral("color: red; font: bold 12px Arial;")
-                                             : QStringLiteral("font: 12px Arial;"));
+            const bool failed = m_dataModule->UnitBackup()->Failed();
+            m_backupPanel->setStyleSheet(failed ? QStringLiteral("font: bold 12px Arial;") : QStringLiteral("font: 12px Arial;"));
+            SetTextColour(m_backupPanel, failed ? QColor(Qt::red) : palette().color(QPalette::WindowText));
             m_backupPanel->setToolTip(Text);
         });
 
@@ -397,6 +405,12 @@ void TFormMain::ShowEntry(int Position, bool Selected)
     QFont f = e->font();
     f.setUnderline(Selected);
     e->setFont(f);
+    // The selected entry's yellow stands on the desktop blue, which it reads on (the menu's
+    // own light or dark ground would not carry it).
+    QPalette ground = e->palette();
+    ground.setColor(QPalette::Window, kDesktopBackground);
+    e->setPalette(ground);
+    e->setAutoFillBackground(Selected);
     SetTextColour(e, Selected ? kSelectedEntry : kDesktopBackground);
 }
 

@@ -1,4 +1,5 @@
 #include "FormOndaCostruita.h"
+#include "TextContrast.h"
 #include "ui_FormOndaCostruita.h"
 
 #include "DesignFont.h"
@@ -14,8 +15,8 @@
 #include <QScreen>
 
 namespace {
-// Dark blue text (the colour value 10158080).
-constexpr const char* kDialogStyle = "QDialog#FormOndaCostruita, QDialog#FormOndaCostruita QLabel { color: #00009B; }";
+// Dark blue text (the colour value 10158080), lighter where the desktop is too dark for it.
+const QColor kDialogText(0x00, 0x00, 0x9B);
 } // namespace
 
 TFormOndaCostruita::TFormOndaCostruita(TSerialDataModule* DataModule, QWidget* Owner)
@@ -24,7 +25,9 @@ TFormOndaCostruita::TFormOndaCostruita(TSerialDataModule* DataModule, QWidget* O
 {
     ui->setupUi(this);
     setFont(DesignFont("Arial", 13, true));
-    setStyleSheet(QString::fromLatin1(kDialogStyle));
+    QPalette text = palette();
+    text.setColor(QPalette::WindowText, ReadableOn(kDialogText, text.color(QPalette::Window)));
+    setPalette(text);
     BindFormControls(this, m_dataModule);
     // Drawn for the 800-pixel design like the window it is opened from.
     ScaleToScreen(this, Owner);

@@ -34,16 +34,6 @@ namespace {
 
 const QDate kNoDate(2000, 1, 1); // a date field at this value sets no bound
 
-QString EventKindText(TTranslator* T, TEventKind Kind)
-{
-    switch (Kind) {
-    case TEventKind::Connect: return RecordText(T, rtKindConnect);
-    case TEventKind::Save: return RecordText(T, rtKindSave);
-    case TEventKind::Load: return RecordText(T, rtKindLoad);
-    }
-    return QString();
-}
-
 } // namespace
 
 TFormRecords::TFormRecords(TWorkshopRecords& Records, TSerialDataModule& DataModule,
@@ -126,7 +116,12 @@ TFormRecords::TFormRecords(TWorkshopRecords& Records, TSerialDataModule& DataMod
     Search();
 }
 
-TFormRecords::~TFormRecords() = default;
+TFormRecords::~TFormRecords()
+{
+    // The fields go after ui: a field that loses the focus then must not reach it.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+}
 
 QTableWidget* TFormRecords::Vehicles() const { return ui->TableVehicles; }
 QTableWidget* TFormRecords::Events() const { return ui->TableEvents; }
@@ -193,10 +188,9 @@ void TFormRecords::ShowEvents(const QList<TRecordEvent>& Events)
     m_events = Events;
     ui->TableEvents->setRowCount(int(m_events.size()));
     TTranslator* t = m_dm.Translator();
-    const QLocale locale = LanguageLocale(t->LinguaCorrente());
     for (int r = 0; r < m_events.size(); ++r) {
         const TRecordEvent& e = m_events[r];
-        auto* date = new QTableWidgetItem(locale.toString(e.Time.toLocalTime(), QLocale::ShortFormat));
+        auto* date = new QTableWidgetItem(LanguageDateTime(t->LinguaCorrente(), e.Time));
         date->setToolTip(e.File);
         ui->TableEvents->setItem(r, 0, date);
         ui->TableEvents->setItem(r, 1, new QTableWidgetItem(EventKindText(t, e.Kind)));

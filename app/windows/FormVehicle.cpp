@@ -46,7 +46,12 @@ TFormVehicle::TFormVehicle(TWorkshopRecords& Records, const TVehicle& Proposed, 
     connect(ui->ButtonSkip, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-TFormVehicle::~TFormVehicle() = default;
+TFormVehicle::~TFormVehicle()
+{
+    // The fields go after ui: a field that loses the focus then must not reach it.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+}
 
 void TFormVehicle::Show(const TVehicle& Vehicle)
 {

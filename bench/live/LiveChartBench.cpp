@@ -1,26 +1,21 @@
 // Live chart figures: five series with 60 s of history (600 points each), one packet every
 // 100 ms. Prints the time per packet (the chart's update and its repaint; target under 1 ms)
-// and the share of one core at 10 packets a second (target under 3 %).
+// and the share of one core at 10 packets a second, without and with a recording to a CSV
+// file (target under 2 %).
 // Usage: live_chart_bench [packets, default 600]
 
 #include "FormLiveChart.h"
+#include "ProcessFigures.h"
 #include "SerialDataModule.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 
 namespace {
-
-double CpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec + ts.tv_nsec / 1e9;
-}
 
 QVector<double> Packet(int k)
 {
@@ -81,8 +76,24 @@ int main(int argc, char** argv)
                 static_cast<long long>(chart.History().Points(0).size()));
     std::printf("  time per packet (update + repaint): %.3f ms (target 1 ms, ratio %.2f)\n", perPacketMs,
                 perPacketMs / 1.0);
-    std::printf("  share of one core at 10 packets/s: %.2f %% (target 3 %%, ratio %.2f)\n", perPacketMs,
-                perPacketMs / 3.0);
+    // Milliseconds per packet times ten packets a second, over the 1000 ms of a second.
+    std::printf("  share of one core at 10 packets/s: %.2f %% (target 2 %%, ratio %.2f)\n", perPacketMs,
+                perPacketMs / 2.0);
     std::printf("  wall time: %.0f ms\n", double(wall.elapsed()));
+
+    QTemporaryDir dir;
+    if (!chart.StartRecording(dir.filePath(QStringLiteral("run.csv")))) {
+        std::fprintf(stderr, "cannot record\n");
+        return 1;
+    }
+    const double rec0 = CpuSeconds();
+    for (int k = 600 + 2 * packets; k < 600 + 3 * packets; ++k) {
+        chart.AddSample(start.addMSecs(100 * k), Packet(k));
+        view->render(&target);
+    }
+    const double recordingMs = (CpuSeconds() - rec0) * 1000.0 / packets;
+    chart.StopRecording();
+    std::printf("  with the recording: %.3f ms per packet, %.2f %% of one core (target 2 %%, ratio %.2f)\n",
+                recordingMs, recordingMs, recordingMs / 2.0);
     return 0;
 }

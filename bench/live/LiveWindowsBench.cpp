@@ -8,15 +8,15 @@
 // (bound 2 %).
 // Usage: live_windows_bench [seconds per phase, default 10]
 
+#include "ConnectedUnit.h"
 #include "FormConfig.h"
 #include "FormLiveChart.h"
 #include "FormSoftConfig.h"
-#include "LibraryLoader.h"
 #include "Messages.h"
 #include "QorPacketData.h"
 #include "SerialDataModule.h"
+#include "ProcessFigures.h"
 #include "SimulatedUnit.h"
-#include "Translator.h"
 #include "DataRefresher.h"
 
 #include <QApplication>
@@ -30,7 +30,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -39,13 +38,6 @@ namespace {
 constexpr double INTERVAL_MIN_MS = 100;
 constexpr double INTERVAL_MAX_MS = 120;
 constexpr double CHART_CPU_BOUND = 2.0;
-
-double CpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec + ts.tv_nsec / 1e9;
-}
 
 // The time of every packet the engine speed takes (one data message per packet).
 class TPacketClock : public QObject
@@ -141,21 +133,15 @@ int main(int argc, char** argv)
     const int seconds = argc > 1 ? std::max(2, std::atoi(argv[1])) : 10;
 
     TSimulatedUnit unit;
-    if (!unit.Start({QStringLiteral("--baud"), QStringLiteral("19200"), QStringLiteral("--engine"),
-                     QStringLiteral("running")})) {
-        std::fprintf(stderr, "%s\n", qPrintable(unit.Error()));
+    if (!StartUnit(unit, {QStringLiteral("--baud"), QStringLiteral("19200"), QStringLiteral("--engine"),
+                          QStringLiteral("running")}))
         return 1;
-    }
     TSerialDataModule dm;
-    dm.Translator()->SetDllName(ProgramFolder() + QStringLiteral("/Dizionario\\QorLanguages.dll"));
-    dm.Translator()->LoadLanguageLibrary();
-    dm.Translator()->SetLinguaCorrente(1);
+    UseEnglishTexts(dm);
     TFormConfig form(&dm);
     dm.ApplyLanguage();
-    if (dm.ConnectUnit(4, 0) != 0 || !dm.LinkConnected()) {
-        std::fprintf(stderr, "cannot connect to the simulated unit\n");
+    if (!ConnectToUnit(dm))
         return 1;
-    }
     TPacketClock clock;
     clock.Clock.start();
     for (QObject* c : dm.Components())

@@ -3,13 +3,12 @@
 // (which builds the window) and the opens after it. Bound: 100 ms.
 // Usage: soft_config_bench [opens, default 10]
 
+#include "ConnectedUnit.h"
 #include "FormConfig.h"
 #include "FormSoftConfig.h"
-#include "LibraryLoader.h"
 #include "SerialDataModule.h"
 #include "SimulatedUnit.h"
 #include <QTabWidget>
-#include "Translator.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -69,20 +68,14 @@ int main(int argc, char** argv)
     const int opens = argc > 1 ? std::max(2, std::atoi(argv[1])) : 10;
 
     TSimulatedUnit unit;
-    if (!unit.Start({QStringLiteral("--baud"), QStringLiteral("19200")})) {
-        std::fprintf(stderr, "%s\n", qPrintable(unit.Error()));
+    if (!StartUnit(unit, {QStringLiteral("--baud"), QStringLiteral("19200")}))
         return 1;
-    }
     TSerialDataModule dm;
-    dm.Translator()->SetDllName(ProgramFolder() + QStringLiteral("/Dizionario\\QorLanguages.dll"));
-    dm.Translator()->LoadLanguageLibrary();
-    dm.Translator()->SetLinguaCorrente(1);
+    UseEnglishTexts(dm);
     TFormConfig form(&dm);
     dm.ApplyLanguage();
-    if (dm.ConnectUnit(4, 0) != 0 || !dm.LinkConnected()) {
-        std::fprintf(stderr, "cannot connect to the simulated unit\n");
+    if (!ConnectToUnit(dm))
         return 1;
-    }
     form.show();
     QElapsedTimer settle;
     settle.start();

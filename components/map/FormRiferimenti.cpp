@@ -28,6 +28,8 @@ TFormRiferimenti::TFormRiferimenti(QWidget* Owner)
     setFixedSize(size());
     QPalette cream = m_ui->BoxRiferimentiContents->palette();
     cream.setColor(QPalette::Window, QColor(0xFF, 0xFB, 0xF0));
+    // The cream stays on a dark desktop too, so its texts stay dark.
+    cream.setColor(QPalette::WindowText, Qt::black);
     m_ui->BoxRiferimentiContents->setPalette(cream);
     m_ui->BoxRiferimentiContents->setAutoFillBackground(true);
     m_ui->BoxRiferimentiContents->setAccessibleName(QStringLiteral("Riferimenti"));

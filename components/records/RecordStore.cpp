@@ -30,6 +30,12 @@ QVariant Text(const QString& Value)
     return Value.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(Value);
 }
 
+// Bytes as the NOT NULL columns take them: empty, never NULL.
+QVariant Bytes(const QByteArray& Value)
+{
+    return Value.isNull() ? QVariant(QByteArray("")) : QVariant(Value);
+}
+
 QString NewUuid()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -208,8 +214,8 @@ bool TRecordStore::InsertEvent(TRecordEvent& Event)
     q.addBindValue(Text(Event.File));
     q.addBindValue(NullableId(Event.VehicleId));
     q.addBindValue(RawHash(Event.Raw));
-    q.addBindValue(Event.Container);
-    q.addBindValue(Event.Raw);
+    q.addBindValue(Bytes(Event.Container));
+    q.addBindValue(Bytes(Event.Raw));
     if (!q.exec())
         return Fail(q);
     QSqlQuery id(m_db);

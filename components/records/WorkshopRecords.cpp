@@ -1,6 +1,7 @@
 #include "WorkshopRecords.h"
 
 #include "RecordsConnection.h"
+#include "RecordsSender.h"
 
 #include <QFileInfo>
 #include <QSysInfo>
@@ -18,6 +19,8 @@ bool TWorkshopRecords::Fail(const QString& Error)
 bool TWorkshopRecords::Open(const TRecordsSettings& Settings)
 {
     m_settings = Settings;
+    m_sender.reset();
+    m_context.reset();
     m_local.reset();
     m_outbox.reset();
     m_server.reset();
@@ -37,6 +40,20 @@ bool TWorkshopRecords::Open(const TRecordsSettings& Settings)
         m_outbox.reset();
         return false;
     }
+    if (m_background) {
+        m_sender = std::make_unique<TRecordsSenderThread>(Settings, outbox, m_retryInterval);
+        m_context = std::make_unique<QObject>();
+        QObject::connect(m_sender->Sender(), &TRecordsSender::Sent, m_context.get(), [this](int, const QString& Error) {
+            if (Error.isEmpty()) {
+                m_lastFailure.invalidate();
+            } else {
+                m_error = Error;
+                m_lastFailure.start();
+                m_server.reset();
+            }
+        });
+        m_sender->Wake(); // what an earlier run left waiting
+    }
     return true;
 }
 
@@ -48,8 +65,14 @@ TRecordStore* TWorkshopRecords::Store()
         Fail(QStringLiteral("the records are not open"));
         return nullptr;
     }
-    if (!m_server)
+    if (!m_server) {
+        // Just found unreachable: the installer is not kept waiting for it again so soon.
+        if (m_lastFailure.isValid() && !m_lastFailure.hasExpired(m_retryInterval))
+            return nullptr;
         m_server = OpenPostgresStore(m_settings, &m_error);
+        if (!m_server)
+            m_lastFailure.start();
+    }
     return m_server.get();
 }
 
@@ -57,6 +80,11 @@ bool TWorkshopRecords::Send()
 {
     if (!m_outbox)
         return m_local != nullptr;
+    if (m_sender) {
+        m_sender->Wake();
+        return m_outbox->Pending() == 0;
+    }
+    m_lastFailure.invalidate(); // asked for now
     TRecordStore* server = Store();
     if (server && m_outbox->SendTo(*server)) {
         m_lastFailure.invalidate();
@@ -74,7 +102,9 @@ bool TWorkshopRecords::Queued(bool Appended)
 {
     if (!Appended)
         return Fail(m_outbox->Error());
-    if (!m_lastFailure.isValid() || m_lastFailure.hasExpired(m_retryInterval))
+    if (m_sender)
+        m_sender->Wake();
+    else if (!m_lastFailure.isValid() || m_lastFailure.hasExpired(m_retryInterval))
         Send(); // a change that stays in the outbox is still recorded
     return true;
 }

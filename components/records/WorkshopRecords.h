@@ -9,7 +9,10 @@
 #include "RecordsSettings.h"
 
 #include <QElapsedTimer>
+#include <QObject>
 #include <memory>
+
+class TRecordsSenderThread;
 
 class TWorkshopRecords
 {
@@ -37,8 +40,12 @@ public:
     int Pending();
     // Sends the outbox to the server now; true when nothing is left waiting.
     bool Send();
-    // After the server could not be reached, changes wait this long before the next try.
+    // After the server could not be reached, changes wait this long before the next try, and
+    // reads fail at once meanwhile.
     void SetRetryInterval(int Milliseconds) { m_retryInterval = Milliseconds; }
+    // Before Open: the outbox is sent by a thread of its own (the program), not by the caller
+    // of each change (corvina-cli, the tests). Send then only wakes it.
+    void SetBackgroundSending(bool On) { m_background = On; }
 
 private:
     bool Fail(const QString& Error);
@@ -48,6 +55,9 @@ private:
     std::unique_ptr<TRecordStore> m_local;   // SQLite
     std::unique_ptr<TRecordsOutbox> m_outbox; // PostgreSQL: the changes on their way
     std::unique_ptr<TRecordStore> m_server;
+    std::unique_ptr<TRecordsSenderThread> m_sender;
+    std::unique_ptr<QObject> m_context; // receives the sender's reports on this thread
+    bool m_background = false;
     QElapsedTimer m_lastFailure;
     int m_retryInterval = 30000;
     QString m_error;

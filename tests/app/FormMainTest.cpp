@@ -11,6 +11,7 @@
 #include "LibraryLoader.h"
 #include "Messages.h"
 #include "QorConnection.h"
+#include "TextContrast.h"
 #include "QorRegistryData.h"
 #include "RefreshThread.h"
 #include "SerialDataModule.h"
@@ -106,6 +107,12 @@ protected:
     static QLabel* Label(QWidget& w, const char* Name) { return w.findChild<QLabel*>(QLatin1String(Name)); }
     static bool Underlined(QLabel* l) { return l->font().underline(); }
     static QColor Colour(QLabel* l) { return l->palette().color(QPalette::WindowText); }
+    // The status colour: red or green as it reads on the status bar of this desktop (the
+    // same hue, made darker or lighter until it reads).
+    static QColor Shown(QLabel* l, const QColor& Wanted)
+    {
+        return ReadableOn(Wanted, l->parentWidget()->palette().color(QPalette::Window));
+    }
 
     QTemporaryDir settings;
     QString startFolder = QDir::currentPath();
@@ -164,7 +171,8 @@ TEST_F(FormMainTest, StatusPanelKeepsItsDesignTextUntilALanguageOrAStateArrives)
 {
     TFormMain w(&dm);
     EXPECT_EQ(w.StatusText(), QStringLiteral("Centralina non connessa"));
-    EXPECT_EQ(Colour(Label(w, "StatusPanel0")), QColor(Qt::red));
+    EXPECT_EQ(Colour(Label(w, "StatusPanel0")), Shown(Label(w, "StatusPanel0"), Qt::red));
+    EXPECT_EQ(Colour(Label(w, "StatusPanel0")).hslHue(), 0);
     EXPECT_TRUE(w.PortText().isEmpty());
 }
 
@@ -192,7 +200,8 @@ TEST_F(FormMainTest, ConnectionStateDrivesStatusBarAndActions)
         QCoreApplication::sendPostedEvents(&w);
         EXPECT_EQ(w.PortText(), c.Port);
         EXPECT_EQ(w.StatusText(), c.Text);
-        EXPECT_EQ(Colour(Label(w, "StatusPanel0")), c.Colour);
+        EXPECT_EQ(Colour(Label(w, "StatusPanel0")), Shown(Label(w, "StatusPanel0"), c.Colour));
+        EXPECT_EQ(Colour(Label(w, "StatusPanel0")).hslHue(), c.Colour.hslHue());
         EXPECT_EQ(connect->isEnabled(), c.ConnectEnabled);
         EXPECT_EQ(disconnect->isEnabled(), !c.ConnectEnabled);
     }

@@ -10,6 +10,7 @@
 #include "FormConfig.h"
 #include "FormMain.h"
 #include "FormRestore.h"
+#include "ProgramWindows.h"
 #include "QorComboBox.h"
 #include "QorRegistryData.h"
 #include "UnitBackup.h"
@@ -133,14 +134,14 @@ protected:
 
 TEST_F(KeyboardPathTest, ConnectChangeLoadRestoreAndChangeTheLanguageWithKeysOnly)
 {
-    TFormMain w(dm.get());
-    TFormConfig config(dm.get(), &w);
-    w.SetConfigWindow(&config, [&config] { config.ShowModal(); });
-    config.SetPopupMenuConfig(w.PopupMenuConfig(),
-                              [&w](QObject* Sender) { w.ToolButtonLingueClick(Sender->property("Tag").toInt()); });
-    w.show();
+    // The windows as the program makes them (the configuration window after the first frame).
+    TProgramWindows windows(dm.get(), nullptr);
+    windows.Show();
+    TFormMain& w = windows.Main();
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windows.Config() != nullptr; }, 3000));
+    TFormConfig& config = *windows.Config();
 
     // Connect: Ctrl+C. The connect leaves a backup of what the unit holds.
     Press(Qt::Key_C, Qt::ControlModifier);

@@ -15,12 +15,14 @@
 #include "RecordStore.h"
 #include "RecordedConfiguration.h"
 #include "RecordsConnection.h"
+#include "RecordUnitEvent.h"
 #include "UnitBackup.h"
 #include "WorkshopRecords.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -72,6 +74,7 @@ protected:
         r.Err = QString::fromLocal8Bit(p.readAllStandardError());
         return r;
     }
+    QString loaded;
     QString CliRecordsFile() const { return dir.filePath(QStringLiteral("data/qor srl/Corvina/records.sqlite")); }
 
     QTemporaryDir dir;
@@ -217,4 +220,56 @@ TEST_F(RecordsUnitTest, CliRecordsItsConnectAndSaveAndFindsShowsExportsReportsAn
     for (const QStringList& args : wrong)
         EXPECT_EQ(Cli(args).Exit, 2) << args.join(' ').toStdString();
     EXPECT_EQ(Cli({QStringLiteral("records"), QStringLiteral("show"), QStringLiteral("99999")}).Exit, 1);
+}
+
+TEST_F(RecordsUnitTest, WindowRestoresThroughTheLoadPutsEventsOnVehiclesAndDeletesAVehicleForGood)
+{
+    TWorkshopRecords records;
+    ASSERT_TRUE(records.Open({.File = dir.filePath(QStringLiteral("records.sqlite"))}));
+    dm->ResetAllToDefault();
+    TVehicle known;
+    known.Plate = QStringLiteral("ZZ 999 ZZ");
+    known.Customer = QStringLiteral("Verdi");
+    ASSERT_TRUE(records.SaveVehicle(known));
+    TRecordEvent loose;
+    ASSERT_TRUE(RecordUnitEvent(*dm, records, TEventKind::Save, QStringLiteral("/tmp/a.qor"), &loose));
+
+    TFormRecords window(records, *dm, [&](const QString& File) {
+        loaded = File;
+        QByteArray text;
+        EXPECT_TRUE(DecryptConfigText(File, text)); // the event's configuration, as a file
+        return true;
+    }, nullptr);
+    // The loose event, put on the known vehicle by typing its plate in the dialog.
+    window.findChild<QCheckBox*>(QStringLiteral("CheckUnassigned"))->setChecked(true);
+    ASSERT_EQ(window.Events()->rowCount(), 1);
+    EXPECT_EQ(window.CurrentVehicle(), nullptr);
+    ASSERT_TRUE(window.RestoreEvent());
+    EXPECT_FALSE(loaded.isEmpty());
+    window.findChild<QCheckBox*>(QStringLiteral("CheckUnassigned"))->setChecked(true);
+    OnNextModal<TFormVehicle>([&](TFormVehicle* d) {
+        auto* plate = d->findChild<QLineEdit*>(QStringLiteral("EditPlate"));
+        plate->setText(QStringLiteral("zz-999-zz"));
+        emit plate->editingFinished();
+        EXPECT_EQ(d->findChild<QLineEdit*>(QStringLiteral("EditCustomer"))->text(), QStringLiteral("Verdi"));
+        d->findChild<QPushButton*>(QStringLiteral("ButtonOk"))->click();
+    });
+    ASSERT_TRUE(window.AssignEvent());
+    EXPECT_TRUE(records.Store()->FindEvents({.Unassigned = true}).isEmpty());
+    EXPECT_EQ(records.Store()->FindVehicles({}).size(), 1); // the same vehicle, not a new one
+
+    window.findChild<QCheckBox*>(QStringLiteral("CheckUnassigned"))->setChecked(false);
+    ASSERT_EQ(window.Vehicles()->rowCount(), 1);
+    ASSERT_EQ(window.Events()->rowCount(), 1);
+    // Asked first; No keeps it, Yes deletes it and its events.
+    OnNextModal<QMessageBox>([](QMessageBox* m) { m->button(QMessageBox::No)->click(); });
+    EXPECT_FALSE(window.DeleteVehicle());
+    EXPECT_EQ(records.Store()->EventCount(), 1);
+    OnNextModal<QMessageBox>([](QMessageBox* m) {
+        EXPECT_TRUE(m->text().contains(QStringLiteral("ZZ 999 ZZ")));
+        m->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_TRUE(window.DeleteVehicle());
+    EXPECT_EQ(records.Store()->EventCount(), 0);
+    EXPECT_EQ(window.Vehicles()->rowCount(), 0);
 }

@@ -6,7 +6,10 @@
 #include "StoreEngine.h"
 #include "WorkshopRecords.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <atomic>
 #include <condition_variable>
@@ -160,4 +163,56 @@ TEST(PostgresWritersTest, UnreachableServerKeepsChangesInTheOutboxAndReadsFailPl
     EXPECT_FALSE(records.Error().isEmpty());
     EXPECT_FALSE(records.Send());
     EXPECT_EQ(records.Pending(), 1);
+}
+
+namespace {
+
+// Runs the events of this thread until Condition holds or about five seconds have passed.
+template <typename F> bool WaitFor(F Condition)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!Condition()) {
+        if (clock.hasExpired(5000))
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+qint64 ServerEvents(const TStoreEngine& Engine)
+{
+    auto store = Engine.Open();
+    return store ? store->EventCount() : -1;
+}
+
+} // namespace
+
+TEST(PostgresWritersTest, BackgroundSenderDeliversAndCatchesUpAfterTheServerComesBack)
+{
+    TStoreEngine engine;
+    TWorkshopRecords records;
+    records.SetBackgroundSending(true);
+    records.SetRetryInterval(100);
+    ASSERT_TRUE(records.Open(engine.Settings)) << records.Error().toStdString();
+    for (int n = 0; n < 5; ++n) {
+        TRecordEvent e;
+        e.Raw = QByteArray(66, char(n));
+        ASSERT_TRUE(records.Record(e));
+    }
+    EXPECT_TRUE(WaitFor([&] { return ServerEvents(engine) == 5; }));
+    EXPECT_TRUE(WaitFor([&] { return records.Pending() == 0; }));
+
+    ASSERT_TRUE(TestServer->Stop());
+    for (int n = 0; n < 3; ++n) {
+        TRecordEvent e;
+        e.Raw = QByteArray(66, char(10 + n));
+        EXPECT_TRUE(records.Record(e)); // kept in the outbox meanwhile
+    }
+    EXPECT_EQ(records.Pending(), 3);
+    ASSERT_TRUE(TestServer->Restart());
+    // No new change wakes it: the sender tries again by itself.
+    EXPECT_TRUE(WaitFor([&] { return records.Pending() == 0; }));
+    EXPECT_EQ(ServerEvents(engine), 8);
 }

@@ -14,7 +14,7 @@
 #include "FormRecords.h"
 #include "FormRestore.h"
 #include "FormVehicle.h"
-#include "RecordedConfiguration.h"
+#include "SampleRecords.h"
 #include "WorkshopRecords.h"
 #include "FormRiferimenti.h"
 #include "FormSoftConfig.h"
@@ -124,22 +124,7 @@ struct TSampleRecords : QObject
         TRecordsSettings settings;
         settings.File = Dir.filePath(QStringLiteral("records.sqlite"));
         Records.Open(settings);
-        for (int i = 0; i < 3; ++i) {
-            TVehicle v;
-            v.Plate = QStringLiteral("AB %1 CD").arg(123 + i);
-            v.Make = QStringLiteral("Alfa Romeo");
-            v.Model = QStringLiteral("Giulietta Sportwagon");
-            v.Customer = QStringLiteral("Autofficina Bianchi Mario & Figli");
-            Records.SaveVehicle(v);
-            for (int k = 0; k < 3; ++k) {
-                TRecordEvent e;
-                MakeRecordEvent(dm, TEventKind(1 + k), QString(), e);
-                e.Identification = QStringLiteral("00-24-19-00-00-00");
-                e.Time = QDateTime(QDate(2026, 3, 10 + k), QTime(9, 30));
-                e.VehicleUuid = v.Uuid;
-                Records.Record(e);
-            }
-        }
+        FillSampleRecords(Records, dm, 3);
     }
     QTemporaryDir Dir;
     TWorkshopRecords Records;
@@ -155,14 +140,8 @@ std::unique_ptr<QWidget> Records(TSerialDataModule& dm, QWidget* Owner)
 
 std::unique_ptr<QWidget> Vehicle(TSerialDataModule& dm, QWidget* Owner)
 {
-    TVehicle v;
-    v.Plate = QStringLiteral("AB 123 CD");
-    v.Vin = QStringLiteral("ZFA19900001234567");
-    v.Make = QStringLiteral("Alfa Romeo");
-    v.Model = QStringLiteral("Giulietta Sportwagon");
-    v.Odometer = 123456;
     auto* sample = new TSampleRecords(dm);
-    auto w = std::make_unique<TFormVehicle>(sample->Records, v, true, dm.Translator(), Owner);
+    auto w = std::make_unique<TFormVehicle>(sample->Records, SampleVehicle(), true, dm.Translator(), Owner);
     sample->setParent(w.get());
     return w;
 }

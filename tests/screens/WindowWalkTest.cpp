@@ -2,6 +2,7 @@
 // language: every control inside its window, none covered by another, no text cut.
 
 #include "AccessibleNames.h"
+#include "ContrastWalk.h"
 #include "WindowCatalogue.h"
 #include "WindowWalk.h"
 
@@ -11,6 +12,8 @@
 #include "Translator.h"
 
 #include <QApplication>
+#include <QPalette>
+#include <QStyle>
 #include <QScreen>
 #include <QTabWidget>
 #include <QSettings>
@@ -80,6 +83,64 @@ TEST_P(WindowWalkTest, ScreenReadersSayWhatIsShown)
         }
     problems.removeDuplicates();
     EXPECT_TRUE(problems.isEmpty()) << entry.Name << ":\n  " << problems.join(QStringLiteral("\n  ")).toStdString();
+}
+
+// A dark desktop's palette, as dark themes set it.
+QPalette DarkPalette()
+{
+    QPalette p;
+    const QColor window(0x35, 0x35, 0x35), base(0x2a, 0x2a, 0x2a), text(0xee, 0xee, 0xee);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, QColor(0x42, 0x42, 0x42));
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, window);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::BrightText, Qt::white);
+    p.setColor(QPalette::Light, QColor(0x5a, 0x5a, 0x5a));
+    p.setColor(QPalette::Midlight, QColor(0x48, 0x48, 0x48));
+    p.setColor(QPalette::Mid, QColor(0x2a, 0x2a, 0x2a));
+    p.setColor(QPalette::Dark, QColor(0x20, 0x20, 0x20));
+    p.setColor(QPalette::Shadow, Qt::black);
+    p.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::ToolTipBase, window);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::PlaceholderText, QColor(0xa0, 0xa0, 0xa0));
+    return p;
+}
+
+// On a light and on a dark desktop every text of every window reads on what it is drawn on
+// (4.5:1). The colours do not depend on the language: the English run measures them.
+TEST_P(WindowWalkTest, EveryTextReadsOnLightAndDarkDesktops)
+{
+    if (std::get<1>(GetParam()) != 1)
+        GTEST_SKIP() << "measured in English";
+    const TWindowEntry& entry = WindowCatalogue()[std::get<0>(GetParam())];
+    const QPalette before = QApplication::palette();
+    const std::pair<const char*, QPalette> desktops[] = {{"light", QApplication::style()->standardPalette()},
+                                                         {"dark", DarkPalette()}};
+    for (const auto& [desktop, palette] : desktops) {
+        QApplication::setPalette(palette);
+        // The windows made under this palette, as the program starts on that desktop.
+        made.reset();
+        main = std::make_unique<TFormMain>(dm.get());
+        main->ToolButtonLingueClick(1);
+        QWidget* window = Show(entry);
+        QStringList problems = ContrastProblems(window);
+        for (QTabWidget* pages : window->findChildren<QTabWidget*>())
+            for (int i = 0; i < pages->count(); ++i) {
+                pages->setCurrentIndex(i);
+                QApplication::processEvents();
+                problems << ContrastProblems(window);
+            }
+        problems.removeDuplicates();
+        EXPECT_TRUE(problems.isEmpty()) << entry.Name << " on a " << desktop << " desktop:\n  "
+                                        << problems.join(QStringLiteral("\n  ")).toStdString();
+    }
+    made.reset();
+    QApplication::setPalette(before);
 }
 
 std::vector<size_t> AllWindows()

@@ -11,7 +11,7 @@
 #include "FormMain.h"
 #include "FormRecords.h"
 #include "FormVehicle.h"
-#include "RecordedConfiguration.h"
+#include "SampleRecords.h"
 #include "WorkshopRecords.h"
 #include "MessageSink.h"
 #include "ProgramEnvironment.h"
@@ -41,27 +41,6 @@ int Usage()
 {
     std::fprintf(stderr, "usage: corvina-main-shots [--language N] [--connect] [--records | --vehicle] OUTPUT.png\n");
     return 2;
-}
-
-// A few vehicles with long names and their events.
-void FillSampleRecords(TWorkshopRecords& Records, TSerialDataModule& DataModule)
-{
-    for (int i = 0; i < 6; ++i) {
-        TVehicle v;
-        v.Plate = QStringLiteral("AB %1 CD").arg(123 + i);
-        v.Make = i % 2 ? QStringLiteral("Alfa Romeo") : QStringLiteral("Fiat");
-        v.Model = i % 2 ? QStringLiteral("Giulietta Sportwagon") : QStringLiteral("Punto");
-        v.Customer = QStringLiteral("Autofficina Bianchi Mario & Figli");
-        Records.SaveVehicle(v);
-        for (int k = 0; k < 3; ++k) {
-            TRecordEvent e;
-            MakeRecordEvent(DataModule, TEventKind(1 + k), QString(), e);
-            e.Identification = QStringLiteral("00-24-19-00-00-00");
-            e.Time = QDateTime(QDate(2026, 3, 10 + k), QTime(9, 30));
-            e.VehicleUuid = v.Uuid;
-            Records.Record(e);
-        }
-    }
 }
 
 } // namespace
@@ -127,12 +106,7 @@ int main(int argc, char** argv)
         if (records) {
             dialog = std::make_unique<TFormRecords>(sample, dataModule, [](const QString&) { return false; }, &window);
         } else {
-            TVehicle v;
-            v.Plate = QStringLiteral("AB 123 CD");
-            v.Make = QStringLiteral("Alfa Romeo");
-            v.Model = QStringLiteral("Giulietta Sportwagon");
-            v.Odometer = 123456;
-            dialog = std::make_unique<TFormVehicle>(sample, v, true, dataModule.Translator(), &window);
+            dialog = std::make_unique<TFormVehicle>(sample, SampleVehicle(), true, dataModule.Translator(), &window);
         }
         dialog->show();
         if (!QTest::qWaitForWindowExposed(dialog.get()))
