@@ -18,9 +18,16 @@ QMap<int, int> UnitBytes(const TParameterSet& Set)
     const QMap<int, QList<const TParameter*>> byAddress = ByteParameters(Set);
     for (auto it = byAddress.begin(); it != byAddress.end(); ++it) {
         // A read keeps the whole byte in each parameter sharing it; an edit since then
-        // changed only its own bits.
-        int byte = it->first()->Raw & 0xFF;
+        // changed only its own bits. Another reading of a setting's byte (an alias) holds no
+        // bits of its own: the unit has its setting's.
+        QList<const TParameter*> settings;
         for (const TParameter* p : *it)
+            if (p->Role == TItemRole::Setting)
+                settings << p;
+        if (settings.isEmpty())
+            settings = *it;
+        int byte = settings.first()->Raw & 0xFF;
+        for (const TParameter* p : settings)
             byte = (byte & ~p->Mask) | p->Bits();
         bytes.insert(it.key(), byte & 0xFF);
     }
