@@ -10,6 +10,8 @@
 #include "MemIniData.h"
 #include "MessageSink.h"
 #include "OutcomeTexts.h"
+#include "ParameterCaptions.h"
+#include "CatalogueItem.h"
 #include "QorConnection.h"
 #include "QorNumber.h"
 #include "QorPacketData.h"
@@ -173,6 +175,38 @@ void TSerialDataModule::LoadAllFromUnit()
     });
     m_unreadItems = read.Unread;
     m_unconvertibleItems = read.Unconvertible;
+    MarkUnknown(read.Unread);
+}
+
+void TSerialDataModule::MarkUnknown(const QStringList& Names)
+{
+    // What the unit would not give is not its value: the fields and a save say so.
+    for (const QString& name : Names)
+        if (TQorNumber* n = Number(name)) {
+            n->SetValueUnknown(true);
+            n->NotifyData(WM_DATACHANGED, n->AsWParam(), 0);
+        }
+}
+
+QStringList TSerialDataModule::UnknownValues()
+{
+    QStringList unknown;
+    for (QObject* c : m_components)
+        if (auto* n = qobject_cast<TQorNumber*>(c); n && n->ValueUnknown()) {
+            if (LinkConnected())
+                n->Load(); // a read that succeeds now makes it known
+            if (n->ValueUnknown())
+                unknown << n->Name();
+        }
+    return unknown;
+}
+
+void TSerialDataModule::TellValueUnknown(TQorSerialData* Item)
+{
+    // A load tells of its values itself; an order to the unit has no value to show.
+    if (m_loadingFile || !Item || ItemRole(Item) == TItemRole::Command)
+        return;
+    ShowError(LinkErrorCaption(), OutcomeText(m_translator, otWriteUnknown, ParameterCaption(m_translator, Item->Name())));
 }
 
 void TSerialDataModule::ActivateLiveValues()
@@ -252,6 +286,18 @@ bool TSerialDataModule::SaveConfiguration(const QString& Path)
     QString reason;
     if (!CanReplace(Path, reason)) {
         ShowError(Text(tiFileError), Text(tiFileAccessDenied), FileDetails(Path, reason));
+        return false;
+    }
+
+    // A file holds what the unit holds: values not known are read again, and a file that would
+    // claim one of them is not written.
+    const QStringList unknown = UnknownValues();
+    if (!unknown.isEmpty()) {
+        QStringList captions;
+        for (const QString& name : unknown)
+            captions << ParameterCaption(m_translator, name);
+        ShowError(Text(tiFileError), OutcomeText(m_translator, otSaveUnknown) + QLatin1Char('\n') + captions.join(QLatin1Char('\n')),
+                  QDir::toNativeSeparators(Path));
         return false;
     }
 
@@ -388,10 +434,26 @@ bool TSerialDataModule::EraseUnit()
     // The window is open while the installer erases: the live values go on afterwards.
     pause.ResumeAtEnd();
     SetBusyCursor(true);
-    const TReadAllResult read = m_session->Erase(command, [this](int Milliseconds) { Pause(Milliseconds); }, {});
+    bool ordered = false;
+    const TReadAllResult read = m_session->Erase(command, [this](int Milliseconds) { Pause(Milliseconds); }, {}, &ordered);
+    SetBusyCursor(false);
+    if (!ordered) {
+        ShowError(LinkErrorCaption(), OutcomeText(m_translator, otEraseFailed));
+        return false;
+    }
+    // Every field now shows what the unit holds, or that its value is not known.
     m_unreadItems = read.Unread;
     m_unconvertibleItems = read.Unconvertible;
-    SetBusyCursor(false);
+    MarkUnknown(read.Unread);
+    if (!read.Unread.isEmpty()) {
+        QStringList captions;
+        for (const QString& name : read.Unread)
+            captions << ParameterCaption(m_translator, name);
+        ShowError(LinkErrorCaption(), OutcomeText(m_translator, otEraseUnread), captions.join(QLatin1Char('\n')));
+        return true;
+    }
+    if (m_sink)
+        m_sink->ShowInformation(Text(tiProgramName), OutcomeText(m_translator, otEraseDone));
     return true;
 }
 

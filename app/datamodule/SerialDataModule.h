@@ -266,6 +266,13 @@ private:
     // The load of a backup's bytes (address to byte): each written as it is and read back,
     // then every parameter read from the unit; offline, the parameters take them in memory.
     bool RestoreUnitBytes(const QMap<int, int>& Bytes);
+    // Marks the named parameters' values as not known (the unit did not give them) and tells
+    // their controls.
+    void MarkUnknown(const QStringList& Names);
+    // The parameters whose values are not known, after reading each of them once more.
+    QStringList UnknownValues();
+    // A write the unit did not confirm left Item's value unknown: the installer is told.
+    void TellValueUnknown(TQorSerialData* Item);
 
     QList<QObject*> m_components;
     QHash<QString, QObject*> m_byName;

@@ -78,12 +78,17 @@ public:
     // ReadBackStarts is called when the read-back begins.
     TWriteResult Write(const TParameterSet& Values, const TProgress& Progress,
                        const std::function<void()>& ReadBackStarts = {});
-    // The erase order (8 into CHECKUP), the unit's pause to take it (Wait), and every
-    // parameter read again: the unit answers with its factory bytes.
+    // The erase order (8 into CHECKUP), the unit's pause to take it (Wait, then more while
+    // the unit answers that it is still busy, up to a deadline), and every parameter read
+    // again: the unit answers with its factory bytes. Ordered, when given, tells whether the
+    // unit took the order; when it did not, nothing is read.
     TReadAllResult Erase(TQorNumber* Command, const std::function<void(int Milliseconds)>& Wait,
-                         const TProgress& Progress);
+                         const TProgress& Progress, bool* Ordered = nullptr);
 
 private:
+    // The unit answers that it is busy (still erasing) to a read of Probe's datum.
+    bool Busy(TQorNumber* Probe) const;
+
     TQorConnection* m_connection;
     TDataRefresher* m_refresher;
     const QList<QObject*>& m_components;

@@ -97,7 +97,35 @@ bool TQorNumber::SetDataInEcu(int Raw)
             return link->WriteElement(FCodeWord, FRowIndex, Raw);
         return link->WriteMatrixElement(FCodeWord, FRowIndex, FColIndex, Raw);
     };
-    return WriteFrame(write, [this, Raw] { FValue = Raw; }, true);
+    // Only a write that went to a connected unit can have reached it unconfirmed.
+    const bool attempted = LinkUsable() && LinkConnected();
+    const bool ok = WriteFrame(write, [this, Raw] { FValue = Raw; }, true);
+    if (!ok && FLinkFailed && attempted && AnswerLost())
+        ConfirmFailedWrite();
+    return ok;
+}
+
+bool TQorNumber::AnswerLost() const
+{
+    // A refusal is the unit's answer; no answer, a garbled one or a device gone during the
+    // exchange leave open whether the unit took the value.
+    int status = 0;
+    FConnection->WithLink([&status](ISerialLink* Link) {
+        status = Link->GetStatus();
+        return true;
+    });
+    return status == SL_TIMEOUT || status == SL_BAD_CHECKSUM || status == SL_NO_DEVICE;
+}
+
+void TQorNumber::ConfirmFailedWrite()
+{
+    // The answer was lost, not necessarily the write: what the unit holds is read back. When
+    // that fails too, the value in memory claims nothing.
+    FUnknown = true;
+    LoadQuietly();
+    if (FUnknown && OnValueUnknown)
+        OnValueUnknown(this);
+    NotifyData(WM_DATACHANGED, AsWParam(), 0);
 }
 
 bool TQorNumber::Reload()
@@ -115,8 +143,10 @@ bool TQorNumber::Reload()
         // Read aside, so that a failed read leaves the value in memory as it was.
         int raw = 0;
         const bool ok = ReadLink(raw);
-        if (ok)
+        if (ok) {
             FValue = raw;
+            FUnknown = false;
+        }
         FLoaded = ok;
         status = FConnection->Link()->GetStatus();
     } else {
@@ -182,6 +212,7 @@ bool TQorNumber::ResetDefault(bool Write)
     if (IsConversionError(raw))
         return false;
     FValue = raw;
+    FUnknown = false;
     const bool ok = Write ? SetDataInEcu(FValue) : true;
     if (ok)
         NotifyData(WM_DATACHANGED, AsWParam(), 0);

@@ -83,6 +83,11 @@ private:
     bool LoadsBack(double User, int Raw);
     // The link read of the datum by its addressing; the connection's lock is held.
     bool ReadLink(int& Raw);
+    // After a write to the connected unit that failed on the link: the read back, and the
+    // unknown mark (told through OnValueUnknown) when it fails too.
+    void ConfirmFailedWrite();
+    // The last exchange failed without the unit's answer (no answer, a garbled one).
+    bool AnswerLost() const;
 
     int FValue = 0;
     int FBackup = 0;

@@ -760,6 +760,23 @@ TEST_F(CliTest, EncryptRefusesATextNoFileCouldHold)
     EXPECT_EQ(d.Out.size(), CONFIG_FILE_MAX_TEXT);
 }
 
+// A value whose text looks the same but loads as another byte is a difference.
+TEST_F(CliUnitTest, DiffComparesWhatALoadWouldWrite)
+{
+    ASSERT_TRUE(unit.Poke(166, 144)); // 2.82 V, shown as 2.8
+    ASSERT_EQ(Run({"read", Path("unit.qor")}).Exit, 0);
+    QByteArray text = Plain(Path("unit.qor"));
+    ASSERT_TRUE(text.contains("\r\nTPS PER AFFONDATA=2.82\r\n")) << text.constData();
+    EXPECT_EQ(Run({"diff", Path("unit.qor")}).Exit, 0);
+    text.replace("\r\nTPS PER AFFONDATA=2.82\r\n", "\r\nTPS PER AFFONDATA=2.8\r\n"); // loads as 143
+    WriteFile(Path("rounded.ini"), text);
+    ASSERT_EQ(Run({"encrypt", Path("rounded.ini"), Path("rounded.qor")}).Exit, 0);
+    const TRun d = Run({"diff", Path("rounded.qor")});
+    EXPECT_EQ(d.Exit, 1) << d.Err.toStdString();
+    EXPECT_TRUE(d.Out.startsWith("TPS_PER_AFFONDATA\t")) << d.Out.constData();
+    EXPECT_EQ(d.Out.count('\n'), 1) << d.Out.constData();
+}
+
 TEST_F(CliUnitTest, AFailedBackupIsToldButTheCommandSucceeds)
 {
     // A plain file where the backup folder goes.

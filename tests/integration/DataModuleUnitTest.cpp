@@ -14,6 +14,7 @@
 #include "Messages.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -99,6 +100,71 @@ TEST_F(DataModuleUnitTest, IdentificationDecidesTheConnection)
         EXPECT_FALSE(dm->QorConnection()->IsLoaded());
     }
     EXPECT_TRUE(sink.Messages.empty()); // the caller reports the result
+}
+
+// An erase whose order the unit does not take, and one after which the unit is gone: each
+// says what happened, and no value the unit did not give is claimed.
+TEST_F(DataModuleUnitTest, EraseSaysWhenItFailedAndWhatItCouldNotRead)
+{
+    Connect();
+    ASSERT_TRUE(unit.Command(QStringLiteral("after 1 silent")).startsWith("ok")); // the order's answer only
+    sink.Messages.clear();
+    EXPECT_TRUE(dm->EraseUnit());
+    ASSERT_FALSE(sink.Messages.empty());
+    EXPECT_EQ(sink.Messages.back().Text,
+              QStringLiteral("The ECU memory has been erased, but the following parameters could not be read:"));
+    EXPECT_TRUE(sink.Messages.back().Details.contains(QStringLiteral("Duration of fuel overlap")));
+    EXPECT_TRUE(dm->Number("TEMPO_SOVRAPPOSIZIONE")->ValueUnknown());
+    EXPECT_TRUE(dm->UnreadItems().contains(QStringLiteral("TEMPO_SOVRAPPOSIZIONE")));
+}
+
+TEST_F(DataModuleUnitTest, AnEraseOrderTheUnitDoesNotTakeIsAFailedErase)
+{
+    Connect();
+    ASSERT_TRUE(unit.Poke(204, 60));
+    ASSERT_TRUE(unit.Command(QStringLiteral("silent")).startsWith("ok"));
+    sink.Messages.clear();
+    EXPECT_FALSE(dm->EraseUnit());
+    ASSERT_EQ(sink.Messages.size(), 1u);
+    EXPECT_EQ(sink.Messages[0].Text, QStringLiteral("The ECU memory could not be erased."));
+    EXPECT_EQ(unit.Peek(204), 60);
+}
+
+// A parameter the connect could not read is not saved as its default: the save reads it
+// again, and when the unit still does not give it, nothing is written and it is named.
+TEST_F(DataModuleUnitTest, SaveAfterAnIncompleteConnectHoldsOnlyWhatTheUnitGave)
+{
+    ASSERT_TRUE(unit.Poke(216, 150));
+    // Every attempt of the read of TEMPO_SOVRAPPOSIZIONE (answers 6 to 8 of a connect).
+    for (int k = 6; k <= 8; ++k)
+        ASSERT_TRUE(unit.Command(QStringLiteral("corrupt %1").arg(k)).startsWith("ok"));
+    ASSERT_EQ(dm->ConnectUnit(4, 0), 0);
+    ASSERT_EQ(dm->UnreadItems(), QStringList{"TEMPO_SOVRAPPOSIZIONE"});
+    EXPECT_TRUE(dm->Number("TEMPO_SOVRAPPOSIZIONE")->ValueUnknown());
+
+    // The unit away: refused, and named by its caption.
+    ASSERT_TRUE(unit.Command(QStringLiteral("silent")).startsWith("ok"));
+    sink.Messages.clear();
+    EXPECT_FALSE(dm->SaveConfiguration(Path("away.qor")));
+    EXPECT_FALSE(QFileInfo::exists(Path("away.qor")));
+    ASSERT_FALSE(sink.Messages.empty());
+    EXPECT_TRUE(sink.Messages.back().Text.endsWith(QStringLiteral("\nDuration of fuel overlap")))
+        << sink.Messages.back().Text.toStdString();
+}
+
+TEST_F(DataModuleUnitTest, SaveReadsAgainWhatTheConnectCouldNotRead)
+{
+    ASSERT_TRUE(unit.Poke(216, 150));
+    for (int k = 6; k <= 8; ++k)
+        ASSERT_TRUE(unit.Command(QStringLiteral("corrupt %1").arg(k)).startsWith("ok"));
+    ASSERT_EQ(dm->ConnectUnit(4, 0), 0);
+    ASSERT_EQ(dm->UnreadItems(), QStringList{"TEMPO_SOVRAPPOSIZIONE"});
+    sink.Messages.clear();
+    ASSERT_TRUE(dm->SaveConfiguration(Path("again.qor")));
+    QByteArray text;
+    ASSERT_TRUE(DecryptConfigText(Path("again.qor"), text));
+    EXPECT_TRUE(text.contains("\r\nTEMPO DI SOVRAPPOSIZIONE=0.596\r\n")) << text.constData(); // not the default 0.4
+    EXPECT_FALSE(dm->Number("TEMPO_SOVRAPPOSIZIONE")->ValueUnknown());
 }
 
 TEST(IdentificationRule, CompatibleRecords)
