@@ -78,6 +78,12 @@ void TLibraryModule::Unload()
     m_library = nullptr;
 }
 
+void TLibraryModule::Release()
+{
+    delete m_library;
+    m_library = nullptr;
+}
+
 bool TLibraryModule::IsLoaded() const
 {
     return m_library != nullptr;

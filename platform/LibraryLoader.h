@@ -28,6 +28,10 @@ public:
 
     bool Load(const QString& SystemName);
     void Unload();
+    // Lets go of the module without unloading it, for a look into a library that another
+    // module of the program may hold loaded: Qt's unloading of one handle of a library
+    // would take it from the other handles too.
+    void Release();
     bool IsLoaded() const;
     // The export's address, or null when it is missing or nothing is loaded.
     void* Resolve(const char* Symbol) const;

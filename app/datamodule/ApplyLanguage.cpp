@@ -4,6 +4,7 @@
 #include "SerialDataModule.h"
 
 #include "LanguageTarget.h"
+#include "ParameterCaptions.h"
 #include "Translator.h"
 
 #include <initializer_list>
@@ -90,6 +91,14 @@ constexpr TLanguageEntry kLanguageTable[] = {
 
 } // namespace
 
+int ChoiceCount(int CaptionIndex)
+{
+    for (const TLanguageEntry& e : kLanguageTable)
+        if (e.Role == TTextRole::Items && e.Index == CaptionIndex)
+            return e.ItemCount;
+    return 0;
+}
+
 void TSerialDataModule::ApplyLanguage()
 {
     for (const TLanguageEntry& e : kLanguageTable) {
@@ -118,4 +127,5 @@ void TSerialDataModule::ApplyLanguage()
     // The lists were rebuilt: select the commutator again and let every control show its value.
     ShowCommutatorKind();
     RefreshAllControls();
+    emit LanguageApplied();
 }

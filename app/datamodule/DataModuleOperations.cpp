@@ -2,6 +2,8 @@
 // values, refresher stop, defaults, save and load of configuration files.
 
 #include "SerialDataModule.h"
+#include "AddedText.h"
+#include "LinkWorker.h"
 
 #include "ConfigFile.h"
 #include "ConfigurationText.h"
@@ -131,21 +133,34 @@ std::int8_t TSerialDataModule::ConnectUnit(int Port, int Flags)
     SetBusyCursor(true);
     OpenWaitDialog(m_cachedTexts[ctConnecting], m_cachedTexts[ctReadingUnit]);
 
+    // The link's part runs off the UI thread, which keeps the wait dialog painted and its
+    // gauge moving; the items take what it read afterwards, here.
     bool connected = false;
-    const std::int8_t result = m_session->Open(Port, Flags, m_identification, connected, &m_connectStatus);
-    m_answersWithoutIdentification = false;
-    if (result == -1 && m_connectStatus == SL_TIMEOUT) {
-        // No answer to the identification: does the unit answer at all? The windows are not
-        // told of the connection the question opens.
-        m_probingUnit = true;
-        m_answersWithoutIdentification = m_session->AnswersWithoutIdentification();
-        m_probingUnit = false;
-    }
+    std::int8_t result = 0;
+    const TParameterSet layout = Parameters();
+    TParameterSet image;
+    QStringList unread;
+    m_linkWorker->Run([&] {
+        result = m_session->Open(Port, Flags, m_identification, connected, &m_connectStatus);
+        m_answersWithoutIdentification = false;
+        if (result == -1 && m_connectStatus == SL_TIMEOUT) {
+            // No answer to the identification: does the unit answer at all? The windows are
+            // not told of the connection the question opens.
+            m_probingUnit = true;
+            m_answersWithoutIdentification = m_session->AnswersWithoutIdentification();
+            m_probingUnit = false;
+        }
+        if (!connected)
+            return;
+        m_connection->BeginSession();
+        image = m_session->ReadImage(layout, unread, [this](int Done, int Count) {
+            m_linkWorker->Post([this, Done, Count] { ShowReadStep(Done, Count); });
+        });
+    });
 
     m_connectDetails.clear();
     if (connected) {
-        m_connection->BeginSession();
-        LoadAllFromUnit();
+        ApplyReadImage(image, unread);
         ActivateLiveValues();
         // What the unit held before anything is written to it; a failure only sets the status.
         m_backup->Make(Parameters(), IdentificationText(m_identification), m_unreadItems);
@@ -209,6 +224,30 @@ void TSerialDataModule::TellValueUnknown(TQorSerialData* Item)
     ShowError(LinkErrorCaption(), OutcomeText(m_translator, otWriteUnknown, ParameterCaption(m_translator, Item->Name())));
 }
 
+void TSerialDataModule::ShowReadStep(int Done, int Count)
+{
+    if (!m_waitDialog || !m_waitDialog->IsShown() || Count <= 0)
+        return;
+    m_waitDialog->SetProgress(Done * 100 / Count, true);
+    m_waitDialog->SetStep(AddedText(m_translator, tiParameterStep, QStringLiteral("Parameter %1 of %2"))
+                              .arg(Done + 1)
+                              .arg(Count));
+}
+
+void TSerialDataModule::ApplyReadImage(const TParameterSet& Image, const QStringList& Unread)
+{
+    ApplyParameters(Image);
+    MarkUnknown(Unread);
+    m_unreadItems = Unread;
+    m_unconvertibleItems.clear();
+    for (const TParameter& p : Image.Parameters())
+        if (TQorNumber* n = Number(p.Name); n && !Unread.contains(p.Name) &&
+                                            IsConversionError(n->ConvertValueToUser(n->RawValue())))
+            m_unconvertibleItems << p.Name;
+    // What a read of the switcher's byte shows in the configuration window.
+    ShowCommutatorKind();
+}
+
 void TSerialDataModule::ActivateLiveValues()
 {
     for (auto it = m_components.rbegin(); it != m_components.rend(); ++it)
@@ -227,7 +266,7 @@ bool TSerialDataModule::StopRefresher()
         enabled = m_refresher->GetEnabled();
     }
     if (enabled) {
-        ShowError(QStringLiteral("Comunication Error"),
+        ShowError(LinkErrorCaption(),
                   QStringLiteral("Error: it's impossible to suspend the thread (33)"));
         return false;
     }
@@ -388,6 +427,8 @@ void TSerialDataModule::DisconnectUnit()
 {
     if (!LinkConnected())
         return;
+    // On purpose: the unit is not lost, and nothing looks for it.
+    m_connection->EndSession();
     m_connection->WithLink([](ISerialLink* Link) {
         Link->Disconnect();
         return true;

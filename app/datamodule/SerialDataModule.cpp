@@ -1,4 +1,5 @@
 #include "SerialDataModule.h"
+#include "LinkWorker.h"
 
 #include "CatalogueDescription.h"
 #include "CatalogueItem.h"
@@ -80,6 +81,7 @@ TSerialDataModule::TSerialDataModule(QObject* Owner, const QString& Description)
     else
         CreateComponents(description);
     m_session = std::make_unique<TUnitSession>(m_connection, m_refresher, m_components);
+    m_linkWorker = new TLinkWorker(this);
     m_backup = std::make_unique<TUnitBackup>();
     m_backup->SetTranslator(m_translator);
     if (!SerialDataModule)

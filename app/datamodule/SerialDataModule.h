@@ -11,6 +11,7 @@
 #include "Component.h"
 #include "DataModuleRules.h"
 #include "ParameterSet.h"
+#include "ProgramTexts.h"
 
 #include <QHash>
 #include <QMap>
@@ -41,40 +42,8 @@ class TConfigWindowRules;
 class TLanguageTarget;
 class TUnitBackup;
 class TUnitSession;
+class TLinkWorker;
 struct TComponentDescription;
-
-// Indexes of the language texts the data module keeps.
-enum TCachedText {
-    ctConnected,      // 10
-    ctNotConnected,   // 11
-    ctConnectFailed1, // 17
-    ctConnectFailed2, // 18
-    ctConnecting,     // 19
-    ctReadingUnit,    // 20
-    ctCompleted,      // 21
-    ctEraseQuestion,  // 22
-    ctIncompatible,   // 104
-    ctCachedTextCount
-};
-int CachedTextIndex(TCachedText t);
-
-// Indexes of the language texts the data module and its tools take when they need them.
-enum TTextIndex : int {
-    tiProgramName = 2,         // caption of the connect faults
-    tiLoadingData = 92,        // "Data being loaded, please wait..."
-    tiSavingData = 93,         // "Data being saved, please wait..."
-    tiLoadingFromUnit = 94,
-    tiDownloadingToUnit = 95,
-    tiFileAccessDenied = 96,
-    tiFileError = 97,          // caption of the file faults
-    tiProtectionError = 98,
-    tiHighLevelDuration = 99,  // the wave dialog's captions
-    tiLowLevelDuration = 100,
-    tiWavesBeforeDisconnected = 101,
-    tiDisconnectedDuration = 102,
-    tiWaveDialogCaption = 103,
-    tiSoftwareConfiguration = 107, // "Software Configuration Menu"
-};
 
 class TSerialDataModule : public TComponent
 {
@@ -94,6 +63,8 @@ public:
     TQorConnection* QorConnection() const { return m_connection; }
     TDataRefresher* DataRefresher() const { return m_refresher; }
     TTranslator* Translator() const { return m_translator; }
+    // The conversation with the unit the operations below run on.
+    TUnitSession& Session() { return *m_session; }
     // The backup made after every connect; its status tells of a failed one.
     TUnitBackup* UnitBackup() const { return m_backup.get(); }
     // Every component in creation order (74: the connection, the refresher, the translator
@@ -131,6 +102,9 @@ public:
     void CloseLink(bool RefresherEnabled);
     void LoadAllFromUnit();
     void ActivateLiveValues();
+    // Runs the link work of the long operations off the UI thread, one at a time (also for
+    // the windows' own link operations).
+    TLinkWorker* LinkWorker() const { return m_linkWorker; }
     bool StopRefresher();
     void ResetAllToDefault();
     void ClearLiveValues();
@@ -242,7 +216,16 @@ public:
     // The current wait dialog, or null.
     TWaitView* CurrentWaitDialog() const { return m_waitDialog.get(); }
 
+signals:
+    // The texts of a language were given to the windows (ApplyLanguage).
+    void LanguageApplied();
+
 private:
+    // The wait dialog's gauge and step line for parameter Done of Count being read.
+    void ShowReadStep(int Done, int Count);
+    // What the connect's read gave, into the items (on the UI thread).
+    void ApplyReadImage(const TParameterSet& Image, const QStringList& Unread);
+
     bool CreateComponents(const QList<TComponentDescription>& Description);
     QObject* CreateComponent(const TComponentDescription& d, QString& Error);
     bool ApplyProperty(QObject* c, const QString& Name, const QString& Value, QString& Error);
@@ -284,6 +267,7 @@ private:
     TDataModuleRules m_rules{*this};
     bool m_bindsRules = false;
     std::unique_ptr<TUnitSession> m_session;
+    TLinkWorker* m_linkWorker = nullptr; // child: one link operation at a time
 
     std::array<std::uint8_t, 6> m_identification{};
     QString m_cachedTexts[ctCachedTextCount];

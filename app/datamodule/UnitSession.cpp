@@ -79,11 +79,16 @@ void TUnitSession::Close(bool RefresherEnabled)
     m_refresher->SetEnabled(RefresherEnabled);
 }
 
-TParameterSet TUnitSession::ReadImage(const TParameterSet& Layout, QStringList& Unread) const
+TParameterSet TUnitSession::ReadImage(const TParameterSet& Layout, QStringList& Unread,
+                                      const std::function<void(int Done, int Count)>& Step) const
 {
     TParameterSet image = Layout;
     QHash<int, int> bytes; // a byte shared by several parameters is read once
+    const int count = int(Layout.Parameters().size());
+    int done = 0;
     for (const TParameter& p : Layout.Parameters()) {
+        if (Step)
+            Step(done++, count);
         int raw = 0;
         bool ok = false;
         if (p.ByAddress && bytes.contains(p.Address)) {

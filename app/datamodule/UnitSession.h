@@ -67,7 +67,9 @@ public:
     // Link only: the unit's values of every parameter of Layout (its names, addresses and
     // masks), read without touching an item. Unread names those the unit did not give;
     // they keep Layout's values.
-    TParameterSet ReadImage(const TParameterSet& Layout, QStringList& Unread) const;
+    // Step(done, count) is called before each parameter, from the thread the read runs on.
+    TParameterSet ReadImage(const TParameterSet& Layout, QStringList& Unread,
+                            const std::function<void(int Done, int Count)>& Step = {}) const;
 
     // Through the items: each one reads its datum (its rules run).
     TReadAllResult ReadAll(const TProgress& Progress);

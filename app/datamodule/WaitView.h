@@ -13,6 +13,8 @@ public:
     virtual void SetText(const QString& Text) = 0;
     // Absolute: the gauge becomes Percent; otherwise Percent is added to it.
     virtual void SetProgress(int Percent, bool Absolute) = 0;
+    // The step being done ("Parameter 23 of 61"); nothing by default.
+    virtual void SetStep(const QString& Step) { (void)Step; }
     // Starts the animation, shows the dialog and paints it at once.
     virtual void ShowNow() = 0;
     virtual bool IsShown() const = 0;

@@ -74,7 +74,19 @@ void TFormAttesa::SetProgress(int Percent, bool Absolute)
     const int value = Absolute ? Percent : ui->LMDProgressFill->value() + Percent;
     ui->LMDProgressFill->setValue(qBound(0, value, 100));
     ShowPercent();
-    ui->LabelCompleted->repaint();
+    // The gauge and the lines at once: an operation that runs on the UI thread (a load through
+    // the items) lets no paint event through until it ends.
+    repaint();
+}
+
+void TFormAttesa::SetStep(const QString& Step)
+{
+    ui->LabelStep->setText(Step);
+}
+
+QString TFormAttesa::StepText() const
+{
+    return ui->LabelStep->text();
 }
 
 int TFormAttesa::Progress() const

@@ -26,6 +26,8 @@ public:
     void SetCaption(const QString& Caption) override;
     void SetText(const QString& Text) override;
     void SetProgress(int Percent, bool Absolute) override;
+    void SetStep(const QString& Step) override;
+    QString StepText() const;
     void ShowNow() override;
     bool IsShown() const override { return isVisible(); }
     int Progress() const override;

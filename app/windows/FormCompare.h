@@ -18,6 +18,10 @@ public:
     TFormCompare(const TConfigurationDiff& Diff, TTranslator* Translator, QWidget* Parent = nullptr);
     ~TFormCompare() override;
 
+    // For another choice than a load: the summary line, the second column's header (whose
+    // values the rows' Second are) and the two buttons' texts.
+    void SetChoice(const QString& Summary, const QString& SecondColumn, const QString& Accept, const QString& Reject);
+
     int RowCount() const;
     QString Cell(int Row, int Column) const;
     QString SummaryText() const;

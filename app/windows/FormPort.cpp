@@ -2,8 +2,7 @@
 
 #include "ui_FormPort.h"
 
-#include "BackupTexts.h"
-#include "SupportTexts.h"
+#include "ProgramTexts.h"
 
 #include <QPushButton>
 #include <QTableWidgetItem>

@@ -127,15 +127,19 @@ void TLiveTraces::Layout()
     m_plot = QRect(left, top, std::max(1, width() - left - right), std::max(1, height() - top - bottom));
 }
 
+double TLiveTraces::XOf(double SecondsBefore) const
+{
+    const double s = std::clamp((SecondsBefore + TLiveHistory::kSpanSeconds) / TLiveHistory::kSpanSeconds, 0.0, 1.0);
+    // Whole pixels: a steady value is one straight row of pixels, not a row that wavers.
+    return std::round(m_plot.left() + s * (m_plot.width() - 1));
+}
+
 QPointF TLiveTraces::PixelOf(int Index, double SecondsBefore, double Value) const
 {
     const TTrace& t = m_traces[Index];
     const double span = t.Max > t.Min ? t.Max - t.Min : 1.0;
     const double v = std::clamp((Value - t.Min) / span, 0.0, 1.0);
-    const double s = std::clamp((SecondsBefore + TLiveHistory::kSpanSeconds) / TLiveHistory::kSpanSeconds, 0.0, 1.0);
-    // Whole pixels: a steady value is one straight row of pixels, not a row that wavers.
-    return QPointF(std::round(m_plot.left() + s * (m_plot.width() - 1)),
-                   std::round(m_plot.bottom() - v * (m_plot.height() - 1)));
+    return QPointF(XOf(SecondsBefore), std::round(m_plot.bottom() - v * (m_plot.height() - 1)));
 }
 
 void TLiveTraces::DrawBackground()
@@ -154,7 +158,7 @@ void TLiveTraces::DrawBackground()
     const QColor text = palette().color(QPalette::WindowText);
     const int span = int(TLiveHistory::kSpanSeconds);
     for (int s = -span; s <= 0; s += kTimeStep) {
-        const int x = int(PixelOf(0, s, 0).x());
+        const int x = int(XOf(s));
         p.setPen(gridColour);
         p.drawLine(x, m_plot.top(), x, m_plot.bottom());
         p.setPen(text);

@@ -57,6 +57,7 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    double XOf(double SecondsBefore) const;
     void Invalidate();
     void Layout();
     void DrawBackground();

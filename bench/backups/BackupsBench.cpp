@@ -6,7 +6,8 @@
 //             (bound: ratio 2)
 //   read      `corvina-cli read` against the simulated unit pacing at 19200 baud, with the
 //             unit differing from the backups so that each read writes one: time and peak
-//             memory with 10,000 against 20 (bound: ratio 1.1 each)
+//             memory with 10,000 against 20 (bound: ratio 1.1 each), after a first read that
+//             takes the backups into the workshop's records (printed, not held to a bound)
 //   dialog    the restore dialog as the program opens it (the listing, then the dialog) until
 //             its table's first paint is done, with 10,000 backups (bound: 100 ms)
 //
@@ -17,6 +18,8 @@
 #include "FormRestore.h"
 #include "LibraryLoader.h"
 #include "MeasuredRun.h"
+#include "QorConnection.h"
+#include "SerialDataModule.h"
 #include "SimulatedUnit.h"
 #include "Translator.h"
 #include "UnitBackup.h"
@@ -39,6 +42,19 @@ namespace {
 
 const QString kUnit = QStringLiteral("00-24-19-00-00-00");
 
+// A whole configuration (the catalogue's defaults, another cut-off), so that the records
+// take the backups in and the unit's own configuration differs from every one of them.
+QByteArray ConfigurationOfAnotherCar()
+{
+    TSerialDataModule dm;
+    dm.CloseLink(false);
+    dm.QorConnection()->SetDllName(QString());
+    dm.ResetAllToDefault();
+    QByteArray text = dm.Parameters().Text();
+    text.replace("\r\nGIRI CUTOFF=2300\r\n", "\r\nGIRI CUTOFF=4000\r\n");
+    return text;
+}
+
 // A data folder whose backups folder holds Count backups taken a minute apart over the last
 // days, all of one identification and one configuration.
 struct TDataFolder
@@ -56,7 +72,7 @@ struct TDataFolder
             return false;
         TKeyBlock block;
         block.fill(5);
-        const QByteArray file = BuildConfigContainer(block, "[CONFIGURAZIONE]\r\nGIRI CUTOFF=4000\r\n");
+        const QByteArray file = BuildConfigContainer(block, ConfigurationOfAnotherCar());
         const QDateTime start = QDateTime::currentDateTime().addSecs(-3600);
         for (int k = 0; k < Count; ++k) {
             QString name = BackupFileName(start.addSecs(-60 * k), kUnit).replace(u'_', u' ');
@@ -109,6 +125,12 @@ int BenchCli(const QString& Cli, int Runs)
     std::printf("corvina-cli read against corvina-unit-sim at 19200 baud, %d runs each\n", Runs);
     std::vector<double> r20, r10k, m20, m10k;
     QTemporaryDir out;
+    // The first connect takes the backups into the workshop's records, once for all: not timed.
+    for (const TDataFolder* folder : {&few, &many}) {
+        folder->Reset();
+        const TMeasuredRun first = RunMeasured(Cli, {"read", out.filePath("first.qor")}, folder->Environment());
+        std::printf("  first read (the records take the backups in): %.0f ms\n", first.Milliseconds);
+    }
     for (int run = 0; run < Runs; ++run) {
         few.Reset();
         many.Reset();

@@ -183,6 +183,7 @@ void TQorNumber::InitData(const int* Raw)
         return;
     FValue = *Raw;
     FLoaded = true;
+    FUnknown = false;
 }
 
 bool TQorNumber::Download()

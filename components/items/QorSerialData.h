@@ -272,6 +272,11 @@ public:
     // A write the unit did not confirm left the value unknown (its read back failed too).
     TQorDataEvent OnValueUnknown;
 
+signals:
+    // The item was told of a new value (WM_DATACHANGED while the notify mark is on): for
+    // views that watch the item as a Qt object rather than as a listener.
+    void DataChanged();
+
 protected:
     // After the description has been applied: the default goes into memory, unwritten.
     void Loaded() override;

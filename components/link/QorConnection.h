@@ -68,6 +68,11 @@ public:
     // open the file.
     bool SetTranscript(const QString& Path, qint64 MaxBytes = 1024 * 1024);
     QString Transcript() const { return m_transcriptPath; }
+    // A second link object of the loaded library, with the same port choices, for looking for
+    // a lost unit without holding Lock(); null while not loaded. Destroy it with
+    // DestroyExtraLink before the library is unloaded.
+    ISerialLink* CreateExtraLink();
+    void DestroyExtraLink(ISerialLink* Link);
     // Whether a unit is there: the library loaded, the link present and, asked under the
     // lock, IsConnected(). Never loads the library.
     bool IsUnitConnected() const;
@@ -108,7 +113,7 @@ protected:
 
 private:
     void ForgetLibrary();
-    bool ApplyPortDevices();
+    bool ApplyPortDevices(ISerialLink* Link = nullptr);
     bool ApplyTranscript();
     static void ReportConnection(void* Context, int Port, int Change);
 

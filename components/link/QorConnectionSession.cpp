@@ -36,15 +36,34 @@ bool TQorConnection::SetPortDevice(int Port, const QString& Device)
     return !m_loaded || ApplyPortDevices();
 }
 
-bool TQorConnection::ApplyPortDevices()
+bool TQorConnection::ApplyPortDevices(ISerialLink* Link)
 {
     const auto entry = reinterpret_cast<TSetPortDevice>(m_module.Resolve("_SetPortDevice"));
-    if (!entry || !m_link)
+    if (!Link)
+        Link = m_link;
+    if (!entry || !Link)
         return false;
     bool ok = true;
     for (int port = 0; port <= 4; ++port)
-        ok = entry(m_link, port, m_chosenDevices.value(port).toLocal8Bit().constData()) && ok;
+        ok = entry(Link, port, m_chosenDevices.value(port).toLocal8Bit().constData()) && ok;
     return ok;
+}
+
+ISerialLink* TQorConnection::CreateExtraLink()
+{
+    TCriticalSectionLocker hold(m_lock);
+    if (!m_loaded || !m_createEntry)
+        return nullptr;
+    ISerialLink* link = m_createEntry();
+    if (link && !m_chosenDevices.isEmpty())
+        ApplyPortDevices(link);
+    return link;
+}
+
+void TQorConnection::DestroyExtraLink(ISerialLink* Link)
+{
+    if (Link && m_destroyEntry)
+        m_destroyEntry(Link);
 }
 
 bool TQorConnection::SetTranscript(const QString& Path, qint64 MaxBytes)

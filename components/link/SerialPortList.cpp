@@ -81,6 +81,7 @@ bool ListSerialPorts(const QString& DllName, QList<TSerialPortEntry>& Ports, QSt
     const auto entry = reinterpret_cast<TGetPortList>(module.Resolve("_GetPortList"));
     if (!entry) {
         Error = QStringLiteral("the library has no export _GetPortList");
+        module.Release();
         return false;
     }
     // The list can grow between the two calls: ask again with the new length.
@@ -93,10 +94,12 @@ bool ListSerialPorts(const QString& DllName, QList<TSerialPortEntry>& Ports, QSt
         if (got >= 0 && got < int(buffer.size())) {
             Ports = ParseSerialPortList(QString::fromLocal8Bit(buffer.data(), got));
             Error.clear();
+            module.Release();
             return true;
         }
     }
     Error = QStringLiteral("the library could not list the ports");
+    module.Release();
     return false;
 }
 

@@ -35,6 +35,7 @@ struct TWaitRecord
     QStringList Captions;
     QStringList Texts;
     std::vector<int> Progress; // absolute values as they were set
+    QStringList Steps;         // the step lines, in order
     int Opened = 0;
     int Closed = 0;
     int Open = 0;         // dialogs alive now
@@ -54,6 +55,7 @@ public:
         m_value = absolute ? p : m_value + p;
         m_r.Progress.push_back(m_value);
     }
+    void SetStep(const QString& s) override { m_r.Steps << s; }
     void ShowNow() override { m_shown = true; }
     bool IsShown() const override { return m_shown; }
     int Progress() const override { return m_value; }

@@ -261,9 +261,9 @@ TEST_F(BackupUnitTest, ABackupWritesNothingIntoTheTemporaryFolder)
 TEST_F(BackupUnitTest, NoBackupWhenTheReadAllMissedParameters)
 {
     // Every attempt of the read of TEMPO_SOVRAPPOSIZIONE corrupted (answers 1 and 2 are the
-    // identification and the open; the read-all reads 163, 164, 163, then 216).
+    // identification and the open; the read-all reads each byte once: 163, 164, then 216).
     for (int k = 0; k < 3; ++k)
-        ASSERT_TRUE(unit.Command(QStringLiteral("corrupt %1").arg(2 + 4 + k)).startsWith("ok"));
+        ASSERT_TRUE(unit.Command(QStringLiteral("corrupt %1").arg(2 + 3 + k)).startsWith("ok"));
     QStringList told;
     QObject::connect(dm->UnitBackup(), &TUnitBackup::StatusChanged, [&](const QString& text) { told << text; });
     ASSERT_EQ(dm->ConnectUnit(4, 0), 0);

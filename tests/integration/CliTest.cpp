@@ -539,8 +539,8 @@ TEST_F(CliUnitTest, ReadThatMissesParametersSavesNothing)
     struct TCase { const char* Name; QStringList Commands; const char* Named; };
     const TCase cases[] = {
         // every attempt of the read of TEMPO_SOVRAPPOSIZIONE corrupted (answers 1 and 2:
-        // identification and open; the read-all reads 163, 164, 163, then 216)
-        {"corrupted", {"corrupt 6", "corrupt 7", "corrupt 8"},
+        // identification and open; the read-all reads each byte once: 163, 164, then 216)
+        {"corrupted", {"corrupt 5", "corrupt 6", "corrupt 7"},
          "It was impossible to read the following data from the ECU:\nTEMPO_SOVRAPPOSIZIONE\n"},
         {"outside the table", {"poke 164 3"},
          "The ECU holds values the program cannot show for the following data:\nTipoSensore\n"},
@@ -568,8 +568,9 @@ TEST_F(CliUnitTest, WriteIntoAUnitThatGoesAwayFails)
     const TRun w = Run({"write", Path("d.qor")});
     EXPECT_EQ(w.Exit, 1);
     EXPECT_TRUE(w.Err.contains(QRegularExpression("Comunication Error: The ECU was lost during the load. Parameters "
-                                                  "that did not reach it: [0-9]+\nThe ECU was lost during the load: "
-                                                  "the following data did not reach it:\n")))
+                                                  "that did not reach it: [0-9]+\n")))
+        << w.Err.toStdString();
+    EXPECT_TRUE(w.Err.contains("\nThe ECU was lost during the load: the following data did not reach it:\n"))
         << w.Err.toStdString();
     EXPECT_TRUE(w.Err.contains("\nOverrev control threshold\n")) << w.Err.toStdString();
     EXPECT_FALSE(w.Err.contains("It's impossible to read"));

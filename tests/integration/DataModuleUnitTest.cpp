@@ -13,6 +13,8 @@
 
 #include "Messages.h"
 
+#include <QTimer>
+#include "LinkWorker.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -57,10 +59,15 @@ TEST_F(DataModuleUnitTest, ConnectReadsTheWholeCatalogueWithProgress)
     EXPECT_EQ(w.Captions, QStringList{"Connecting..."});
     EXPECT_EQ(w.Texts, QStringList{"Loading data from ECU"});
     EXPECT_EQ(waitHost.CompletedWords, QStringList{"Completed"});
-    // 0 when opened, then i * 100 / 74 for each of the 74 components: the last is 98.
-    ASSERT_EQ(w.Progress.size(), 75u);
-    for (int i = 0; i < 74; ++i)
-        EXPECT_EQ(w.Progress[i + 1], i * 100 / 74);
+    // 0 when opened, then i * 100 / n before each of the n parameters, with its step line.
+    const int n = int(dm->Parameters().Parameters().size());
+    ASSERT_EQ(n, 62);
+    ASSERT_EQ(int(w.Progress.size()), n + 1);
+    ASSERT_EQ(w.Steps.size(), n);
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(w.Progress[i + 1], i * 100 / n);
+        EXPECT_EQ(w.Steps[i], QStringLiteral("Parameter %1 of %2").arg(i + 1).arg(n));
+    }
     EXPECT_EQ(w.Progress.back(), 98);
     EXPECT_EQ(w.BusyCursor, 0);
     EXPECT_EQ(w.BusyChanges, 2);
@@ -135,8 +142,9 @@ TEST_F(DataModuleUnitTest, AnEraseOrderTheUnitDoesNotTakeIsAFailedErase)
 TEST_F(DataModuleUnitTest, SaveAfterAnIncompleteConnectHoldsOnlyWhatTheUnitGave)
 {
     ASSERT_TRUE(unit.Poke(216, 150));
-    // Every attempt of the read of TEMPO_SOVRAPPOSIZIONE (answers 6 to 8 of a connect).
-    for (int k = 6; k <= 8; ++k)
+    // Every attempt of the read of TEMPO_SOVRAPPOSIZIONE (answers 5 to 7 of a connect: the
+    // identification, the opening, bytes 163 and 164, then 216).
+    for (int k = 5; k <= 7; ++k)
         ASSERT_TRUE(unit.Command(QStringLiteral("corrupt %1").arg(k)).startsWith("ok"));
     ASSERT_EQ(dm->ConnectUnit(4, 0), 0);
     ASSERT_EQ(dm->UnreadItems(), QStringList{"TEMPO_SOVRAPPOSIZIONE"});
@@ -155,7 +163,7 @@ TEST_F(DataModuleUnitTest, SaveAfterAnIncompleteConnectHoldsOnlyWhatTheUnitGave)
 TEST_F(DataModuleUnitTest, SaveReadsAgainWhatTheConnectCouldNotRead)
 {
     ASSERT_TRUE(unit.Poke(216, 150));
-    for (int k = 6; k <= 8; ++k)
+    for (int k = 5; k <= 7; ++k)
         ASSERT_TRUE(unit.Command(QStringLiteral("corrupt %1").arg(k)).startsWith("ok"));
     ASSERT_EQ(dm->ConnectUnit(4, 0), 0);
     ASSERT_EQ(dm->UnreadItems(), QStringList{"TEMPO_SOVRAPPOSIZIONE"});
@@ -612,6 +620,24 @@ TEST_F(DataModuleUnitTest, OfflineLoadShowsWhatALoadIntoTheUnitShows)
         }
     EXPECT_EQ(offline.Number("GiriFuoriGiri")->GetInt(), 6000);
     EXPECT_EQ(offline.ConfigurationText(), dm->ConfigurationText());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DataModuleUnitTest, TheUiThreadKeepsHandlingEventsWhileAConnectTalksToTheUnit)
+{
+    int ticks = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start();
+    ASSERT_EQ(dm->ConnectUnit(4, 0), 0);
+    tick.stop();
+    EXPECT_GT(ticks, 0);
+    EXPECT_TRUE(Connected());
+    EXPECT_FALSE(dm->LinkWorker()->Busy());
 }
 
 } // namespace

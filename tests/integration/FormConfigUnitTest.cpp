@@ -7,6 +7,7 @@
 #include "ConfigFile.h"
 #include "DataRefresher.h"
 #include "FormConfig.h"
+#include "FormMain.h"
 #include "FormOndaCostruita.h"
 #include "LivePanel.h"
 #include "NextModal.h"
@@ -16,6 +17,8 @@
 #include "QorComboBox.h"
 #include "QorLabel.h"
 #include "QorNumber.h"
+#include "UnitLostWatch.h"
+#include "UnitReconnect.h"
 #include "ValueEditEx.h"
 
 #include <QAbstractItemView>
@@ -362,3 +365,41 @@ TEST_F(FormConfigSlowEraseTest, EraseWaitsForTheUnitAndSaysWhatHappened)
 }
 
 } // namespace
+
+TEST_F(FormConfigUnitTest, ALostUnitIsShownOnTheWindowInFrontWhichRefusesEditsAndTakesCtrlCAndCtrlD)
+{
+    TFormMain main(dm.get());
+    auto* watch = main.findChild<TUnitLostWatch*>();
+    ASSERT_NE(watch, nullptr);
+    // Only Ctrl+C looks for the unit here.
+    watch->Reconnect()->SetRetryInterval(60000);
+    ConnectAndShow();
+    QApplication::setActiveWindow(form.get());
+    auto* edit = Find<TValueEditEx>("QorValEditTempSovr");
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->isEnabled());
+
+    for (const Qt::Key key : {Qt::Key_C, Qt::Key_D}) {
+        ASSERT_TRUE(unit.Command(QStringLiteral("silent")).startsWith("ok"));
+        dm->Number("TPS_PER_AFFONDATA")->Load();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return watch->Reconnect()->Waiting(); }, 2000));
+        EXPECT_EQ(watch->BannerWindow(), form.get());
+        EXPECT_EQ(watch->BannerText(), QStringLiteral("unit lost, waiting for it\u2026"));
+        EXPECT_FALSE(edit->isEnabled());  // no edit that could not reach the unit
+        ASSERT_TRUE(unit.Command(QStringLiteral("back")).startsWith("ok"));
+        QTest::keyClick(edit, key, Qt::ControlModifier);
+        if (key == Qt::Key_C) {
+            // Ctrl+C looked at once: the same unit with the same values carries on.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Connected(); }, 2000));
+            EXPECT_EQ(watch->BannerText(), QStringLiteral("ECU found again: same configuration"));
+        } else {
+            // Ctrl+D gave up: no session, no unit, nothing more looked for.
+            EXPECT_FALSE(watch->Reconnect()->Waiting());
+            EXPECT_FALSE(dm->QorConnection()->UnitLost());
+            QTest::qWait(100);
+            EXPECT_FALSE(Connected());
+            EXPECT_TRUE(watch->BannerText().isEmpty());
+        }
+        EXPECT_TRUE(edit->isEnabled());
+    }
+}

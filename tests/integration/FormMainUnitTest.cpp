@@ -5,6 +5,8 @@
 
 #include "FormMain.h"
 #include "QorRegistryData.h"
+#include "UnitLostWatch.h"
+#include "UnitReconnect.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,13 +60,22 @@ TEST_F(FormMainUnitTest, ConnectShowsThePortAndAnUnpluggedUnitShowsWithinTwoSeco
         t.start();
         if (QTest::qWaitFor([&] { return w.StatusText() == QStringLiteral("ECU not connected."); }, 2000))
             noticedAfter = t.elapsed();
+        // Said where the installer is looking: on the window in front.
+        auto* watch = w.findChild<TUnitLostWatch*>();
+        ASSERT_NE(watch, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return watch->BannerWindow() == &config; }, 1000));
+        EXPECT_EQ(watch->BannerText(), QStringLiteral("unit lost, waiting for it\u2026"));
         config.reject();
     });
     Action(w, "ActionConfVett")->trigger();
     EXPECT_GE(noticedAfter, 0) << "still: " << w.StatusText().toStdString();
     EXPECT_TRUE(w.PortText().isEmpty());
+    // Connect looks for the unit at once; Disconnect gives up waiting for it.
     EXPECT_TRUE(Action(w, "ActionConnect")->isEnabled());
-    EXPECT_FALSE(Action(w, "ActionDisconnect")->isEnabled());
+    EXPECT_TRUE(Action(w, "ActionDisconnect")->isEnabled());
+    Action(w, "ActionDisconnect")->trigger();
+    EXPECT_FALSE(w.findChild<TUnitLostWatch*>()->Reconnect()->Waiting());
+    EXPECT_FALSE(dm->QorConnection()->UnitLost());
 }
 
 TEST_F(FormMainUnitTest, DisconnectClosesTheLinkAndKeepsTheLibrary)

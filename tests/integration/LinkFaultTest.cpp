@@ -8,6 +8,7 @@
 #include "ConfigFile.h"
 #include "QorNumber.h"
 
+#include <QSet>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -295,10 +296,10 @@ TEST_F(ReadAllFaultTest, ParametersNotReadAreNamedOnce)
 {
     // A byte outside TipoSensore's table (1, 2, 4), and every attempt of the read of
     // TEMPO_SOVRAPPOSIZIONE corrupted (answers 1 and 2 are the identification and the open;
-    // the read-all reads 163, 164, 163, then 216).
+    // the read-all reads each byte once: 163, 164, then 216).
     ASSERT_TRUE(unit.Poke(164, 3)); // TipoSensore raw 3: not in the table
     for (int k = 0; k < 3; ++k)
-        ASSERT_TRUE(unit.Command(QStringLiteral("corrupt %1").arg(2 + 4 + k)).startsWith("ok"));
+        ASSERT_TRUE(unit.Command(QStringLiteral("corrupt %1").arg(2 + 3 + k)).startsWith("ok"));
     ASSERT_EQ(dm->ConnectUnit(4, 0), 0);
     EXPECT_TRUE(Connected());
     EXPECT_EQ(dm->UnreadItems(), QStringList{"TEMPO_SOVRAPPOSIZIONE"});
@@ -317,7 +318,20 @@ TEST_F(ReadAllFaultTest, UnitLostDuringTheReadAllFailsEveryLaterRead)
     ASSERT_EQ(dm->ConnectUnit(4, 0), 0);
     EXPECT_FALSE(Connected());
     // Everything from the first unanswered read on: no value from memory passes as the unit's.
-    EXPECT_GE(dm->UnreadItems().size(), 50);
+    const QStringList unread = dm->UnreadItems();
+    ASSERT_FALSE(unread.isEmpty());
+    // (A byte shared with a parameter read before holds the unit's value: it is read once.)
+    bool lost = false;
+    QSet<int> readBytes;
+    const TParameterSet values = dm->Parameters(); // kept: the loop walks its list
+    for (const TParameter& p : values.Parameters()) {
+        lost = lost || p.Name == unread.first();
+        const bool readBefore = p.ByAddress && readBytes.contains(p.Address);
+        EXPECT_EQ(unread.contains(p.Name), lost && !readBefore) << p.Name.toStdString();
+        if (!lost && p.ByAddress)
+            readBytes.insert(p.Address);
+    }
+    EXPECT_GE(unread.size(), 40);
     EXPECT_TRUE(dm->UnreadItems().contains("QorNumberVelIngrSbana"));
     EXPECT_FALSE(dm->UnreadItems().contains("TIPO_ACCENSIONE"));
     ASSERT_EQ(sink.Messages.size(), 1u);

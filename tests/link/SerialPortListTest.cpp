@@ -1,6 +1,8 @@
 // The library's port list as the program reads it, and how an adapter is named to a person.
 #include "SerialPortList.h"
 
+#include "LibraryLoader.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -58,4 +60,18 @@ TEST(SerialPortListTest, AStoredStableNameFindsTheAdapterUnderItsNewNode)
     EXPECT_EQ(FindSerialPort(ports, node), &ports[0]);
     EXPECT_EQ(FindSerialPort(ports, dir.filePath(QStringLiteral("ttyUSB0"))), nullptr);
     EXPECT_EQ(FindSerialPort(ports, QString()), nullptr);
+}
+
+TEST(SerialPortListTest, ALookAtThePortsLeavesTheProgramsHandleOfTheLibraryUsable)
+{
+    // The connection holds the library; the port list loads it again for a moment.
+    TLibraryModule held;
+    ASSERT_TRUE(held.Load(QStringLiteral("TestSerialLink.dll"))) << held.ErrorString().toStdString();
+    ASSERT_NE(held.Resolve("_CreateClassInstance"), nullptr);
+    for (int look = 0; look < 2; ++look) {
+        QList<TSerialPortEntry> ports;
+        QString error;
+        ListSerialPorts(QStringLiteral("TestSerialLink.dll"), ports, error);
+        EXPECT_NE(held.Resolve("_CreateClassInstance"), nullptr) << look;
+    }
 }

@@ -1,6 +1,7 @@
 #include "WindowCatalogue.h"
 
 #include "AboutBox.h"
+#include "AddedText.h"
 #include "BackupName.h"
 #include "ConfigurationDiff.h"
 #include "FormAttesa.h"
@@ -50,6 +51,7 @@ std::unique_ptr<QWidget> WaitDialog(TSerialDataModule& dm, QWidget* Owner)
     w->SetCaption(dm.CachedText(ctConnecting));
     w->SetText(dm.CachedText(ctReadingUnit));
     w->SetProgress(100, true); // the widest percent line
+    w->SetStep(AddedText(dm.Translator(), tiParameterStep, QString()).arg(61).arg(61));
     return w;
 }
 
