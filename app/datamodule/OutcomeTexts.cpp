@@ -19,7 +19,6 @@ QString EnglishOutcomeText(TOutcomeText Index)
     case otEraseDone: return QStringLiteral("The ECU memory has been erased: the ECU holds its factory values.");
     case otEraseFailed: return QStringLiteral("The ECU memory could not be erased.");
     case otEraseUnread: return QStringLiteral("The ECU memory has been erased, but the following parameters could not be read:");
-    case otValueUnknown: return QStringLiteral("?");
     case otWriteUnknown: return QStringLiteral("The ECU did not confirm the new value and could not be read: the value of %s is not known.");
     case otSaveUnknown: return QStringLiteral("Nothing was saved: the values of the following parameters are not known (the ECU could not be read):");
     case otLostDuringLoad: return QStringLiteral("The ECU was lost during the load. Parameters that did not reach it: %s");

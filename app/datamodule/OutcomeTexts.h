@@ -24,7 +24,6 @@ enum TOutcomeText : int {
     otEraseDone = 230,
     otEraseFailed = 231,
     otEraseUnread = 232,
-    otValueUnknown = 233,     // what a field shows for a value the program does not know
     otWriteUnknown = 234,
     otSaveUnknown = 235,
     otLostDuringLoad = 236,

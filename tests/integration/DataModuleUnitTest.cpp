@@ -139,15 +139,21 @@ TEST_F(DataModuleUnitTest, AnEraseOrderTheUnitDoesNotTakeIsAFailedErase)
 
 // A parameter the connect could not read is not saved as its default: the save reads it
 // again, and when the unit still does not give it, nothing is written and it is named.
+// A connect to a unit holding 150 in byte 216 that cannot read it: every attempt of that read
+// corrupted (answers 5 to 7 of a connect: the identification, the opening, bytes 163 and 164,
+// then 216).
+void ConnectWithoutTheOverlapTime(TSimulatedUnit& Unit, TSerialDataModule& Module)
+{
+    ASSERT_TRUE(Unit.Poke(216, 150));
+    for (int k = 5; k <= 7; ++k)
+        ASSERT_TRUE(Unit.Command(QStringLiteral("corrupt %1").arg(k)).startsWith("ok"));
+    ASSERT_EQ(Module.ConnectUnit(4, 0), 0);
+    ASSERT_EQ(Module.UnreadItems(), QStringList{"TEMPO_SOVRAPPOSIZIONE"});
+}
+
 TEST_F(DataModuleUnitTest, SaveAfterAnIncompleteConnectHoldsOnlyWhatTheUnitGave)
 {
-    ASSERT_TRUE(unit.Poke(216, 150));
-    // Every attempt of the read of TEMPO_SOVRAPPOSIZIONE (answers 5 to 7 of a connect: the
-    // identification, the opening, bytes 163 and 164, then 216).
-    for (int k = 5; k <= 7; ++k)
-        ASSERT_TRUE(unit.Command(QStringLiteral("corrupt %1").arg(k)).startsWith("ok"));
-    ASSERT_EQ(dm->ConnectUnit(4, 0), 0);
-    ASSERT_EQ(dm->UnreadItems(), QStringList{"TEMPO_SOVRAPPOSIZIONE"});
+    ASSERT_NO_FATAL_FAILURE(ConnectWithoutTheOverlapTime(unit, *dm));
     EXPECT_TRUE(dm->Number("TEMPO_SOVRAPPOSIZIONE")->ValueUnknown());
 
     // The unit away: refused, and named by its caption.
@@ -162,11 +168,7 @@ TEST_F(DataModuleUnitTest, SaveAfterAnIncompleteConnectHoldsOnlyWhatTheUnitGave)
 
 TEST_F(DataModuleUnitTest, SaveReadsAgainWhatTheConnectCouldNotRead)
 {
-    ASSERT_TRUE(unit.Poke(216, 150));
-    for (int k = 5; k <= 7; ++k)
-        ASSERT_TRUE(unit.Command(QStringLiteral("corrupt %1").arg(k)).startsWith("ok"));
-    ASSERT_EQ(dm->ConnectUnit(4, 0), 0);
-    ASSERT_EQ(dm->UnreadItems(), QStringList{"TEMPO_SOVRAPPOSIZIONE"});
+    ASSERT_NO_FATAL_FAILURE(ConnectWithoutTheOverlapTime(unit, *dm));
     sink.Messages.clear();
     ASSERT_TRUE(dm->SaveConfiguration(Path("again.qor")));
     QByteArray text;

@@ -181,17 +181,25 @@ void TCliCommands::WorkOffline()
     m_dm.QorConnection()->SetDllName(QString());
 }
 
-int TCliCommands::Decrypt(const QString& File)
+bool TCliCommands::ReadConfigurationInput(const QString& File, QByteArray& Text)
 {
-    QByteArray bytes, text;
+    QByteArray bytes;
     QString reason;
     if (!ReadInput(File, bytes))
-        return EXIT_FAILED;
+        return false;
     TConfigFileFault fault = TConfigFileFault::None;
-    if (!ReadConfigContainer(bytes, text, &reason, &fault)) {
+    if (!ReadConfigContainer(bytes, Text, &reason, &fault)) {
         Error(FileFaultText(m_dm.Translator(), fault), DisplayName(File) + QStringLiteral(": ") + reason);
-        return EXIT_FAILED;
+        return false;
     }
+    return true;
+}
+
+int TCliCommands::Decrypt(const QString& File)
+{
+    QByteArray text;
+    if (!ReadConfigurationInput(File, text))
+        return EXIT_FAILED;
     PrintBytes(text);
     return Finish(EXIT_OK);
 }
@@ -228,16 +236,8 @@ bool TCliCommands::LoadInput(const QString& File)
 {
     if (!IsStandardStream(File))
         return InputExists(File) && m_dm.LoadConfiguration(File);
-    QByteArray bytes, text;
-    QString reason;
-    if (!ReadInput(File, bytes))
-        return false;
-    TConfigFileFault fault = TConfigFileFault::None;
-    if (!ReadConfigContainer(bytes, text, &reason, &fault)) {
-        Error(FileFaultText(m_dm.Translator(), fault), DisplayName(File) + QStringLiteral(": ") + reason);
-        return false;
-    }
-    return m_dm.LoadConfigurationText(text, DisplayName(File));
+    QByteArray text;
+    return ReadConfigurationInput(File, text) && m_dm.LoadConfigurationText(text, DisplayName(File));
 }
 
 int TCliCommands::Show(const QString& File)

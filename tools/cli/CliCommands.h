@@ -71,6 +71,9 @@ private:
     // The bytes of a file the command reads ("-": all of standard input), at most MaxSize;
     // false, told on standard error, when it cannot be read.
     bool ReadInput(const QString& File, QByteArray& Bytes, qint64 MaxSize = CONFIG_FILE_MAX_SIZE);
+    // The INI text of the configuration file File ("-": standard input); false, told, when it
+    // cannot be read or is no configuration file.
+    bool ReadConfigurationInput(const QString& File, QByteArray& Text);
     // False, told as "FILE: not found", when a file to read is missing.
     bool InputExists(const QString& File);
     // Loads a configuration file, or standard input, into the items.
