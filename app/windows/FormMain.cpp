@@ -79,6 +79,12 @@ void SetTextColour(QWidget* w, const QColor& c)
     w->setPalette(p);
 }
 
+void MakeNewsPanel(QLabel* Panel)
+{
+    Panel->setWordWrap(true);
+    Panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
 QString WithoutFirstAmpersand(QString Text)
 {
     const int at = Text.indexOf(QLatin1Char('&'));
@@ -113,13 +119,18 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
     m_backupPanel->setObjectName(QStringLiteral("StatusPanelBackup"));
     m_backupPanel->setStyleSheet(QStringLiteral("font: bold 12px Arial;"));
     SetTextColour(m_backupPanel, Qt::red);
-    ui->LMDStatusBarMain->addWidget(m_backupPanel);
+    // The news panels take the room the state and the port leave, in two lines where needed,
+    // the whole text in their tooltips: they never widen the window past the screen.
+    for (QLabel* news : {m_backupPanel})
+        MakeNewsPanel(news);
+    ui->LMDStatusBarMain->addWidget(m_backupPanel, 1);
     // Likewise a change the workshop's records could not take.
     m_recordsPanel = new QLabel(this);
     m_recordsPanel->setObjectName(QStringLiteral("StatusPanelRecords"));
     m_recordsPanel->setStyleSheet(QStringLiteral("font: bold 12px Arial;"));
     SetTextColour(m_recordsPanel, Qt::red);
-    ui->LMDStatusBarMain->addWidget(m_recordsPanel);
+    MakeNewsPanel(m_recordsPanel);
+    ui->LMDStatusBarMain->addWidget(m_recordsPanel, 1);
     if (m_dataModule)
         connect(m_dataModule->UnitBackup(), &TUnitBackup::StatusChanged, this, [this](const QString& Text) {
             m_backupPanel->setText(Text);
