@@ -4,6 +4,7 @@
 #include "SerialDataModule.h"
 
 #include "LanguageTarget.h"
+#include "ParameterCaptions.h"
 #include "Translator.h"
 
 #include <initializer_list>
@@ -89,6 +90,14 @@ constexpr TLanguageEntry kLanguageTable[] = {
 };
 
 } // namespace
+
+int ChoiceCount(int CaptionIndex)
+{
+    for (const TLanguageEntry& e : kLanguageTable)
+        if (e.Role == TTextRole::Items && e.Index == CaptionIndex)
+            return e.ItemCount;
+    return 0;
+}
 
 void TSerialDataModule::ApplyLanguage()
 {

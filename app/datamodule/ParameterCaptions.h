@@ -11,3 +11,8 @@ int ParameterCaptionIndex(const QString& ItemName);
 
 // The caption in the translator's language, or the catalogue name when there is none.
 QString ParameterCaption(TTranslator* Translator, const QString& ItemName);
+
+// A parameter the configuration window sets with a combo box: how many choices it lists after
+// its caption (CaptionIndex + 1 ... CaptionIndex + count, the position being the user value);
+// 0 for any other.
+int ChoiceCount(int CaptionIndex);

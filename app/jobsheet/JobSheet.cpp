@@ -5,6 +5,7 @@
 #include "ConfigurationDiff.h"
 #include "NumberText.h"
 #include "OfflineConfiguration.h"
+#include "ParameterCaptions.h"
 #include "ParameterGroups.h"
 #include "QorNumber.h"
 #include "RecordStore.h"
@@ -43,6 +44,19 @@ QString Caption(TTranslator* T, int Index, const QString& Name)
     if (Index < 0 || !T || Index >= T->MaxStrings())
         return Name;
     return T->GetString(Index, Name, 0);
+}
+
+// A choice's text where the window offers the parameter as a list, else the number.
+QString ValueText(TTranslator* T, const TParameterGroupEntry& Entry)
+{
+    const double value = Entry.Parameter->GetDouble();
+    const QString number = FloatToStr(value);
+    const int count = Entry.Caption >= 0 ? ChoiceCount(Entry.Caption) : 0;
+    const int position = int(value);
+    if (count <= 0 || double(position) != value || position < 0 || position >= count || !T
+        || Entry.Caption + 1 + position >= T->MaxStrings())
+        return number;
+    return T->GetString(Entry.Caption + 1 + position, number, 0);
 }
 
 } // namespace
@@ -147,7 +161,7 @@ bool JobSheetHtml(TSerialDataModule& Texts, const TJobSheet& Sheet, QString& Htm
              + HeaderCell(BackupText(t, btMeasureUnit)) + QStringLiteral("</tr>");
         for (const TParameterGroupEntry& e : g.Entries)
             h += QStringLiteral("<tr>") + Cell(Caption(t, e.Caption, e.Parameter->Name()))
-                 + Cell(FloatToStr(e.Parameter->GetDouble())) + Cell(e.Parameter->MeasureUnit()) + QStringLiteral("</tr>");
+                 + Cell(ValueText(t, e)) + Cell(e.Parameter->MeasureUnit()) + QStringLiteral("</tr>");
         h += QStringLiteral("</table>");
     }
 

@@ -4,6 +4,7 @@
 
 #include "JobSheet.h"
 #include "NumberText.h"
+#include "ParameterCaptions.h"
 #include "ParameterGroups.h"
 #include "QorNumber.h"
 #include "RecordedConfiguration.h"
@@ -126,12 +127,21 @@ TEST_F(JobSheetTest, EveryParameterAndTheChangesInEachLanguage)
                 ++parameters;
                 const QString caption =
                     e.Caption >= 0 ? Simple(t->GetString(e.Caption, QString(), 0)) : e.Parameter->Name();
-                const QString value = FloatToStr(e.Parameter->GetDouble());
+                // A parameter the window offers as a list shows the choice's text.
+                const int choices = e.Caption >= 0 ? ChoiceCount(e.Caption) : 0;
+                const int position = e.Parameter->GetInt();
+                const QString value = choices > 0 ? Simple(t->GetString(e.Caption + 1 + position, QString(), 0))
+                                                  : FloatToStr(e.Parameter->GetDouble());
                 const QString row = caption + QLatin1Char(' ') + value;
                 EXPECT_TRUE(text.contains(row)) << row.toStdString();
             }
         }
         EXPECT_EQ(parameters, 60); // the catalogue's 62 scalar items less the two orders to the unit
+        // The ignition type (4 by default) by the name its list on the window gives it.
+        const char* const ignition[] = {"Tipo di accensione o numero di cilindri Doppia bobina",
+                                        "Ignition type or number of cylinders Dual coil",
+                                        "Tipo de encendido o número de cilindros Doble bobina"};
+        EXPECT_TRUE(text.contains(QString::fromUtf8(ignition[l.Language])));
         // The changes, before and after.
         const qsizetype changes = text.indexOf(QLatin1String(l.Changes));
         ASSERT_GE(changes, 0) << text.right(600).toStdString();
