@@ -311,7 +311,8 @@ TEST_F(ReadAllFaultTest, UnitLostDuringTheReadAllFailsEveryLaterRead)
     // (A byte shared with a parameter read before holds the unit's value: it is read once.)
     bool lost = false;
     QSet<int> readBytes;
-    for (const TParameter& p : dm->Parameters().Parameters()) {
+    const TParameterSet catalogue = dm->Parameters();
+    for (const TParameter& p : catalogue.Parameters()) {
         lost = lost || p.Name == unread.first();
         const bool readBefore = p.ByAddress && readBytes.contains(p.Address);
         EXPECT_EQ(unread.contains(p.Name), lost && !readBefore) << p.Name.toStdString();
