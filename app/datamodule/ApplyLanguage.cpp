@@ -127,4 +127,5 @@ void TSerialDataModule::ApplyLanguage()
     // The lists were rebuilt: select the commutator again and let every control show its value.
     ShowCommutatorKind();
     RefreshAllControls();
+    emit LanguageApplied();
 }

@@ -221,7 +221,7 @@ bool TSerialDataModule::StopRefresher()
         enabled = m_refresher->GetEnabled();
     }
     if (enabled) {
-        ShowError(QStringLiteral("Comunication Error"),
+        ShowError(LinkErrorCaption(),
                   QStringLiteral("Error: it's impossible to suspend the thread (33)"));
         return false;
     }

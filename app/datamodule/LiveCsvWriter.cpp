@@ -1,6 +1,7 @@
 #include "LiveCsvWriter.h"
 
 #include "LiveCsvTexts.h"
+#include "ProgramTexts.h"
 
 #include <QStringList>
 

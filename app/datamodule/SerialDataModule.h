@@ -11,6 +11,7 @@
 #include "Component.h"
 #include "DataModuleRules.h"
 #include "ParameterSet.h"
+#include "ProgramTexts.h"
 
 #include <QHash>
 #include <QList>
@@ -42,40 +43,6 @@ class TUnitSession;
 class TLinkWorker;
 struct TComponentDescription;
 
-// Indexes of the language texts the data module keeps.
-enum TCachedText {
-    ctConnected,      // 10
-    ctNotConnected,   // 11
-    ctConnectFailed1, // 17
-    ctConnectFailed2, // 18
-    ctConnecting,     // 19
-    ctReadingUnit,    // 20
-    ctCompleted,      // 21
-    ctEraseQuestion,  // 22
-    ctIncompatible,   // 104
-    ctCachedTextCount
-};
-int CachedTextIndex(TCachedText t);
-
-// Indexes of the language texts the data module and its tools take when they need them.
-enum TTextIndex : int {
-    tiProgramName = 2,         // caption of the connect faults
-    tiLoadingData = 92,        // "Data being loaded, please wait..."
-    tiSavingData = 93,         // "Data being saved, please wait..."
-    tiLoadingFromUnit = 94,
-    tiDownloadingToUnit = 95,
-    tiFileAccessDenied = 96,
-    tiFileError = 97,          // caption of the file faults
-    tiProtectionError = 98,
-    tiHighLevelDuration = 99,  // the wave dialog's captions
-    tiLowLevelDuration = 100,
-    tiWavesBeforeDisconnected = 101,
-    tiDisconnectedDuration = 102,
-    tiWaveDialogCaption = 103,
-    tiParameterStep = 242,         // "Parameter %1 of %2", the wait dialog's step line
-    tiSoftwareConfiguration = 107, // "Software Configuration Menu"
-};
-
 class TSerialDataModule : public TComponent
 {
     Q_OBJECT
@@ -94,6 +61,8 @@ public:
     TQorConnection* QorConnection() const { return m_connection; }
     TDataRefresher* DataRefresher() const { return m_refresher; }
     TTranslator* Translator() const { return m_translator; }
+    // The conversation with the unit the operations below run on.
+    TUnitSession& Session() { return *m_session; }
     // The backup made after every connect; its status tells of a failed one.
     TUnitBackup* UnitBackup() const { return m_backup.get(); }
     // Every component in creation order (74: the connection, the refresher, the translator
@@ -240,6 +209,10 @@ public:
 
     // The current wait dialog, or null.
     TWaitView* CurrentWaitDialog() const { return m_waitDialog.get(); }
+
+signals:
+    // The texts of a language were given to the windows (ApplyLanguage).
+    void LanguageApplied();
 
 private:
     // The wait dialog's gauge and step line for parameter Done of Count being read.

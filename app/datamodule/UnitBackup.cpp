@@ -1,6 +1,6 @@
 #include "UnitBackup.h"
 
-#include "BackupTexts.h"
+#include "ProgramTexts.h"
 #include "ConfigFile.h"
 #include "OpenFolder.h"
 
@@ -11,14 +11,6 @@
 namespace {
 
 constexpr int kMaxSequence = 999; // backups of one unit within one second
-
-QString WithArgument(QString Text, const QString& Argument)
-{
-    const qsizetype at = Text.indexOf(QStringLiteral("%s"));
-    if (at >= 0)
-        Text.replace(at, 2, Argument);
-    return Text;
-}
 
 } // namespace
 

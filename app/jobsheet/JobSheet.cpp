@@ -1,6 +1,7 @@
 #include "JobSheet.h"
 
-#include "BackupTexts.h"
+#include "EventKindText.h"
+#include "ProgramTexts.h"
 #include "ConfigFile.h"
 #include "ConfigurationDiff.h"
 #include "NumberText.h"
@@ -9,7 +10,6 @@
 #include "ParameterGroups.h"
 #include "QorNumber.h"
 #include "RecordStore.h"
-#include "RecordTexts.h"
 #include "RegularFileReader.h"
 #include "SerialDataModule.h"
 #include "Translator.h"

@@ -2,8 +2,7 @@
 
 #include "CatalogueItem.h"
 
-#include "LiveTexts.h"
-#include "Messages.h"
+#include "ProgramTexts.h"
 #include "NumberText.h"
 #include "QorNumber.h"
 #include "SerialDataModule.h"
@@ -29,17 +28,14 @@ TAllParametersModel::TAllParametersModel(TSerialDataModule* DataModule, QObject*
     for (QObject* c : m_dm->Components())
         // Every byte of the unit's memory; a command that is no byte there has nothing to show.
         if (auto* n = qobject_cast<TQorNumber*>(c); n && (n->ByAddress() || !IsCommand(n))) {
+            const int row = int(m_parameters.size());
             m_parameters << n;
-            n->AddNotificationList(this);
+            connect(n, &TQorSerialData::DataChanged, this,
+                    [this, row] { emit dataChanged(index(row, 0), index(row, colCount - 1)); });
         }
 }
 
-TAllParametersModel::~TAllParametersModel()
-{
-    for (const QPointer<TQorNumber>& n : m_parameters)
-        if (n)
-            n->RemoveNotificationList(this);
-}
+TAllParametersModel::~TAllParametersModel() = default;
 
 int TAllParametersModel::rowCount(const QModelIndex& Parent) const
 {
@@ -159,16 +155,4 @@ void TAllParametersModel::SetTranslator(TTranslator* Translator)
 {
     m_translator = Translator;
     emit headerDataChanged(Qt::Horizontal, 0, colCount - 1);
-}
-
-bool TAllParametersModel::event(QEvent* e)
-{
-    if (TMessage* m = TMessage::From(e); m && m->Msg == WM_DATACHANGED) {
-        auto* item = reinterpret_cast<TQorSerialData*>(m->WParam);
-        for (int r = 0; r < m_parameters.size(); ++r)
-            if (!item || m_parameters[r] == item)
-                emit dataChanged(index(r, 0), index(r, colCount - 1));
-        return true;
-    }
-    return QAbstractTableModel::event(e);
 }

@@ -44,10 +44,6 @@ signals:
     // A typed value was not taken: not a number, outside the limits, or refused by the unit.
     void Refused(const QString& Parameter, const QString& Text);
 
-protected:
-    // Data changed of a parameter: its row is shown again.
-    bool event(QEvent* e) override;
-
 private:
     TSerialDataModule* m_dm = nullptr;
     TTranslator* m_translator = nullptr;

@@ -1,7 +1,7 @@
 #include "AllParametersPage.h"
 #include "TextContrast.h"
 
-#include "LiveTexts.h"
+#include "ProgramTexts.h"
 #include "AllParametersModel.h"
 #include "QorCheckBox.h"
 #include "QorNumber.h"

@@ -1,6 +1,6 @@
 #include "ConfirmedLoad.h"
 
-#include "BackupTexts.h"
+#include "ProgramTexts.h"
 #include "ConfigurationDiff.h"
 #include "FormCompare.h"
 #include "FormRestore.h"

@@ -1,9 +1,9 @@
+#include "Mnemonics.h"
 #include "FormCompare.h"
 
 #include "ui_FormCompare.h"
 
-#include "BackupTexts.h"
-#include "KeyboardTexts.h"
+#include "ProgramTexts.h"
 
 #include <QHeaderView>
 #include <QTableWidgetItem>
@@ -24,11 +24,7 @@ TFormCompare::TFormCompare(const TConfigurationDiff& Diff, TTranslator* Translat
     if (Diff.Rows.isEmpty()) {
         ui->LabelDifferences->setText(BackupText(Translator, btNoDifferences));
     } else {
-        QString summary = BackupText(Translator, btDifferences);
-        const qsizetype at = summary.indexOf(QStringLiteral("%s"));
-        if (at >= 0)
-            summary.replace(at, 2, QString::number(Diff.Rows.size()));
-        ui->LabelDifferences->setText(summary);
+        ui->LabelDifferences->setText(ProgramText(Translator, btDifferences, QString::number(Diff.Rows.size())));
     }
     ui->TableDifferences->setVisible(!Diff.Rows.isEmpty());
     ui->TableDifferences->setRowCount(int(Diff.Rows.size()));

@@ -1,16 +1,14 @@
 #include "FormConfig.h"
-#include "TextContrast.h"
-#include "KeyboardMenu.h"
-#include "PortStatusText.h"
+#include "ConnectionStatus.h"
+#include "WindowKeys.h"
 #include "ui_FormConfig.h"
 
-#include "LiveTexts.h"
-#include "ConnectionStateText.h"
+#include "ProgramTexts.h"
+#include "KeyboardMenu.h"
 #include "FormBinding.h"
 #include "FormLiveChart.h"
 #include "FormSoftConfig.h"
 #include "LimitHint.h"
-#include "FormMain.h"
 #include "FormOndaCostruita.h"
 #include "LivePanel.h"
 #include "Messages.h"
@@ -38,19 +36,6 @@ constexpr int kDesignHeight = 576;
 constexpr int kLivePanelHeight = 110;
 constexpr int kStatusBarHeight = 22;
 
-QColor PanelColour(bool Connected)
-{
-    return Connected ? QColor(Qt::darkGreen) : QColor(Qt::red);
-}
-
-// The colour as it reads on the widget's background (the status texts' red and green).
-void SetTextColour(QWidget* w, const QColor& c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, ReadableOn(c, p.color(QPalette::Window)));
-    w->setPalette(p);
-}
-
 } // namespace
 
 TFormConfig::TFormConfig(TSerialDataModule* DataModule, QWidget* Parent)
@@ -64,18 +49,15 @@ TFormConfig::TFormConfig(TSerialDataModule* DataModule, QWidget* Parent)
 
     StyleLimitHint(ui->LabelLimite);
 
-    // Two panels as in the main window: the connection state, and the port.
-    m_statusPanel0 = new QLabel(QStringLiteral("Centralina non connessa"), this);
-    m_statusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    m_statusPanel0->setMinimumWidth(500);
-    m_statusPanel0->setFont(DesignFont("Arial", 16, true));
-    SetTextColour(m_statusPanel0, PanelColour(false));
-    m_statusPanel1 = new QLabel(this);
-    m_statusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
-    m_statusPanel1->setFont(DesignFont("Arial", 16, true));
-    SetTextColour(m_statusPanel1, PanelColour(true));
-    ui->LMDStatusBarMain->addWidget(m_statusPanel0);
-    ui->LMDStatusBarMain->addWidget(m_statusPanel1, 1);
+    // The window's keys, before its controls see them.
+    AddCloseKeys(this, [this] { close(); });
+    AddWindowKeys(this, {QKeySequence(Qt::Key_PageDown)}, [this] { SelectNextVisibleTab(1); });
+    AddWindowKeys(this, {QKeySequence(Qt::Key_PageUp)}, [this] { SelectNextVisibleTab(-1); });
+    AddWindowKeys(this, {QKeySequence(Qt::Key_F4)}, [this] { OpenSoftConfig(); });
+    AddWindowKeys(this, {QKeySequence(Qt::Key_F6)}, [this] { OpenLiveChart(); });
+
+    // The same panels as in the main window: the connection state, and the port.
+    m_status = new TConnectionStatus(ui->LMDStatusBarMain, m_dataModule);
 
     m_unresolved = BindFormControls(this, m_dataModule);
     for (TValueEditEx* e : findChildren<TValueEditEx*>()) {
@@ -114,8 +96,6 @@ TFormConfig::TFormConfig(TSerialDataModule* DataModule, QWidget* Parent)
 
 TFormConfig::~TFormConfig()
 {
-    if (m_keyFilterInstalled)
-        qApp->removeEventFilter(this);
     if (m_dataModule) {
         m_dataModule->SetConfigWindow(nullptr);
         m_dataModule->SetConfigWindowTexts(nullptr);
@@ -170,12 +150,12 @@ TLivePanel* TFormConfig::LivePanel() const
 
 QString TFormConfig::StatusText() const
 {
-    return m_statusPanel0->text();
+    return m_status->StateText();
 }
 
 QString TFormConfig::PortText() const
 {
-    return m_statusPanel1->text();
+    return m_status->PortText();
 }
 
 QWidget* TFormConfig::Field(const QString& Name) const
@@ -285,23 +265,9 @@ void TFormConfig::SetItems(const QString& Object, const QStringList& Items)
 
 void TFormConfig::showEvent(QShowEvent* e)
 {
-    if (!e->spontaneous()) {
+    if (!e->spontaneous())
         FormShow();
-        if (!m_keyFilterInstalled) {
-            qApp->installEventFilter(this);
-            m_keyFilterInstalled = true;
-        }
-    }
     QDialog::showEvent(e);
-}
-
-void TFormConfig::hideEvent(QHideEvent* e)
-{
-    if (!e->spontaneous() && m_keyFilterInstalled) {
-        qApp->removeEventFilter(this);
-        m_keyFilterInstalled = false;
-    }
-    QDialog::hideEvent(e);
 }
 
 void TFormConfig::FormShow()
@@ -321,37 +287,6 @@ void TFormConfig::FormShow()
         }
     }
     m_dataModule->ShowCommutatorKind();
-}
-
-bool TFormConfig::eventFilter(QObject* Watched, QEvent* Event)
-{
-    // The window sees the keys before its controls.
-    if (Event->type() == QEvent::KeyPress && Watched->isWidgetType() &&
-        static_cast<QWidget*>(Watched)->window() == this && FormKeyDown(static_cast<QKeyEvent*>(Event)))
-        return true;
-    return QDialog::eventFilter(Watched, Event);
-}
-
-bool TFormConfig::FormKeyDown(QKeyEvent* e)
-{
-    const bool alt = e->modifiers() & Qt::AltModifier;
-    if (alt && (e->key() == Qt::Key_Q || e->key() == Qt::Key_F2)) {
-        close();
-        return true;
-    }
-    if (e->key() == Qt::Key_PageDown || e->key() == Qt::Key_PageUp) {
-        SelectNextVisibleTab(e->key() == Qt::Key_PageDown ? 1 : -1);
-        return true;
-    }
-    if (e->key() == Qt::Key_F4 && e->modifiers() == Qt::NoModifier) {
-        OpenSoftConfig();
-        return true;
-    }
-    if (e->key() == Qt::Key_F6 && e->modifiers() == Qt::NoModifier) {
-        OpenLiveChart();
-        return true;
-    }
-    return false;
 }
 
 void TFormConfig::SelectNextVisibleTab(int Step)
@@ -457,18 +392,14 @@ bool TFormConfig::event(QEvent* e)
 
 void TFormConfig::ShowStatus(bool Connected)
 {
-    SetTextColour(m_statusPanel0, PanelColour(Connected));
-    if (!m_dataModule)
-        return;
-    m_statusPanel0->setText(ConnectionStateText(m_dataModule, Connected));
+    m_status->ShowState(Connected);
 }
 
 void TFormConfig::WMConnectionState(long State)
 {
     if (State == 0) {
         SetRefresherEnabled(false);
-        ShowStatus(false);
-        m_statusPanel1->clear();
+        m_status->Show(false);
         ui->ButtonReset->setEnabled(false);
         // The values read 0 and no band is lit: nothing is known of the engine now.
         if (m_dataModule)
@@ -478,9 +409,7 @@ void TFormConfig::WMConnectionState(long State)
     } else if (State == 1) {
         if (isVisible())
             SetRefresherEnabled(true);
-        ShowStatus(true);
-        const int port = m_dataModule ? m_dataModule->LinkPort(4) : 4;
-        m_statusPanel1->setText(PortStatusText(m_dataModule ? m_dataModule->QorConnection() : nullptr, port));
+        m_status->Show(true);
         OptionVisibility();
         ChangeoverDisplay();
         if (m_dataModule)

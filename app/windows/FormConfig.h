@@ -16,6 +16,7 @@
 
 namespace Ui { class FormConfig; }
 class QLabel;
+class TConnectionStatus;
 #include <QMenu>
 class TFormLiveChart;
 class TFormSoftConfig;
@@ -72,14 +73,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void hideEvent(QHideEvent* e) override;
     bool event(QEvent* e) override;
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void FormShow();
-    // Keys seen before the controls; true when the key is used up.
-    bool FormKeyDown(QKeyEvent* e);
     void SelectNextVisibleTab(int Step);
     void QorValEditNGiriCambioEnter(QObject* Sender);
     void QorValEditNGiriCambioExit(QObject* Sender);
@@ -92,11 +89,9 @@ private:
 
     std::unique_ptr<Ui::FormConfig> ui;
     TSerialDataModule* m_dataModule;
-    QLabel* m_statusPanel0;
-    QLabel* m_statusPanel1;
+    TConnectionStatus* m_status;
     QPointer<QMenu> m_popupMenu;
     QStringList m_unresolved;
-    bool m_keyFilterInstalled = false;
     TFormSoftConfig* m_softConfig = nullptr; // children of this window, made when first opened
     TFormLiveChart* m_liveChart = nullptr;
     bool m_waveDialogQueued = false;

@@ -1,7 +1,9 @@
 #include "FormLiveChart.h"
 #include "TextContrast.h"
 
-#include "LiveTexts.h"
+#include "WindowKeys.h"
+
+#include "ProgramTexts.h"
 #include "ScreenScaling.h"
 #include "LivePacketTap.h"
 #include "LiveTraces.h"
@@ -51,6 +53,7 @@ TFormLiveChart::TFormLiveChart(TSerialDataModule* DataModule, QWidget* Parent)
       m_frozen(int(SeriesItems().size()))
 {
     setObjectName(QStringLiteral("FormLiveChart"));
+    AddCloseKeys(this, [this] { reject(); });
     m_start = QDateTime::currentDateTime();
     m_tap = new TLivePacketTap(LiveChannels(*m_dm), this);
     for (const char* name : SeriesItems()) {
@@ -225,7 +228,7 @@ void TFormLiveChart::ShowRecordingState()
     m_record->setAccessibleName(m_record->text());
     if (!Recording())
         return;
-    const QString file = LiveText(t, ltRecordingTo).replace(QLatin1String("%s"), m_csv.FileName());
+    const QString file = ProgramText(t, ltRecordingTo, m_csv.FileName());
     m_recordSecondsShown = m_recordClock.elapsed() / 1000;
     m_recording->setText(file + QStringLiteral("  ") + QString::number(m_recordSecondsShown) + QStringLiteral(" s"));
     m_recording->setAccessibleName(m_recording->text());
@@ -249,11 +252,3 @@ void TFormLiveChart::hideEvent(QHideEvent* e)
     QDialog::hideEvent(e);
 }
 
-void TFormLiveChart::keyPressEvent(QKeyEvent* e)
-{
-    if ((e->modifiers() & Qt::AltModifier) && (e->key() == Qt::Key_Q || e->key() == Qt::Key_F2)) {
-        reject();
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}

@@ -52,7 +52,6 @@ public:
     TLivePacketTap* Tap() const { return m_tap; }
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
 

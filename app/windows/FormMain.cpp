@@ -1,7 +1,8 @@
 #include "FormMain.h"
+#include "ConnectionStatus.h"
+#include "WindowKeys.h"
 #include "TextContrast.h"
 #include "KeyboardMenu.h"
-#include "PortStatusText.h"
 #include "SupportMenus.h"
 #include "UnitLostWatch.h"
 #include "UnitReconnect.h"
@@ -14,12 +15,11 @@
 #include "ISerialLink.h"
 #include "Mnemonics.h"
 #include "ProgramVersion.h"
-#include "BackupTexts.h"
+#include "ProgramTexts.h"
 #include "ConfirmedLoad.h"
 #include "ConnectionStateText.h"
 #include "FormRecords.h"
 #include "FormVehicle.h"
-#include "RecordTexts.h"
 #include "RecordUnitEvent.h"
 #include "UnitBackup.h"
 
@@ -67,18 +67,6 @@ const QColor kDesktopBackground(0x3A, 0x6E, 0xA5);
 const QColor kSelectedEntry(Qt::yellow);
 
 
-// The colour as it reads on what the widget is drawn on: its own background, else its
-// parent's (the menu's red title and entries, the status texts' red and green).
-void SetTextColour(QWidget* w, const QColor& c)
-{
-    QPalette p = w->palette();
-    const QWidget* ground = w;
-    while (!ground->autoFillBackground() && !ground->isWindow() && ground->parentWidget())
-        ground = ground->parentWidget();
-    p.setColor(QPalette::WindowText, ReadableOn(c, ground->palette().color(ground->backgroundRole())));
-    w->setPalette(p);
-}
-
 void MakeNewsPanel(QLabel* Panel)
 {
     Panel->setWordWrap(true);
@@ -106,29 +94,23 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
     addActions({ui->ActionConfVett, ui->ActionSalvaFile, ui->ActionCaricaFile, ui->ActionEsci,
                 ui->ActionConnect, ui->ActionDisconnect, ui->ActionAbout});
 
-    m_statusPanel0 = new QLabel(QStringLiteral("Centralina non connessa"), ui->LMDStatusBarMain);
-    m_statusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    m_statusPanel0->setFixedWidth(500);
-    m_statusPanel1 = new QLabel(ui->LMDStatusBarMain);
-    m_statusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
-    ui->LMDStatusBarMain->addWidget(m_statusPanel0);
-    ui->LMDStatusBarMain->addWidget(m_statusPanel1, 1);
+    m_status = new TConnectionStatus(ui->LMDStatusBarMain, m_dataModule);
+    m_status->StatePanel()->setFixedWidth(500);
     SetDesignLook();
     // A failed backup of the unit is told here, never in a message box.
     m_backupPanel = new QLabel(this);
     m_backupPanel->setObjectName(QStringLiteral("StatusPanelBackup"));
     m_backupPanel->setStyleSheet(QStringLiteral("font: bold 12px Arial;"));
-    SetTextColour(m_backupPanel, Qt::red);
+    SetReadableTextColour(m_backupPanel, Qt::red);
     // The news panels take the room the state and the port leave, in two lines where needed,
     // the whole text in their tooltips: they never widen the window past the screen.
-    for (QLabel* news : {m_backupPanel})
-        MakeNewsPanel(news);
+    MakeNewsPanel(m_backupPanel);
     ui->LMDStatusBarMain->addWidget(m_backupPanel, 1);
     // Likewise a change the workshop's records could not take.
     m_recordsPanel = new QLabel(this);
     m_recordsPanel->setObjectName(QStringLiteral("StatusPanelRecords"));
     m_recordsPanel->setStyleSheet(QStringLiteral("font: bold 12px Arial;"));
-    SetTextColour(m_recordsPanel, Qt::red);
+    SetReadableTextColour(m_recordsPanel, Qt::red);
     MakeNewsPanel(m_recordsPanel);
     ui->LMDStatusBarMain->addWidget(m_recordsPanel, 1);
     if (m_dataModule)
@@ -137,39 +119,39 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
             // Red for a failure; "unchanged since" is news, not trouble.
             const bool failed = m_dataModule->UnitBackup()->Failed();
             m_backupPanel->setStyleSheet(failed ? QStringLiteral("font: bold 12px Arial;") : QStringLiteral("font: 12px Arial;"));
-            SetTextColour(m_backupPanel, failed ? QColor(Qt::red) : palette().color(QPalette::WindowText));
+            SetReadableTextColour(m_backupPanel, failed ? QColor(Qt::red) : palette().color(QPalette::WindowText));
             m_backupPanel->setToolTip(Text);
         });
 
-    // 1. Designed for an 800-pixel-wide screen.
+    // The window was designed for a screen 800 pixels wide: scale it to this one.
     ScaleToScreen(this);
-    // 2. Full screen, without moving, sizing or restoring.
+    // Full screen, without moving, sizing or restoring.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 
-    // 3. The installer's language is kept in the settings.
+    // The installer's language, kept in the settings.
     m_registry = new TQorRegistryData(this);
     m_registry->setObjectName(QStringLiteral("QorRegistryData"));
     LoadLanguageSetting(*m_registry);
 
-    // 4. The language library, through the translator.
+    // The texts of every language come from the language library, through the translator.
     const QString folder = QDir(m_programFolder).absolutePath() + QLatin1Char('/');
     if (m_dataModule) {
         LoadLanguageLibrary(*m_dataModule, folder);
         m_dataModule->SetMainWindowTexts(this);
         m_dataModule->AddConnectionStateWindow(this);
     }
-    // 5. The branding library: icon and file filter.
+    // The branding library gives the icon and the file filter.
     LoadBranding(folder);
     ChooseFileFolder();
-    // 6, 7. One button per language.
+    // One button per language the library holds, and the pop-up menu of the connection and the languages.
     CreateLanguageButtons();
     CreatePopupMenu();
 
-    // 8. The entries, entry 0 selected.
+    // The menu entries, the first one selected.
     for (int i = 0; i < EntryCount; ++i) {
         m_entries[i]->setProperty("Tag", i);
         ShowEntry(i, false);
@@ -188,13 +170,20 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
     connect(ui->ActionAbout, &QAction::triggered, this, &TFormMain::ActionAboutExecute);
     AddSupportMenus(this, m_dataModule);
 
-    // The window sees the keys before its controls (and the entries' mouse, and its page's size).
-    qApp->installEventFilter(this);
+    // The window's keys, before its controls see them.
+    AddWindowKeys(this, {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::KeypadModifier | Qt::Key_Enter)},
+                  [this] { m_entryActions[m_selected]->trigger(); });
+    AddWindowKeys(this, {QKeySequence(Qt::Key_Down)}, [this] { SelectNextEntry(1); });
+    AddWindowKeys(this, {QKeySequence(Qt::Key_Up)}, [this] { SelectNextEntry(-1); });
+    AddCloseKeys(this, [this] { close(); });
+    // The entries' mouse, and the size of their panel.
+    ui->PanelMenu->installEventFilter(this);
+    for (QLabel* entry : m_entries)
+        entry->installEventFilter(this);
 }
 
 TFormMain::~TFormMain()
 {
-    qApp->removeEventFilter(this);
     if (m_dataModule) {
         m_dataModule->RemoveConnectionStateWindow(this);
         m_dataModule->SetMainWindowTexts(nullptr);
@@ -213,14 +202,8 @@ void TFormMain::SetDesignLook()
 
     ui->PanelMenu->setFont(DesignFont("Tahoma", 32, true));
     ui->LabelMenu->setFont(DesignFont("Bookman Old Style", 27, true, true));
-    SetTextColour(ui->LabelMenu, Qt::red);
+    SetReadableTextColour(ui->LabelMenu, Qt::red);
     ui->LabelMenu->setMouseTracking(false);
-
-    const QFont statusFont = DesignFont("Arial", 16, true);
-    m_statusPanel0->setFont(statusFont);
-    m_statusPanel1->setFont(statusFont);
-    SetTextColour(m_statusPanel0, Qt::red);
-    SetTextColour(m_statusPanel1, QColor(0, 128, 0));
 }
 
 void TFormMain::LoadBranding(const QString& Folder)
@@ -341,8 +324,6 @@ void TFormMain::ApplyStoredLanguage()
     DistinctMenuMnemonics(ui->MainMenu);
     if (QToolButton* b = LanguageButton(t->LinguaCorrente()))
         b->setChecked(true);
-    if (LinkLoaded())
-        SetConnectionText(LinkConnected());
     CentreMenu();
 }
 
@@ -350,12 +331,8 @@ void TFormMain::ToolButtonLingueClick(int Tag)
 {
     // Reaches the settings store when the window is destroyed.
     m_registry->SetIntData(LanguageValueName(), Tag);
+    // Both windows' status bars follow the language themselves.
     ApplyStoredLanguage();
-    const bool connected = LinkConnected();
-    SetConnectionText(connected);
-    if (m_configWindow)
-        if (auto* panel = m_configWindow->findChild<QLabel*>(QStringLiteral("StatusPanel0")))
-            SetLabelText(panel, ConnectionStateText(m_dataModule, connected));
 }
 
 void TFormMain::SetLabelText(QLabel* Label, const QString& Text)
@@ -424,7 +401,7 @@ void TFormMain::ShowEntry(int Position, bool Selected)
     ground.setColor(QPalette::Window, kDesktopBackground);
     e->setPalette(ground);
     e->setAutoFillBackground(Selected);
-    SetTextColour(e, Selected ? kSelectedEntry : kDesktopBackground);
+    SetReadableTextColour(e, Selected ? kSelectedEntry : kDesktopBackground);
 }
 
 void TFormMain::SelectEntry(int Position)
@@ -436,19 +413,10 @@ void TFormMain::SelectEntry(int Position)
     ShowEntry(m_selected, true);
 }
 
-bool TFormMain::FormKeyDown(QKeyEvent* Key)
+void TFormMain::SelectNextEntry(int Step)
 {
-    const Qt::KeyboardModifiers mods = Key->modifiers() & ~Qt::KeypadModifier;
-    switch (Key->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (mods != Qt::NoModifier)
-            return false;
-        m_entryActions[m_selected]->trigger();
-        return true;
-    case Qt::Key_Down: {
-        if (mods != Qt::NoModifier)
-            return false;
+    // The next visible entry, round the list; down from the last one comes the first.
+    if (Step > 0) {
         int next = 0;
         for (int i = m_selected + 1; i < EntryCount; ++i)
             if (m_entries[i]->isVisibleTo(this)) {
@@ -456,40 +424,20 @@ bool TFormMain::FormKeyDown(QKeyEvent* Key)
                 break;
             }
         SelectEntry(next);
-        return true;
+        return;
     }
-    case Qt::Key_Up: {
-        if (mods != Qt::NoModifier)
-            return false;
-        int from = m_selected == 0 ? EntryCount : m_selected;
-        for (int i = from - 1; i >= 0; --i)
-            if (m_entries[i]->isVisibleTo(this)) {
-                SelectEntry(i);
-                break;
-            }
-        return true;
-    }
-    case Qt::Key_Q:
-    case Qt::Key_F2:
-        if (mods != Qt::AltModifier)
-            return false;
-        close();
-        return true;
-    default:
-        return false;
-    }
+    const int from = m_selected == 0 ? EntryCount : m_selected;
+    for (int i = from - 1; i >= 0; --i)
+        if (m_entries[i]->isVisibleTo(this)) {
+            SelectEntry(i);
+            return;
+        }
 }
 
 bool TFormMain::eventFilter(QObject* Watched, QEvent* e)
 {
     if (Watched == ui->PanelMenu && e->type() == QEvent::Resize) {
         PlacePanelLingue();
-        return false;
-    }
-    if (e->type() == QEvent::KeyPress) {
-        auto* w = qobject_cast<QWidget*>(Watched);
-        if (w && w->window() == this && FormKeyDown(static_cast<QKeyEvent*>(e)))
-            return true;
         return false;
     }
     if (auto* label = qobject_cast<QLabel*>(Watched)) {
@@ -729,31 +677,21 @@ void TFormMain::WMConnectionState(LPARAM State)
         const bool connected = State == 1;
         ui->ActionConnect->setEnabled(!connected);
         ui->ActionDisconnect->setEnabled(connected);
-        SetTextColour(m_statusPanel0, connected ? QColor(0, 128, 0) : QColor(Qt::red));
-        SetConnectionText(connected);
-        SetLabelText(m_statusPanel1,
-                     connected ? PortStatusText(m_dataModule ? m_dataModule->QorConnection() : nullptr, LinkPort())
-                               : QString());
-        if (!connected)
-                ui->LMDStatusBarMain->repaint();
+        m_status->Show(connected);
+        ui->LMDStatusBarMain->repaint();
     }
     update();
 }
 
-void TFormMain::SetConnectionText(bool Connected)
-{
-    if (m_dataModule)
-        SetLabelText(m_statusPanel0, ConnectionStateText(m_dataModule, Connected));
-}
 
 QString TFormMain::StatusText() const
 {
-    return m_statusPanel0->text();
+    return m_status->StateText();
 }
 
 QString TFormMain::PortText() const
 {
-    return m_statusPanel1->text();
+    return m_status->PortText();
 }
 
 QString TFormMain::PortName(int Port)

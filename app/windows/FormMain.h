@@ -23,6 +23,7 @@ namespace Ui { class FormMain; }
 class QAction;
 class QFileDialog;
 class QLabel;
+class TConnectionStatus;
 class QMenu;
 class QToolButton;
 class TAboutBox;
@@ -131,9 +132,9 @@ private:
     void CentreMenu();
     void SelectEntry(int Position);
     void ShowEntry(int Position, bool Selected);
-    bool FormKeyDown(QKeyEvent* Key);
+    // The next visible entry down (Step 1) or up (-1).
+    void SelectNextEntry(int Step);
     void WMConnectionState(LPARAM State);
-    void SetConnectionText(bool Connected);
     bool LinkLoaded() const;
     bool LinkConnected() const;
     int LinkPort() const;
@@ -150,8 +151,7 @@ private:
     TQorRegistryData* m_registry;
     TLibraryModule m_branding;
     TResourceDirectory m_brandingResources;
-    QLabel* m_statusPanel0;
-    QLabel* m_statusPanel1;
+    TConnectionStatus* m_status;
     std::array<QLabel*, EntryCount> m_entries{};
     std::array<QAction*, EntryCount> m_entryActions{};
     int m_selected = 0;

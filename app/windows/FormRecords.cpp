@@ -2,14 +2,14 @@
 
 #include "ui_FormRecords.h"
 
-#include "BackupTexts.h"
+#include "EventKindText.h"
+#include "ProgramTexts.h"
 #include "ConfigurationDiff.h"
 #include "FormCompare.h"
 #include "FormVehicle.h"
 #include "JobSheet.h"
 #include "QorConnection.h"
 #include "RecordStore.h"
-#include "RecordTexts.h"
 #include "SafeFileWriter.h"
 #include "SerialDataModule.h"
 #include "Translator.h"

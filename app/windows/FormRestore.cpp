@@ -1,9 +1,9 @@
+#include "Mnemonics.h"
 #include "FormRestore.h"
 
 #include "ui_FormRestore.h"
 
-#include "BackupTexts.h"
-#include "KeyboardTexts.h"
+#include "ProgramTexts.h"
 #include "FormRestoreModel.h"
 
 #include <QHeaderView>

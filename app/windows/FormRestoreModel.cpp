@@ -1,6 +1,6 @@
 #include "FormRestoreModel.h"
 
-#include "BackupTexts.h"
+#include "ProgramTexts.h"
 #include "Translator.h"
 
 #include <QLocale>

@@ -1,6 +1,8 @@
 #include "FormSoftConfig.h"
 
-#include "LiveTexts.h"
+#include "WindowKeys.h"
+
+#include "ProgramTexts.h"
 #include "ScreenScaling.h"
 #include "AllParametersPage.h"
 #include "ChildLabel.h"
@@ -38,6 +40,7 @@ TFormSoftConfig::TFormSoftConfig(TSerialDataModule* DataModule, QWidget* Parent)
     : QDialog(Parent), m_dm(DataModule)
 {
     setObjectName(QStringLiteral("FormSoftConfig"));
+    AddCloseKeys(this, [this] { reject(); });
     auto* layout = new QVBoxLayout(this);
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControlSoft"));
@@ -130,11 +133,6 @@ void TFormSoftConfig::showEvent(QShowEvent* e)
 
 void TFormSoftConfig::keyPressEvent(QKeyEvent* e)
 {
-    const bool alt = e->modifiers() & Qt::AltModifier;
-    if (alt && (e->key() == Qt::Key_Q || e->key() == Qt::Key_F2)) {
-        reject();
-        return;
-    }
     const int count = m_pages->count();
     if (e->key() == Qt::Key_PageDown) {
         m_pages->setCurrentIndex((m_pages->currentIndex() + 1) % count);

@@ -2,8 +2,7 @@
 
 #include "ui_FormSupportBundle.h"
 
-#include "BackupTexts.h"
-#include "SupportTexts.h"
+#include "ProgramTexts.h"
 
 #include <QFileDialog>
 #include <QPushButton>

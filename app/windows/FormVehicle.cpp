@@ -2,7 +2,7 @@
 
 #include "ui_FormVehicle.h"
 
-#include "RecordTexts.h"
+#include "ProgramTexts.h"
 #include "RecordStore.h"
 #include "WorkshopRecords.h"
 

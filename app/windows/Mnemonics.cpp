@@ -67,3 +67,14 @@ void DistinctMenuMnemonics(QMenuBar* Bar)
         if (distinct[i] != titles[i])
             menus[i]->setText(distinct[i]);
 }
+
+QString WithoutMnemonic(const QString& Text)
+{
+    QString plain;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        if (Text[i] == u'&' && i + 1 < Text.size())
+            ++i;
+        plain += Text[i];
+    }
+    return plain;
+}

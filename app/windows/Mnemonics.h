@@ -6,6 +6,9 @@
 
 class QMenuBar;
 
+// Text without its mnemonic marks ("&Load" is "Load"; "&&" stays one "&").
+QString WithoutMnemonic(const QString& Text);
+
 // Texts with distinct mnemonics, in the same order.
 QStringList DistinctMnemonics(const QStringList& Texts);
 

@@ -8,7 +8,7 @@
 #include "SerialDataModule.h"
 #include "SerialPortList.h"
 #include "SupportBundle.h"
-#include "SupportTexts.h"
+#include "ProgramTexts.h"
 #include "UnitLostWatch.h"
 
 #include <QAction>
@@ -74,10 +74,10 @@ void SaveBundle(QMainWindow* Window, TSerialDataModule* Module)
     QString reason;
     if (WriteSupportBundle(path, bundle, &reason))
         QMessageBox::information(Window, SupportText(t, stBundleCaption),
-                                 SupportText(t, stBundleSaved).replace(QStringLiteral("%s"), path));
+                                 ProgramText(t, stBundleSaved, path));
     else {
         QMessageBox box(QMessageBox::Warning, SupportText(t, stBundleCaption),
-                        SupportText(t, stBundleFailed).replace(QStringLiteral("%s"), path), QMessageBox::Ok, Window);
+                        ProgramText(t, stBundleFailed, path), QMessageBox::Ok, Window);
         box.setInformativeText(reason);
         box.exec();
     }

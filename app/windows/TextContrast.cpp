@@ -1,5 +1,7 @@
 #include "TextContrast.h"
 
+#include <QWidget>
+
 #include <cmath>
 
 namespace {
@@ -42,4 +44,14 @@ QColor ReadableOn(const QColor& Wanted, const QColor& Background, double Ratio)
             return candidate;
     }
     return darken ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+void SetReadableTextColour(QWidget* W, const QColor& Wanted)
+{
+    QPalette p = W->palette();
+    const QWidget* ground = W;
+    while (!ground->autoFillBackground() && !ground->isWindow() && ground->parentWidget())
+        ground = ground->parentWidget();
+    p.setColor(QPalette::WindowText, ReadableOn(Wanted, ground->palette().color(ground->backgroundRole())));
+    W->setPalette(p);
 }

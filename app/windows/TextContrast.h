@@ -13,3 +13,8 @@ double ContrastRatio(const QColor& First, const QColor& Second);
 // Wanted itself when it already reads on Background; otherwise the nearest colour of its hue
 // and saturation that does (black or white at the ends).
 QColor ReadableOn(const QColor& Wanted, const QColor& Background, double Ratio = kReadableContrast);
+
+class QWidget;
+// W's text in the colour Wanted as it reads on what W is drawn on: its own background, else
+// its parent's.
+void SetReadableTextColour(QWidget* W, const QColor& Wanted);

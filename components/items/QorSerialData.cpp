@@ -374,6 +374,8 @@ void TQorSerialData::NotifyData(unsigned Msg, WPARAM WParam, LPARAM LParam)
 {
     QList<const TQorSerialData*> chain{this};
     NotifyChain(Msg, WParam, LParam, chain);
+    if (Msg == WM_DATACHANGED && FNotify)
+        emit DataChanged();
 }
 
 // Chain: the items this message has passed through, so that items that listen to each other

@@ -265,6 +265,11 @@ public:
     TQorConvertToEcuEvent OnConvertToEcu;
     TQorConvertToUserEvent OnConvertToUser;
 
+signals:
+    // The item was told of a new value (WM_DATACHANGED while the notify mark is on): for
+    // views that watch the item as a Qt object rather than as a listener.
+    void DataChanged();
+
 protected:
     // After the description has been applied: the default goes into memory, unwritten.
     void Loaded() override;

@@ -16,6 +16,8 @@
 namespace {
 
 constexpr int kMinSleepTime = 20;
+// Milliseconds the thread wakes after an entry falls due.
+constexpr int kDueMargin = 5;
 constexpr std::size_t kMultiBufferSize = 256;
 constexpr int kMultiCapacity = 64;
 constexpr std::size_t kPacketHeader = sizeof(std::int32_t);
@@ -118,7 +120,12 @@ void TRefreshThread::run()
             }
             if (m_terminated)
                 break;
-            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_sleepTime);
+            // The sleep time, or less when an entry falls due sooner: a datum is then read just
+            // after its interval instead of up to a whole sleep later. The margin keeps the
+            // deliveries' spacing above the interval when one read takes longer than the last.
+            const int dueIn = m_dueIn.load();
+            const int sleep = dueIn > 0 && dueIn + kDueMargin < m_sleepTime ? dueIn + kDueMargin : m_sleepTime;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(sleep);
             // Disabling ends the sleep early: the thread goes straight back to its wait.
             m_wake.wait_until(l, until, [this] { return m_terminated || !m_enabled; });
             if (m_terminated)
@@ -289,8 +296,10 @@ void TRefreshThread::DoRefresh()
 {
     TCriticalSectionLocker g(m_lock);
     ++m_cycles;
-    if (!Enabled() || !m_connection || !m_connection->IsUnitConnected())
+    if (!Enabled() || !m_connection || !m_connection->IsUnitConnected()) {
+        m_dueIn.store(-1);
         return;
+    }
 
     const std::uint32_t now = Tick();
     ++m_cycleDepth;
@@ -320,6 +329,28 @@ void TRefreshThread::DoRefresh()
     }
     if (--m_cycleDepth == 0 && m_removedInCycle)
         PurgeRemoved();
+    m_dueIn.store(NextDueIn());
+}
+
+int TRefreshThread::NextDueIn() const
+{
+    // Entries already overdue (their read failed) are left to the ordinary sleep, so that a
+    // silent unit is not asked again at once.
+    const std::uint32_t now = Tick();
+    int soonest = -1;
+    for (const auto& e : m_list) {
+        for (const auto& en : e->Entries) {
+            if (!en->Target || !en->Active)
+                continue;
+            const auto elapsed = static_cast<std::uint32_t>(now - en->Last);
+            if (elapsed > static_cast<std::uint32_t>(en->Interval))
+                continue;
+            const int in = int(static_cast<std::uint32_t>(en->Interval) - elapsed) + 1;
+            if (soonest < 0 || in < soonest)
+                soonest = in;
+        }
+    }
+    return soonest;
 }
 
 bool TRefreshThread::ReadElement(REFRESH_ELEMENT* e)

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QThread>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -80,6 +81,9 @@ public:
 
     // Number of cycles run so far (all of them, including those that stop at once).
     unsigned long CycleCount() const { return m_cycles; }
+    // Milliseconds from the end of the last cycle until its soonest active entry falls due
+    // (-1: none). The thread sleeps this long when it is shorter than the sleep time.
+    int DueIn() const { return m_dueIn.load(); }
 
     // The millisecond tick: a monotonic 32-bit count that wraps like the system tick.
     static std::uint32_t Tick();
@@ -95,6 +99,7 @@ private:
     bool ReadElement(REFRESH_ELEMENT* e);
     void Deliver(QObject* Target, REFRESH_ELEMENT* e);
     void PurgeRemoved();
+    int NextDueIn() const;
     bool Terminating() const;
 
     TCriticalSection m_lock; // refresh list, connection, force; held for a whole cycle
@@ -104,6 +109,7 @@ private:
     int m_cycleDepth = 0;          // cycles running (a delivery may start another)
     bool m_removedInCycle = false;
     unsigned long m_cycles = 0;
+    std::atomic<int> m_dueIn{-1}; // written by each cycle, read by the thread before it sleeps
 
     // Thread state, guarded by m_stateMutex; m_wake wakes the thread early.
     mutable std::mutex m_stateMutex;

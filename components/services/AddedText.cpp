@@ -1,5 +1,6 @@
 #include "AddedText.h"
 
+#include "EnglishTexts.h"
 #include "Translator.h"
 
 QString AddedText(TTranslator* Translator, int Index, const QString& English)
@@ -8,4 +9,9 @@ QString AddedText(TTranslator* Translator, int Index, const QString& English)
         return English;
     const QString text = Translator->GetString(Index, QString(), 0);
     return text.isEmpty() ? English : text;
+}
+
+QString AddedText(TTranslator* Translator, int Index)
+{
+    return AddedText(Translator, Index, EnglishText(Index));
 }

@@ -8,3 +8,5 @@
 class TTranslator;
 
 QString AddedText(TTranslator* Translator, int Index, const QString& English);
+// The same with the English text of the language files.
+QString AddedText(TTranslator* Translator, int Index);

@@ -1,5 +1,7 @@
 #include "Translator.h"
 
+#include "TextArgument.h"
+
 #include "CodePage.h"
 
 #include <algorithm>
@@ -163,22 +165,14 @@ QString TTranslator::GetFirstString(int Language)
     return found.Found ? ToWide(found) : DoMissingString(0);
 }
 
-static QString ReplaceFirstPercentS(QString Text, const QString& Arg)
-{
-    const qsizetype at = Text.indexOf(QLatin1String("%s"));
-    if (at >= 0)
-        Text.replace(at, 2, Arg);
-    return Text;
-}
-
 QString TTranslator::GetComposedString(int Index, const QString& Arg, int Len)
 {
-    return ReplaceFirstPercentS(GetString(Index, Len), Arg);
+    return WithArgument(GetString(Index, Len), Arg);
 }
 
 QString TTranslator::GetComposedString(int Index, const QString& Default, const QString& Arg, int Len)
 {
-    return ReplaceFirstPercentS(GetString(Index, Default, Len), Arg);
+    return WithArgument(GetString(Index, Default, Len), Arg);
 }
 
 QByteArray TTranslator::GetStringCP(int Index)

@@ -1,6 +1,6 @@
 // The comparison and restore dialogs as real widgets: their rows, texts and buttons.
 
-#include "BackupTexts.h"
+#include "ProgramTexts.h"
 #include "FormCompare.h"
 #include "FormRestore.h"
 #include "FormRestoreModel.h"

@@ -182,7 +182,9 @@ TEST_F(FormConfigTest, ConstructionResetsDefaultsMovesTheEconomyOptionAndHidesTh
     EXPECT_FALSE(pages->isTabVisible(pages->indexOf(Find<QWidget>("TabSheet4"))));
     EXPECT_FALSE(Find<QPushButton>("ButtonReset")->isEnabled());
     EXPECT_TRUE(Find<QLabel>("LabelLimite")->isHidden());
-    EXPECT_EQ(form->StatusText(), QStringLiteral("Centralina non connessa"));
+    // The status bar follows the language by itself.
+    EXPECT_EQ(form->StatusText(), dm->CachedText(ctNotConnected));
+    EXPECT_FALSE(form->StatusText().isEmpty());
 }
 
 TEST_F(FormConfigTest, LimitHintStandsBesideTheFocusedFieldAndGoesOnLeaving)

@@ -253,6 +253,8 @@ TEST_F(FormMainTest, EnterRunsTheSelectedEntry)
     QTest::keyClick(&w, Qt::Key_Return);
     EXPECT_TRUE(dialogShown);
     EXPECT_TRUE(w.isVisible());
+    // The window's keys are the active window's: the dialog gave the activation back.
+    ShowActive(w);
     // Entry 3 closes the window.
     QTest::keyClick(&w, Qt::Key_Down);
     QTest::keyClick(&w, Qt::Key_Down);
@@ -363,10 +365,7 @@ TEST_F(FormMainTest, QtsOwnTextsFollowTheChosenLanguage)
 TEST_F(FormMainTest, LanguageButtonsStoreTheLanguageAndChangeEveryText)
 {
     TFormMain w(&dm);
-    // A configuration window with its status panel.
-    QWidget config;
-    auto* configPanel = new QLabel(QStringLiteral("Centralina non connessa"), &config);
-    configPanel->setObjectName(QStringLiteral("StatusPanel0"));
+    TFormConfig config(&dm, &w);
     w.SetConfigWindow(&config);
     ShowActive(w);
 
@@ -400,7 +399,7 @@ TEST_F(FormMainTest, LanguageButtonsStoreTheLanguageAndChangeEveryText)
             EXPECT_EQ(Action(w, x.Object)->text(), t->GetString(x.Index)) << x.Object;
         // Both status bars: no unit is connected.
         EXPECT_EQ(w.StatusText(), QString::fromUtf8(l.NotConnected));
-        EXPECT_EQ(configPanel->text(), QString::fromUtf8(l.NotConnected));
+        EXPECT_EQ(config.StatusText(), QString::fromUtf8(l.NotConnected));
     }
     // The stored language reaches the settings when the window goes.
     w.close();

@@ -3,7 +3,7 @@
 
 #include "AddedText.h"
 #include "LibraryLoader.h"
-#include "LiveTexts.h"
+#include "ProgramTexts.h"
 #include "Translator.h"
 
 #include <QDir>

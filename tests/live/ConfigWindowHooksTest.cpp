@@ -49,10 +49,15 @@ TEST_F(ConfigWindowHooksTest, TheButtonAndF4OpenTheSoftwareConfiguration)
             if (w)
                 w->close();
         });
-        if (way == 0)
+        if (way == 0) {
             button->click();
-        else
+        } else {
+            // The window's keys are the active window's.
+            form->show();
+            QApplication::setActiveWindow(form.get());
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
             QTest::keyClick(form.get(), Qt::Key_F4);
+        }
         EXPECT_TRUE(shown) << way;
         ASSERT_NE(form->SoftConfig(), nullptr);
         EXPECT_FALSE(form->SoftConfig()->isVisible());

@@ -109,6 +109,51 @@ TEST_F(DataRefresherTest, SuspendedEntryIsSkippedByCyclesButServedByReloadAll)
     ASSERT_TRUE(WaitUntil([&] { return suspended.Updates >= 3; }));
 }
 
+TEST_F(DataRefresherTest, ThreadWakesWhenTheNextEntryFallsDueNotAWholeSleepLater)
+{
+    // A sleep time far longer than the test waits: only a wake at the entry's due time can
+    // serve it in time.
+    TFakeTick tick(5000);
+    TRecordingTarget t;
+    Refresher->AddRefresh(&t, 100, kPacketCode, -1);
+    Refresher->SetEnabled(true);
+    ASSERT_TRUE(WaitUntil([&] { return t.Updates == 1; }));
+    EXPECT_EQ(Refresher->Thread()->DueIn(), 101);
+    Refresher->SetSleepTime(60000);
+    RunEvents(50); // the thread is asleep now, on the sleep time or on the due time
+
+    tick.Set(5094);
+    ASSERT_TRUE(WaitUntil([&] { return Refresher->Thread()->DueIn() == 7; }));
+    EXPECT_EQ(t.Updates, 1);
+    tick.Set(5101);
+    ASSERT_TRUE(WaitUntil([&] { return t.Updates == 2; }));
+    EXPECT_EQ(Refresher->Thread()->DueIn(), 101);
+}
+
+TEST_F(DataRefresherTest, NoShortWakeForAnEntryThatIsSuspendedOrWhoseReadFailed)
+{
+    TFakeTick tick(5000);
+    TRecordingTarget t;
+    Refresher->AddRefresh(&t, 100, kPacketCode, -1);
+    Refresher->SetEnabled(true);
+    ASSERT_TRUE(WaitUntil([&] { return t.Updates == 1; }));
+
+    // Suspended: served by force, yet never a due time of its own.
+    Refresher->SuspendRefresh(&t, kPacketCode, -1);
+    Refresher->ReloadAll();
+    EXPECT_EQ(t.Updates, 2);
+    EXPECT_EQ(Refresher->Thread()->DueIn(), -1);
+    Refresher->ResumeRefresh(&t, kPacketCode, -1);
+
+    // Overdue because its read failed: retried after the ordinary sleep, not at once.
+    TestLink_FailNext("ReadPacket", 1000, SL_TIMEOUT);
+    tick.Set(5200);
+    const int reads = TestLink_CallCount("ReadPacket");
+    ASSERT_TRUE(WaitUntil([&] { return TestLink_CallCount("ReadPacket") > reads; }));
+    EXPECT_EQ(Refresher->Thread()->DueIn(), -1);
+    EXPECT_EQ(t.Updates, 2);
+}
+
 TEST_F(DataRefresherTest, ReloadAllServesEntriesWhoseIntervalHasNotPassed)
 {
     TFakeTick tick(5000);

@@ -1,6 +1,8 @@
 // The source form of the language texts, as the build reads it.
 
+#include "EnglishTexts.h"
 #include "LanguageTextFile.h"
+#include "TextArgument.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -45,4 +47,26 @@ TEST(LanguageTextFileTest, RefusesWhatWouldLoseOrMisplaceAText)
     QMap<int, QString> texts;
     QString error;
     EXPECT_FALSE(ReadLanguageTextFile(dir.filePath(QStringLiteral("absent.txt")), 144, texts, error));
+}
+
+// The program's own English texts are the language file's, every one of them, escapes and
+// characters beyond ASCII included; an index without a text has none.
+TEST(LanguageTextFileTest, TheProgramsEnglishTextsAreTheLanguageFiles)
+{
+    QMap<int, QString> texts;
+    QString error;
+    ASSERT_TRUE(ReadLanguageTextFile(QStringLiteral(ENGLISH_TEXTS_FILE), 399, texts, error)) << qPrintable(error);
+    ASSERT_GT(texts.size(), 200);
+    for (int i = 0; i < 400; ++i)
+        EXPECT_EQ(EnglishText(i), texts.value(i)) << i;
+    EXPECT_EQ(EnglishText(95), QStringLiteral("Downloading data to ECU "));
+    EXPECT_TRUE(EnglishText(-1).isEmpty());
+    EXPECT_TRUE(EnglishText(400).isEmpty());
+}
+
+TEST(LanguageTextFileTest, AnArgumentFillsTheFirstPlaceOnly)
+{
+    EXPECT_EQ(WithArgument(QStringLiteral("%s parameters differ"), QStringLiteral("3")), QStringLiteral("3 parameters differ"));
+    EXPECT_EQ(WithArgument(QStringLiteral("a %s b %s"), QStringLiteral("x")), QStringLiteral("a x b %s"));
+    EXPECT_EQ(WithArgument(QStringLiteral("none"), QStringLiteral("x")), QStringLiteral("none"));
 }

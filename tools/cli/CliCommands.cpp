@@ -1,7 +1,6 @@
 #include "CliCommands.h"
 
-#include "BackupTexts.h"
-#include "CliTexts.h"
+#include "ProgramTexts.h"
 #include "ConfigFile.h"
 #include "ConfigurationDiff.h"
 #include "LiveChannels.h"
@@ -11,7 +10,6 @@
 #include "QorConnection.h"
 #include "QorNumber.h"
 #include "QorPacketData.h"
-#include "RecordTexts.h"
 #include "RecordUnitEvent.h"
 #include "RegularFileReader.h"
 #include "SerialDataModule.h"

@@ -6,7 +6,7 @@
 #include "NumberText.h"
 #include "OfflineConfiguration.h"
 #include "QorNumber.h"
-#include "RecordTexts.h"
+#include "ProgramTexts.h"
 #include "RecordsSetup.h"
 #include "SafeFileWriter.h"
 #include "SerialDataModule.h"

@@ -13,7 +13,7 @@
 #include "PortChoice.h"
 #include "ProgramEnvironment.h"
 #include "QorConnection.h"
-#include "RecordTexts.h"
+#include "ProgramTexts.h"
 #include "RecordsCommands.h"
 #include "RecordsSetup.h"
 #include "WorkshopRecords.h"
