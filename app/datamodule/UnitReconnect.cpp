@@ -4,7 +4,9 @@
 #include "Messages.h"
 #include "QorConnection.h"
 #include "QorNumber.h"
+#include "LinkWorker.h"
 #include "SerialDataModule.h"
+#include "UnitSession.h"
 
 #include <QCoreApplication>
 
@@ -126,36 +128,40 @@ void TUnitReconnect::OnProbed(bool Answered, std::array<std::uint8_t, 6> Identif
         emit NewUnit(result);
         return;
     }
-    if (!ConnectAgain()) {
+    ConnectAndCompare(Identification);
+}
+
+void TUnitReconnect::ConnectAndCompare(const std::array<std::uint8_t, 6>& Expected)
+{
+    // What the program last knew (the items' values in memory), against what the unit holds
+    // now, read off the UI thread without touching an item, bit by bit over what a load
+    // writes.
+    m_program = m_module.Parameters();
+    TUnitSession* session = &m_module.Session();
+    std::array<std::uint8_t, 6> record{};
+    bool connected = false;
+    TParameterSet image;
+    QStringList unread;
+    const bool ran = m_module.LinkWorker()->Run([&] {
+        session->Open(m_port, 0, record, connected);
+        if (connected && record == Expected)
+            image = session->ReadImage(m_program, unread);
+    });
+    if (!ran || !connected) {
         m_retry.start();
         return;
     }
-    CompareWithUnit();
-}
-
-bool TUnitReconnect::ConnectAgain()
-{
-    TQorConnection* connection = m_module.QorConnection();
-    std::array<std::uint8_t, 6> record{};
-    bool connected = false;
-    connection->WithLink([&](ISerialLink* Link) {
-        Link->Initialize(0);
-        Link->SetPort(m_port);
-        Link->SelectStandardMode();
-        connected = Link->Configure(0) && Link->ReadIdentification(record.data()) &&
-                    record == m_module.Identification() && Link->Connect();
-        return connected;
-    });
-    return connected;
-}
-
-void TUnitReconnect::CompareWithUnit()
-{
-    // What the program last knew (the items' values in memory), against what the read-all
-    // brings in from the unit, bit by bit over what a load writes.
-    m_program = m_module.Parameters();
-    m_module.LoadAllFromUnit();
+    if (record != Expected) {
+        // Another unit came between the look and the connect: a connect of its own.
+        m_module.DisconnectUnit();
+        SetState(TState::Idle);
+        emit NewUnit(m_module.ConnectUnit(m_port, 0));
+        return;
+    }
+    m_module.ApplyParameters(image);
+    m_module.ShowCommutatorKind();
     m_module.ActivateLiveValues();
+    m_unread = unread;
     const TParameterSet unit = m_module.Parameters();
     m_differing = unit.Differences(m_program);
     if (m_differing.isEmpty()) {

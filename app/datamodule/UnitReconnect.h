@@ -46,6 +46,8 @@ public:
     bool WriteProgramValues(QStringList* Failed = nullptr);
     void TakeUnitValues();
     const TConfigurationDiff& Difference() const { return m_difference; }
+    // The parameters the unit did not give on its return (they keep the program's values).
+    const QStringList& Unread() const { return m_unread; }
 
 signals:
     // The unit is lost and looked for (true), or no longer (false: back, or given up).
@@ -64,8 +66,7 @@ private:
     void SetState(TState State);
     void StartProbe();
     void OnProbed(bool Answered, std::array<std::uint8_t, 6> Identification);
-    bool ConnectAgain();
-    void CompareWithUnit();
+    void ConnectAndCompare(const std::array<std::uint8_t, 6>& Expected);
     void JoinProbe();
 
     TSerialDataModule& m_module;
@@ -76,5 +77,6 @@ private:
     int m_port = 4;
     TConfigurationDiff m_difference;
     QStringList m_differing;
+    QStringList m_unread;
     TParameterSet m_program;
 };

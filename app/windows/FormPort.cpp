@@ -14,7 +14,7 @@ TFormPort::TFormPort(const QList<TSerialPortEntry>& Ports, const QString& Curren
     ui->setupUi(this);
     setWindowTitle(SupportText(Translator, stPortCaption));
     ui->TablePorts->setHorizontalHeaderLabels({SupportText(Translator, stAdapter), SupportText(Translator, stSerialNumber),
-                                               SupportText(Translator, stStableName), SupportText(Translator, stDevice)});
+                                               SupportText(Translator, stDevice), SupportText(Translator, stStableName)});
     ui->LabelDevice->setText(SupportText(Translator, stOtherDevice));
     ui->ButtonsPort->button(QDialogButtonBox::Cancel)->setText(BackupText(Translator, btCancel));
 
@@ -29,12 +29,16 @@ TFormPort::TFormPort(const QList<TSerialPortEntry>& Ports, const QString& Curren
                                                                  ? QString()
                                                                  : QStringList{p.Manufacturer, p.Product}.join(QLatin1Char(' ')).trimmed()));
         ui->TablePorts->setItem(row, 1, new QTableWidgetItem(p.SerialNumber));
-        ui->TablePorts->setItem(row, 2, new QTableWidgetItem(p.StableName));
-        ui->TablePorts->setItem(row, 3, new QTableWidgetItem(p.Node));
+        ui->TablePorts->setItem(row, 2, new QTableWidgetItem(p.Node));
+        auto* stable = new QTableWidgetItem(p.StableName);
+        stable->setToolTip(p.StableName);
+        ui->TablePorts->setItem(row, 3, stable);
         if (selected < 0 && p.Names(Current))
             selected = row;
     }
-    ui->TablePorts->resizeColumnsToContents();
+    // The stable name, long, takes what is left (shortened in its middle).
+    for (int c = 0; c < 3; ++c)
+        ui->TablePorts->resizeColumnToContents(c);
     if (selected >= 0)
         ui->TablePorts->selectRow(selected);
     else

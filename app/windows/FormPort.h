@@ -1,6 +1,6 @@
 #pragma once
 // Connection > Port...: the serial adapters with what identifies them to a person (maker and
-// product, serial number, stable name, device), "automatic" (the first USB adapter), and a
+// product, serial number, device, stable name), "automatic" (the first USB adapter), and a
 // field for any other device by path (a pseudo-terminal of the simulated unit). The choice is
 // a device name to keep: the adapter's stable name, a typed path, or empty for automatic.
 #include "SerialPortList.h"

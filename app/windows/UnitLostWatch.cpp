@@ -112,9 +112,12 @@ void TUnitLostWatch::ShowBanner(QWidget* Window, const QString& Text)
         m_banner->setFont(f);
     }
     m_banner->setText(Text);
-    // Across the top of the window, over whatever is there.
+    // Across the top of the window (below a main window's menu bar), over whatever is there.
+    int top = 0;
+    if (auto* main = qobject_cast<QMainWindow*>(Window); main && main->menuWidget())
+        top = main->menuWidget()->height();
     const int height = m_banner->heightForWidth(Window->width()) + 12;
-    m_banner->setGeometry(0, 0, Window->width(), std::max(height, m_banner->fontMetrics().height() + 12));
+    m_banner->setGeometry(0, top, Window->width(), std::max(height, m_banner->fontMetrics().height() + 12));
     m_banner->show();
     m_banner->raise();
 }

@@ -25,10 +25,10 @@ TEST(FormPortTest, ListsEachAdapterAndKeepsItsStableName)
     EXPECT_EQ(dialog.Cell(0, 0), QStringLiteral("Automatic: the first USB serial adapter"));
     EXPECT_EQ(dialog.Cell(1, 0), QStringLiteral("FTDI FT232R USB UART"));
     EXPECT_EQ(dialog.Cell(1, 1), QStringLiteral("A50285BI"));
-    EXPECT_EQ(dialog.Cell(1, 2), kPorts[0].StableName);
-    EXPECT_EQ(dialog.Cell(1, 3), QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(dialog.Cell(1, 2), QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(dialog.Cell(1, 3), kPorts[0].StableName);
     EXPECT_EQ(dialog.Cell(2, 0), QStringLiteral("CDC"));
-    EXPECT_EQ(dialog.Cell(3, 3), QStringLiteral("/dev/pts/3"));
+    EXPECT_EQ(dialog.Cell(3, 2), QStringLiteral("/dev/pts/3"));
 
     EXPECT_EQ(dialog.Choice(), QString());  // nothing chosen before: automatic
     dialog.SelectRow(1);

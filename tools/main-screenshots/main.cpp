@@ -2,13 +2,21 @@
 // given language, optionally connects through the window's connect action (the communication
 // library's port 4, e.g. SERQORDL_PORT4 pointing at corvina-unit-sim), and writes a PNG of the
 // window.
-//   corvina-main-shots [--language N] [--connect] [--records | --vehicle] OUTPUT.png
+//   corvina-main-shots [--language N] [--connect] [--records | --vehicle | --port | --bundle | --lost] OUTPUT.png
 // --records and --vehicle picture the records window or the vehicle dialog, opened from the
 // main window on sample records (a few vehicles with long names) instead of the main window.
+// --port and --bundle picture the port dialog (on sample adapters) and the support bundle
+// dialog; --lost (with --connect) waits until the unit stops answering (silence it through
+// the simulator's control) and pictures the main window with its waiting banner.
 // The language goes into a settings folder of its own; the user's settings are not touched.
 
 #include "FormAttesa.h"
 #include "FormMain.h"
+#include "FormPort.h"
+#include "FormSupportBundle.h"
+#include "QorNumber.h"
+#include "UnitLostWatch.h"
+#include "UnitReconnect.h"
 #include "FormRecords.h"
 #include "FormVehicle.h"
 #include "SampleRecords.h"
@@ -39,7 +47,8 @@ public:
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: corvina-main-shots [--language N] [--connect] [--records | --vehicle] OUTPUT.png\n");
+    std::fprintf(stderr, "usage: corvina-main-shots [--language N] [--connect] [--records | --vehicle | --port | --bundle | --lost] "
+                         "OUTPUT.png\n");
     return 2;
 }
 
@@ -53,6 +62,9 @@ int main(int argc, char** argv)
     bool connect = false;
     bool records = false;
     bool vehicle = false;
+    bool port = false;
+    bool bundle = false;
+    bool lost = false;
     QString output;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--language") && i + 1 < args.size()) {
@@ -66,6 +78,12 @@ int main(int argc, char** argv)
             records = true;
         } else if (args[i] == QLatin1String("--vehicle")) {
             vehicle = true;
+        } else if (args[i] == QLatin1String("--port")) {
+            port = true;
+        } else if (args[i] == QLatin1String("--bundle")) {
+            bundle = true;
+        } else if (args[i] == QLatin1String("--lost")) {
+            lost = true;
         } else if (output.isEmpty() && !args[i].startsWith(QLatin1String("--"))) {
             output = args[i];
         } else {
@@ -112,6 +130,33 @@ int main(int argc, char** argv)
         if (!QTest::qWaitForWindowExposed(dialog.get()))
             std::fprintf(stderr, "the dialog was not exposed; the picture may be empty\n");
         shown = dialog.get();
+    }
+    if (port) {
+        const QList<TSerialPortEntry> adapters{
+            {"/dev/ttyUSB0", "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", "FTDI", "FT232R USB UART",
+             "A50285BI", "0403:6001", {4}},
+            {"/dev/ttyUSB1", "/dev/serial/by-id/usb-Prolific_Technology_Inc._USB-Serial_Controller-if00-port0",
+             "Prolific Technology Inc.", "USB-Serial Controller", "", "067b:2303", {}},
+            {"/dev/ttyS0", "/dev/ttyS0", "", "", "", "", {0}}};
+        dialog = std::make_unique<TFormPort>(adapters, adapters[0].StableName, dataModule.Translator(), &window);
+    } else if (bundle) {
+        dialog = std::make_unique<TFormSupportBundle>(dataModule.Translator(), &window);
+    }
+    if (port || bundle) {
+        dialog->show();
+        if (!QTest::qWaitForWindowExposed(dialog.get()))
+            std::fprintf(stderr, "the dialog was not exposed; the picture may be empty\n");
+        shown = dialog.get();
+    }
+    if (lost) {
+        auto* watch = window.findChild<TUnitLostWatch*>();
+        if (!watch || !QTest::qWaitFor([&] {
+                dataModule.Number(QStringLiteral("TPS_PER_AFFONDATA"))->Load();
+                return watch->Reconnect()->Waiting();
+            }, 20000)) {
+            std::fprintf(stderr, "the unit was not lost\n");
+            return 1;
+        }
     }
     QTest::qWait(300);
     if (!shown->grab().save(output, "PNG")) {
