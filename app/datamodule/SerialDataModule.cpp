@@ -85,6 +85,9 @@ bool TSerialDataModule::CreateComponents(const QList<TComponentDescription>& Des
     for (QObject* c : m_components)
         if (auto* tc = qobject_cast<TComponent*>(c))
             tc->EndLoading();
+    for (QObject* c : m_components)
+        if (auto* n = qobject_cast<TQorNumber*>(c))
+            n->OnValueUnknown = [this](TQorSerialData* Item) { TellValueUnknown(Item); };
     return true;
 }
 
