@@ -9,7 +9,6 @@
 #include "ui_FormMain.h"
 
 #include "AboutBox.h"
-#include "AddedText.h"
 #include "DesignFont.h"
 #include "ScreenScaling.h"
 #include "ISerialLink.h"
@@ -58,8 +57,6 @@ constexpr int kLanguageButtonWidth = 60;
 constexpr int kLanguageButtonHeight = 44;
 constexpr int kConnectPort = 4;
 // The about box's texts.
-constexpr int kVersionText = 240;
-constexpr int kAboutLine = 241;
 
 // The system colour of the desktop background, which the menu entries and the language
 // column take.
@@ -650,8 +647,8 @@ std::unique_ptr<TAboutBox> TFormMain::CreateAboutBox()
     box->setWindowTitle(windowTitle());
     box->SetProductName(windowTitle());
     TTranslator* t = m_dataModule ? m_dataModule->Translator() : nullptr;
-    box->SetVersionText(AddedText(t, kVersionText, QStringLiteral("Version:")) + QStringLiteral("  ") + ProgramFileVersion());
-    box->SetFixedLine(AddedText(t, kAboutLine, QStringLiteral("Set-up of lambda-probe interface units")));
+    box->SetVersionText(ProgramText(t, tiVersion) + QStringLiteral("  ") + ProgramFileVersion());
+    box->SetFixedLine(ProgramText(t, tiAboutLine));
     return box;
 }
 
