@@ -2,7 +2,7 @@
 // values, refresher stop, defaults, save and load of configuration files.
 
 #include "SerialDataModule.h"
-#include "AddedText.h"
+#include "ProgramTexts.h"
 #include "LinkWorker.h"
 
 #include "ConfigFile.h"
@@ -229,7 +229,7 @@ void TSerialDataModule::ShowReadStep(int Done, int Count)
     if (!m_waitDialog || !m_waitDialog->IsShown() || Count <= 0)
         return;
     m_waitDialog->SetProgress(Done * 100 / Count, true);
-    m_waitDialog->SetStep(AddedText(m_translator, tiParameterStep, QStringLiteral("Parameter %1 of %2"))
+    m_waitDialog->SetStep(ProgramText(m_translator, tiParameterStep)
                               .arg(Done + 1)
                               .arg(Count));
 }

@@ -227,14 +227,6 @@ private:
     void ApplyReadImage(const TParameterSet& Image, const QStringList& Unread);
 
     bool CreateComponents(const QList<TComponentDescription>& Description);
-    QObject* CreateComponent(const TComponentDescription& d, QString& Error);
-    bool ApplyProperty(QObject* c, const QString& Name, const QString& Value, QString& Error);
-    // The description's text as a value of Type: "true"/"false", numbers with ".", a name of
-    // the property's enumeration, or the name of a component described earlier.
-    bool PropertyValue(QMetaType Type, const QString& Text, QVariant& Value, QString& Error) const;
-    static bool EnumerationValue(QMetaType Type, const QString& Text, QVariant& Value, QString& Error);
-    bool ComponentValue(QMetaType Type, const QString& Text, QVariant& Value, QString& Error) const;
-    bool BindEvent(TQorSerialData* Item, const QString& Event, const QString& Handler, QString& Error);
     void PostConnectionState(int Port, int Change);
     void OpenWaitDialog(const QString& Caption, const QString& Text);
     void CloseWaitDialog();
