@@ -1,10 +1,13 @@
 # Precompiled headers for every target that compiles enough C++ units to gain from one.
 # corvina_precompile_headers(dir) walks the targets defined in dir and below. A target with at
-# least three C++ sources gets cmake/pch/CorvinaPch.h (and GoogleTest's headers when it links
-# GoogleTest). Targets of one kind (library or program, the same Qt modules, GoogleTest or not,
-# the same definitions and options) compile the same header with the same flags, so the first of a kind
-# builds it and the others reuse it. Targets with fewer units would spend more on the header than they save.
+# least CORVINA_PCH_MIN_UNITS C++ sources gets cmake/pch/CorvinaPch.h (and GoogleTest's headers
+# when it links GoogleTest). Targets of one kind (library or program, the same Qt modules,
+# GoogleTest or not, the same definitions and options) compile the same header with the same
+# flags, so the first of a kind builds it and the others reuse it.
 option(CORVINA_PCH "Precompile the common headers of each target" ON)
+# A precompiled header takes 80-250 MB of disk and a unit's worth of compiling: only targets with
+# this many C++ units or more get one.
+set(CORVINA_PCH_MIN_UNITS 6 CACHE STRING "C++ units a target needs for a precompiled header")
 include(${CMAKE_CURRENT_LIST_DIR}/CorvinaTargets.cmake)
 
 # The Qt modules a target reaches through its link libraries, as a sorted list (Core;Gui;...).
@@ -62,7 +65,7 @@ function(_corvina_pch_target target)
       math(EXPR _units "${_units} + 1")
     endif()
   endforeach()
-  if(_units LESS 3)
+  if(_units LESS CORVINA_PCH_MIN_UNITS)
     return()
   endif()
   set(_headers "${CMAKE_SOURCE_DIR}/cmake/pch/CorvinaPch.h")

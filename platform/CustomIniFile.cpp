@@ -40,7 +40,7 @@ bool TCustomIniFile::WriteBool(const QString& Section, const QString& Ident, boo
 double TCustomIniFile::ReadFloat(const QString& Section, const QString& Ident, double Default)
 {
     double v = Default;
-    return TryStrToFloat(ReadString(Section, Ident, QString()), v) ? v : Default;
+    return TryFileStrToFloat(ReadString(Section, Ident, QString()), v) ? v : Default;
 }
 
 bool TCustomIniFile::WriteFloat(const QString& Section, const QString& Ident, double Value)

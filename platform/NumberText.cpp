@@ -100,9 +100,16 @@ QString FloatToStr(double Value)
     return out;
 }
 
-bool TryStrToFloat(const QString& Text, double& Value)
+namespace {
+
+// The one parser behind both reads: Separator is the only decimal separator accepted, or,
+// when AnyOf is set, a full stop or a comma as well.
+bool ParseFloat(const QString& Text, double& Value, bool AnyOf)
 {
-    const QChar sep = DecimalSeparator();
+    const QChar regional = DecimalSeparator();
+    const auto isSeparator = [&](QChar c) {
+        return c == regional || (AnyOf && (c == QChar('.') || c == QChar(',')));
+    };
     const int len = Text.size();
     int i = 0;
     while (i < len && IsBlank(Text[i]))
@@ -129,7 +136,7 @@ bool TryStrToFloat(const QString& Text, double& Value)
                 firstNonZero = mantissaDigits;
             neutral += static_cast<char>(c.unicode());
             ++mantissaDigits;
-        } else if (c == sep && pointPosition < 0) {
+        } else if (isSeparator(c) && pointPosition < 0) {
             pointPosition = mantissaDigits;
             neutral += '.';
         } else {
@@ -185,6 +192,18 @@ bool TryStrToFloat(const QString& Text, double& Value)
         return false;
     Value = negative ? -result : result;
     return true;
+}
+
+} // namespace
+
+bool TryStrToFloat(const QString& Text, double& Value)
+{
+    return ParseFloat(Text, Value, false);
+}
+
+bool TryFileStrToFloat(const QString& Text, double& Value)
+{
+    return ParseFloat(Text, Value, true);
 }
 
 double StrToFloatDef(const QString& Text, double Default)

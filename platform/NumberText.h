@@ -23,6 +23,10 @@ QString FloatToStr(double Value);
 // leaves Value unchanged.
 bool TryStrToFloat(const QString& Text, double& Value);
 double StrToFloatDef(const QString& Text, double Default);
+// The same read for the text of a file, which may come from a PC with other regional
+// settings: a full stop and a comma are both taken as the decimal separator (a file holds no
+// thousands separators), besides the regional one.
+bool TryFileStrToFloat(const QString& Text, double& Value);
 
 // Decimal integer text, as the INI files read it: blanks around, optional sign, digits,
 // or a hexadecimal "0x"/"$" form. Fails on anything else.

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -38,8 +39,21 @@ bool TOpenFolder::Open(const QString& Path, QString* Reason)
     m_path = Path;
     if (Path.isEmpty())
         return Fail(Reason, QStringLiteral("no folder name"), 0);
-    if (!QDir().mkpath(Path))
-        return Fail(Reason, QStringLiteral("cannot create the folder ") + Path, 0);
+    errno = 0;
+    if (!QDir().mkpath(Path)) {
+        const int error = errno;
+        // What stands in the way: a file where the folder or one above it goes.
+        for (QString part = QDir::cleanPath(Path); !part.isEmpty();) {
+            const QFileInfo info(part);
+            if (info.exists() && !info.isDir())
+                return Fail(Reason, QStringLiteral("cannot create the folder %1: %2 is not a folder").arg(Path, part), 0);
+            const QString parent = info.absolutePath();
+            if (parent == part)
+                break;
+            part = parent;
+        }
+        return Fail(Reason, QStringLiteral("cannot create the folder ") + Path, error);
+    }
     m_fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_fd < 0)
         return Fail(Reason, QStringLiteral("cannot open the folder ") + Path, errno);

@@ -47,9 +47,22 @@ struct TFd
     }
 };
 
+bool ReadRegularFileAs(const QString& Path, qint64 MaxSize, QByteArray& Data, QString* Reason, TReadFault& Kind);
+
 } // namespace
 
-bool ReadRegularFile(const QString& Path, qint64 MaxSize, QByteArray& Data, QString* Reason)
+bool ReadRegularFile(const QString& Path, qint64 MaxSize, QByteArray& Data, QString* Reason, TReadFault* Fault)
+{
+    TReadFault kind = TReadFault::CannotRead;
+    const bool read = ReadRegularFileAs(Path, MaxSize, Data, Reason, kind);
+    if (Fault)
+        *Fault = read ? TReadFault::None : kind;
+    return read;
+}
+
+namespace {
+
+bool ReadRegularFileAs(const QString& Path, qint64 MaxSize, QByteArray& Data, QString* Reason, TReadFault& Kind)
 {
     if (Path.isEmpty())
         return Fail(Reason, QStringLiteral("no file name"));
@@ -61,8 +74,10 @@ bool ReadRegularFile(const QString& Path, qint64 MaxSize, QByteArray& Data, QStr
     struct stat st{};
     if (::fstat(file.Fd, &st) != 0)
         return FailErrno(Reason, errno);
+    Kind = TReadFault::NotRegular;
     if (!S_ISREG(st.st_mode))
         return Fail(Reason, QStringLiteral("not a regular file (%1)").arg(KindOf(st.st_mode)));
+    Kind = TReadFault::TooLarge;
     if (st.st_size > MaxSize)
         return Fail(Reason, QStringLiteral("larger than %1 bytes (%2 bytes)").arg(MaxSize).arg(qint64(st.st_size)));
     const int flags = ::fcntl(file.Fd, F_GETFL);
@@ -78,6 +93,7 @@ bool ReadRegularFile(const QString& Path, qint64 MaxSize, QByteArray& Data, QStr
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            Kind = TReadFault::CannotRead;
             return FailErrno(Reason, errno);
         }
         if (n == 0)
@@ -92,3 +108,5 @@ bool ReadRegularFile(const QString& Path, qint64 MaxSize, QByteArray& Data, QStr
     Data = std::move(data);
     return true;
 }
+
+} // namespace

@@ -7,6 +7,11 @@
 #include <QByteArray>
 #include <QString>
 
+// What kind of refusal: for the headline of a message (Reason gives the details).
+enum class TReadFault { None, CannotRead, NotRegular, TooLarge };
+
 // False with Reason (when given) in the system's words where it has them: "No such file or
-// directory", "Permission denied", "not a regular file (a FIFO)", "larger than 1048576 bytes".
-bool ReadRegularFile(const QString& Path, qint64 MaxSize, QByteArray& Data, QString* Reason = nullptr);
+// directory", "Permission denied", "not a regular file (a FIFO)", "larger than 1048576 bytes",
+// and Fault (when given) its kind.
+bool ReadRegularFile(const QString& Path, qint64 MaxSize, QByteArray& Data, QString* Reason = nullptr,
+                     TReadFault* Fault = nullptr);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of the configuration window (each tab) and of the wave construction dialog, in the
-# three languages, connected to the simulated unit with the engine running, at 800x600 and
-# 1280x800, into docs/screenshots/ (or the folder given). Runs under Xvfb: no display needed.
+# three languages, connected to the simulated unit with the engine running, at 800x600,
+# 1280x800, 1366x768 and 1920x1080, into docs/screenshots/ (or the folder given). Runs under
+# Xvfb with a window manager: no display needed.
 #   scripts/config-screenshots.sh [FOLDER]
 # BUILD_DIR chooses the build folder (default: build).
 set -euo pipefail
@@ -17,10 +18,9 @@ sim=
 cleanup() { stop_process "$sim"; rm -rf "$state"; }
 trap cleanup EXIT
 
-for size in 800x600 1280x800; do
+for size in 800x600 1280x800 1366x768 1920x1080; do
   start_simulator --engine running
-  SERQORDL_PORT4=$(head -n 1 "$state/unit.txt") QT_QPA_PLATFORM=xcb \
-    xvfb-run -a -s "-screen 0 ${size}x24" "$bin/corvina-config-shots" "$out"
+  SERQORDL_PORT4=$(head -n 1 "$state/unit.txt") on_screen "$size" "$bin/corvina-config-shots" "$out"
   stop_process "$sim"
   sim=
 done

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Pictures of the main window under Xvfb, in the three languages, at 800x600 and 1280x800,
-# connected to the simulated unit and not connected, written to docs/screenshots/ (or the
-# folder given):
+# Pictures of the main window under Xvfb with a window manager, in the three languages, at
+# 800x600, 1280x800, 1366x768 and 1920x1080, connected to the simulated unit and not connected,
+# and of the wait dialog while a connect reads the unit (paced at 9600 baud), written to
+# docs/screenshots/ (or the folder given):
 #   main-<language>-<width>x<height>-<connected|not-connected>.png
+#   wait-<language>-<width>x<height>.png
 #   scripts/screenshots.sh [FOLDER]
 # BUILD_DIR chooses the build folder (default: build).
 set -euo pipefail
@@ -21,15 +23,27 @@ start_simulator
 export SERQORDL_PORT4=$(head -n 1 "$state/unit.txt")
 
 names=(italiano english espanol)
-for size in 800x600 1280x800; do
+sizes=(800x600 1280x800 1366x768 1920x1080)
+for size in "${sizes[@]}"; do
   for language in 0 1 2; do
     for state_name in not-connected connected; do
       file="$out/main-${names[$language]}-$size-$state_name.png"
       extra=()
       [ "$state_name" = connected ] && extra=(--connect)
-      QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 ${size}x24" \
-        "$bin/corvina-main-shots" --language "$language" "${extra[@]}" "$file"
+      on_screen "$size" "$bin/corvina-main-shots" --language "$language" "${extra[@]}" "$file"
       echo "Wrote $file"
     done
+  done
+done
+
+# The wait dialog in progress: a unit slow enough to be seen reading.
+stop_process "$sim"
+start_simulator --baud 9600
+export SERQORDL_PORT4=$(head -n 1 "$state/unit.txt")
+for size in 800x600 1366x768 1920x1080; do
+  for language in 0 1 2; do
+    file="$out/wait-${names[$language]}-$size.png"
+    on_screen "$size" "$bin/corvina-main-shots" --language "$language" --connecting "$file"
+    echo "Wrote $file"
   done
 done

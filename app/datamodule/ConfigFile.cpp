@@ -113,6 +113,11 @@ QByteArray NewConfigContainer(const QByteArray& Text)
 
 bool WriteConfigFile(const QString& Path, const QByteArray& Text, QString* Reason)
 {
+    if (Text.size() > CONFIG_FILE_MAX_TEXT) {
+        if (Reason)
+            *Reason = QStringLiteral("the text is larger than %1 bytes (%2 bytes)").arg(CONFIG_FILE_MAX_TEXT).arg(Text.size());
+        return false;
+    }
     return WriteFileReplacing(Path, NewConfigContainer(Text), Reason);
 }
 
@@ -126,16 +131,18 @@ bool EncryptConfigFile(const char* Source, const char* Target)
     return WriteConfigFile(QFile::decodeName(Target), text);
 }
 
-bool ReadConfigContainer(QByteArray&& File, QByteArray& Text, QString* Reason)
+bool ReadConfigContainer(QByteArray&& File, QByteArray& Text, QString* Reason, TConfigFileFault* Fault)
 {
-    const auto refuse = [Reason] {
+    const auto refuse = [Reason, Fault](TConfigFileFault Kind) {
         if (Reason)
             *Reason = QStringLiteral("not a configuration file");
+        if (Fault)
+            *Fault = Kind;
         return false;
     };
     if (File.size() < CONFIG_FILE_TEXT_OFFSET
         || !File.startsWith(QByteArrayView(CONFIG_FILE_HEADER, CONFIG_FILE_HEADER_SIZE)))
-        return refuse();
+        return refuse(TConfigFileFault::NotConfiguration);
     TKeyBlock block;
     std::memcpy(block.data(), File.constData() + CONFIG_FILE_HEADER_SIZE, CONFIG_FILE_BLOCK_SIZE);
     // Deciphered where it lies: a file as large as allowed is held once, not twice.
@@ -147,23 +154,31 @@ bool ReadConfigContainer(QByteArray&& File, QByteArray& Text, QString* Reason)
     for (const char c : std::as_const(text)) {
         const auto u = static_cast<unsigned char>(c);
         if ((u < 0x20 && u != '\t' && u != '\r' && u != '\n') || u == 0x7F)
-            return refuse();
+            return refuse(TConfigFileFault::NotDecrypted);
     }
     Text = std::move(text);
+    if (Fault)
+        *Fault = TConfigFileFault::None;
     return true;
 }
 
-bool ReadConfigContainer(const QByteArray& File, QByteArray& Text, QString* Reason)
+bool ReadConfigContainer(const QByteArray& File, QByteArray& Text, QString* Reason, TConfigFileFault* Fault)
 {
-    return ReadConfigContainer(QByteArray(File), Text, Reason);
+    return ReadConfigContainer(QByteArray(File), Text, Reason, Fault);
 }
 
-bool DecryptConfigText(const QString& Path, QByteArray& Text, QString* Reason)
+bool DecryptConfigText(const QString& Path, QByteArray& Text, QString* Reason, TConfigFileFault* Fault)
 {
     QByteArray file;
-    if (!ReadRegularFile(Path, CONFIG_FILE_MAX_SIZE, file, Reason))
+    TReadFault read = TReadFault::None;
+    if (!ReadRegularFile(Path, CONFIG_FILE_MAX_SIZE, file, Reason, &read)) {
+        if (Fault)
+            *Fault = read == TReadFault::NotRegular ? TConfigFileFault::NotPlainFile
+                   : read == TReadFault::TooLarge   ? TConfigFileFault::TooLarge
+                                                    : TConfigFileFault::NotRead;
         return false;
-    return ReadConfigContainer(std::move(file), Text, Reason);
+    }
+    return ReadConfigContainer(std::move(file), Text, Reason, Fault);
 }
 
 bool DecryptConfigFile(const char* Path, char** Buffer)

@@ -26,8 +26,20 @@ constexpr int CONFIG_FILE_CHUNK = 255; // the text is ciphered in chunks of this
 // No configuration file comes near this size (a real one holds about 2 KB); larger files are
 // refused before they are read.
 constexpr qint64 CONFIG_FILE_MAX_SIZE = 1024 * 1024;
+// The longest text a file of that size holds: a longer one would give a file nothing reads.
+constexpr qint64 CONFIG_FILE_MAX_TEXT = CONFIG_FILE_MAX_SIZE - CONFIG_FILE_TEXT_OFFSET;
 
 using TKeyBlock = std::array<std::uint8_t, CONFIG_FILE_BLOCK_SIZE>;
+
+// Why a file was refused, for the headline of the message (the reason text gives details).
+enum class TConfigFileFault {
+    None,
+    NotRead,          // missing, not allowed, a read error
+    NotPlainFile,     // a FIFO, a folder, a device
+    TooLarge,
+    NotConfiguration, // too short, or not the container's header
+    NotDecrypted,     // the header, but the text does not decipher
+};
 
 // Fills the key block of a new file. The default seeds a pseudo-random generator with the
 // current time in seconds, so two files written within one second carry the same block.
@@ -51,13 +63,16 @@ QByteArray NewConfigContainer(const QByteArray& Text);
 // File is shorter than the header and key block, does not begin with the header text, or
 // deciphers to something that is no INI text (control characters other than tab, CR and LF:
 // what a wrong key or foreign data gives).
-bool ReadConfigContainer(const QByteArray& File, QByteArray& Text, QString* Reason = nullptr);
+bool ReadConfigContainer(const QByteArray& File, QByteArray& Text, QString* Reason = nullptr,
+                         TConfigFileFault* Fault = nullptr);
 // The same, deciphering File where it lies (File is left empty or as it was).
-bool ReadConfigContainer(QByteArray&& File, QByteArray& Text, QString* Reason = nullptr);
+bool ReadConfigContainer(QByteArray&& File, QByteArray& Text, QString* Reason = nullptr,
+                         TConfigFileFault* Fault = nullptr);
 
 // Writes the container for Text to Path with a new key block, built whole in memory (no plain
 // text reaches the disk) and put in place by WriteFileReplacing: a failure leaves an existing
-// file as it was. Reason says what failed.
+// file as it was. A text longer than CONFIG_FILE_MAX_TEXT is refused before anything is
+// written. Reason says what failed.
 bool WriteConfigFile(const QString& Path, const QByteArray& Text, QString* Reason = nullptr);
 
 // Writes the container Target from the plain INI file Source (read as ReadRegularFile reads,
@@ -72,4 +87,5 @@ bool DecryptConfigFile(const char* Path, char** Buffer);
 // The same read into a byte array holding only the text. Only a regular file of at most
 // CONFIG_FILE_MAX_SIZE bytes is read; False with Reason (the system's reason, "not a regular
 // file ...", "larger than ...", "not a configuration file") otherwise.
-bool DecryptConfigText(const QString& Path, QByteArray& Text, QString* Reason = nullptr);
+bool DecryptConfigText(const QString& Path, QByteArray& Text, QString* Reason = nullptr,
+                       TConfigFileFault* Fault = nullptr);

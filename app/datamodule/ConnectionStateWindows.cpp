@@ -34,6 +34,8 @@ void TSerialDataModule::RemoveConnectionStateWindow(QObject* Window)
 
 void TSerialDataModule::PostConnectionState(int Port, int Change)
 {
+    if (m_probingUnit)
+        return;
     const LPARAM connected = Change == CC_CONNECTED ? 1 : 0;
     QMutexLocker hold(&m_stateWindowsLock);
     for (const QPointer<QObject>& w : std::as_const(m_stateWindows))

@@ -2,7 +2,7 @@
 // values, refresher stop, defaults, save and load of configuration files.
 
 #include "SerialDataModule.h"
-#include "AddedText.h"
+#include "ProgramTexts.h"
 #include "LinkWorker.h"
 
 #include "ConfigFile.h"
@@ -11,6 +11,9 @@
 #include "LittleEndian.h"
 #include "MemIniData.h"
 #include "MessageSink.h"
+#include "OutcomeTexts.h"
+#include "ParameterCaptions.h"
+#include "CatalogueItem.h"
 #include "QorConnection.h"
 #include "QorNumber.h"
 #include "QorPacketData.h"
@@ -19,6 +22,7 @@
 #include "ReadBack.h"
 #include "Translator.h"
 #include "UnitBackup.h"
+#include "UnitBytes.h"
 #include "UnitSession.h"
 #include "WaitView.h"
 
@@ -137,7 +141,15 @@ std::int8_t TSerialDataModule::ConnectUnit(int Port, int Flags)
     TParameterSet image;
     QStringList unread;
     m_linkWorker->Run([&] {
-        result = m_session->Open(Port, Flags, m_identification, connected);
+        result = m_session->Open(Port, Flags, m_identification, connected, &m_connectStatus);
+        m_answersWithoutIdentification = false;
+        if (result == -1 && m_connectStatus == SL_TIMEOUT) {
+            // No answer to the identification: does the unit answer at all? The windows are
+            // not told of the connection the question opens.
+            m_probingUnit = true;
+            m_answersWithoutIdentification = m_session->AnswersWithoutIdentification();
+            m_probingUnit = false;
+        }
         if (!connected)
             return;
         m_connection->BeginSession();
@@ -151,7 +163,7 @@ std::int8_t TSerialDataModule::ConnectUnit(int Port, int Flags)
         ApplyReadImage(image, unread);
         ActivateLiveValues();
         // What the unit held before anything is written to it; a failure only sets the status.
-        m_backup->Make(Parameters(), IdentificationText(m_identification), m_unreadItems + m_unconvertibleItems);
+        m_backup->Make(Parameters(), IdentificationText(m_identification), m_unreadItems);
         m_refresher->SetEnabled((Flags & 2) != 0);
         CloseWaitDialog();
         SetBusyCursor(false);
@@ -178,6 +190,38 @@ void TSerialDataModule::LoadAllFromUnit()
     });
     m_unreadItems = read.Unread;
     m_unconvertibleItems = read.Unconvertible;
+    MarkUnknown(read.Unread);
+}
+
+void TSerialDataModule::MarkUnknown(const QStringList& Names)
+{
+    // What the unit would not give is not its value: the fields and a save say so.
+    for (const QString& name : Names)
+        if (TQorNumber* n = Number(name)) {
+            n->SetValueUnknown(true);
+            n->NotifyData(WM_DATACHANGED, n->AsWParam(), 0);
+        }
+}
+
+QStringList TSerialDataModule::UnknownValues()
+{
+    QStringList unknown;
+    for (QObject* c : m_components)
+        if (auto* n = qobject_cast<TQorNumber*>(c); n && n->ValueUnknown()) {
+            if (LinkConnected())
+                n->Load(); // a read that succeeds now makes it known
+            if (n->ValueUnknown())
+                unknown << n->Name();
+        }
+    return unknown;
+}
+
+void TSerialDataModule::TellValueUnknown(TQorSerialData* Item)
+{
+    // A load tells of its values itself; an order to the unit has no value to show.
+    if (m_loadingFile || !Item || ItemRole(Item) == TItemRole::Command)
+        return;
+    ShowError(LinkErrorCaption(), OutcomeText(m_translator, otWriteUnknown, ParameterCaption(m_translator, Item->Name())));
 }
 
 void TSerialDataModule::ShowReadStep(int Done, int Count)
@@ -185,7 +229,7 @@ void TSerialDataModule::ShowReadStep(int Done, int Count)
     if (!m_waitDialog || !m_waitDialog->IsShown() || Count <= 0)
         return;
     m_waitDialog->SetProgress(Done * 100 / Count, true);
-    m_waitDialog->SetStep(AddedText(m_translator, tiParameterStep, QStringLiteral("Parameter %1 of %2"))
+    m_waitDialog->SetStep(ProgramText(m_translator, tiParameterStep)
                               .arg(Done + 1)
                               .arg(Count));
 }
@@ -193,6 +237,7 @@ void TSerialDataModule::ShowReadStep(int Done, int Count)
 void TSerialDataModule::ApplyReadImage(const TParameterSet& Image, const QStringList& Unread)
 {
     ApplyParameters(Image);
+    MarkUnknown(Unread);
     m_unreadItems = Unread;
     m_unconvertibleItems.clear();
     for (const TParameter& p : Image.Parameters())
@@ -283,6 +328,18 @@ bool TSerialDataModule::SaveConfiguration(const QString& Path)
         return false;
     }
 
+    // A file holds what the unit holds: values not known are read again, and a file that would
+    // claim one of them is not written.
+    const QStringList unknown = UnknownValues();
+    if (!unknown.isEmpty()) {
+        QStringList captions;
+        for (const QString& name : unknown)
+            captions << ParameterCaption(m_translator, name);
+        ShowError(Text(tiFileError), OutcomeText(m_translator, otSaveUnknown) + QLatin1Char('\n') + captions.join(QLatin1Char('\n')),
+                  QDir::toNativeSeparators(Path));
+        return false;
+    }
+
     SetBusyCursor(true);
     OpenWaitDialog(Text(tiDownloadingToUnit), Text(tiSavingData));
 
@@ -291,7 +348,7 @@ bool TSerialDataModule::SaveConfiguration(const QString& Path)
     const QByteArray text = ConfigurationText(&failed);
     const bool written = WriteConfigFile(Path, text, &reason);
     if (!written)
-        ShowError(Text(tiFileError), Text(tiProtectionError), FileDetails(Path, reason));
+        ShowError(Text(tiFileError), OutcomeText(m_translator, otFileNotWritten), FileDetails(Path, reason));
 
     CloseWaitDialog();
     SetBusyCursor(false);
@@ -306,8 +363,9 @@ bool TSerialDataModule::LoadConfiguration(const QString& Path)
 {
     QByteArray text;
     QString reason;
-    if (!DecryptConfigText(Path, text, &reason)) {
-        ShowError(Text(tiFileError), Text(tiProtectionError), FileDetails(Path, reason));
+    TConfigFileFault fault = TConfigFileFault::None;
+    if (!DecryptConfigText(Path, text, &reason, &fault)) {
+        ShowError(Text(tiFileError), FileFaultText(m_translator, fault), FileDetails(Path, reason));
         return false;
     }
     return LoadConfigurationText(text, Path);
@@ -320,12 +378,22 @@ bool TSerialDataModule::LoadConfigurationText(const QByteArray& IniText, const Q
 
     // Everything is checked before the first write: a refused file leaves the unit as it was.
     TParameterSet values;
-    QStringList refused, details;
-    if (!FileParameters(ini, values, refused, details)) {
-        ShowError(Text(tiFileError), QStringLiteral("It's impossible to read ") + refused.join(QStringLiteral(", ")),
-                  QDir::toNativeSeparators(Path) + QLatin1Char('\n') + details.join(QLatin1Char('\n')));
+    QStringList refused, details, contradicting;
+    if (!FileParameters(ini, values, refused, details, &contradicting)) {
+        if (!refused.isEmpty())
+            ShowError(Text(tiFileError), QStringLiteral("It's impossible to read ") + refused.join(QStringLiteral(", ")),
+                      QDir::toNativeSeparators(Path) + QLatin1Char('\n') + details.join(QLatin1Char('\n')));
+        else
+            ShowError(Text(tiFileError),
+                      OutcomeText(m_translator, otContradiction) + QLatin1Char('\n') + contradicting.join(QLatin1Char('\n')),
+                      QDir::toNativeSeparators(Path));
         return false;
     }
+    // A backup carries the unit's bytes: they go back as they were, whatever the values' text.
+    QMap<int, int> bytes;
+    QStringList badBytes;
+    if (ReadUnitBytes(ini, values, bytes, badBytes))
+        return RestoreUnitBytes(bytes);
 
     ResetAllToDefault();
 
@@ -407,10 +475,26 @@ bool TSerialDataModule::EraseUnit()
     // The window is open while the installer erases: the live values go on afterwards.
     pause.ResumeAtEnd();
     SetBusyCursor(true);
-    const TReadAllResult read = m_session->Erase(command, [this](int Milliseconds) { Pause(Milliseconds); }, {});
+    bool ordered = false;
+    const TReadAllResult read = m_session->Erase(command, [this](int Milliseconds) { Pause(Milliseconds); }, {}, &ordered);
+    SetBusyCursor(false);
+    if (!ordered) {
+        ShowError(LinkErrorCaption(), OutcomeText(m_translator, otEraseFailed));
+        return false;
+    }
+    // Every field now shows what the unit holds, or that its value is not known.
     m_unreadItems = read.Unread;
     m_unconvertibleItems = read.Unconvertible;
-    SetBusyCursor(false);
+    MarkUnknown(read.Unread);
+    if (!read.Unread.isEmpty()) {
+        QStringList captions;
+        for (const QString& name : read.Unread)
+            captions << ParameterCaption(m_translator, name);
+        ShowError(LinkErrorCaption(), OutcomeText(m_translator, otEraseUnread), captions.join(QLatin1Char('\n')));
+        return true;
+    }
+    if (m_sink)
+        m_sink->ShowInformation(Text(tiProgramName), OutcomeText(m_translator, otEraseDone));
     return true;
 }
 

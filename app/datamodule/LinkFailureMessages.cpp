@@ -7,8 +7,12 @@
 #include "DeviceAccess.h"
 #include "LinkFailureTexts.h"
 #include "MessageSink.h"
+#include "OutcomeTexts.h"
+#include "ParameterCaptions.h"
 #include "QorConnection.h"
 #include "Translator.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -40,26 +44,45 @@ void TSerialDataModule::ReportReadAll()
 void TSerialDataModule::ReportLoadFailures(const QStringList& NotWritten, bool Lost, const QStringList& Different,
                                            const QStringList& Unread)
 {
-    const QString text = Sections({Section(Lost ? UnitLostText() : NotWrittenText(), NotWritten),
-                                   Section(DifferentText(), Different), Section(NotReadBackText(), Unread)});
-    if (!text.isEmpty())
-        ShowError(LinkErrorCaption(), text);
+    // The counts in the message, the parameters by their captions in its details: a load
+    // that lost the unit early names nearly every parameter.
+    QStringList counts;
+    if (!NotWritten.isEmpty())
+        counts << OutcomeText(m_translator, Lost ? otLostDuringLoad : otNotWritten, QString::number(NotWritten.size()));
+    if (!Different.isEmpty())
+        counts << DifferentCountText(int(Different.size()));
+    if (!Unread.isEmpty())
+        counts << NotReadBackCountText(int(Unread.size()));
+    if (counts.isEmpty())
+        return;
+    const auto captions = [this](const QStringList& Names) {
+        QStringList list;
+        for (const QString& name : Names)
+            list << ParameterCaption(m_translator, name);
+        return list;
+    };
+    const QString details = Sections({Section(Lost ? UnitLostText() : NotWrittenText(), captions(NotWritten)),
+                                      Section(DifferentText(), captions(Different)),
+                                      Section(NotReadBackText(), captions(Unread))});
+    ShowError(LinkErrorCaption(), counts.join(QLatin1Char('\n')), details);
 }
 
 QString TSerialDataModule::ConnectFailureDetails() const
 {
     if (!LinkLoaded())
         return QString();
-    int status = 0;
-    {
-        TCriticalSectionLocker lock(m_connection->Lock());
-        status = m_connection->Link()->GetStatus();
+    const QString device = m_connection->PortDevice();
+    switch (m_connectStatus) {
+    case SL_DEVICE_BUSY: return DeviceInUseText().arg(device);
+    case SL_ACCESS_DENIED: return DeviceAccessDeniedText(device);
+    case SL_NO_DEVICE:
+        return OutcomeText(m_translator, device.isEmpty() || !QFileInfo::exists(device) ? otNoDevice : otNotSerialDevice,
+                           device);
+    case SL_TIMEOUT:
+        return OutcomeText(m_translator, m_answersWithoutIdentification ? otNoIdentification : otNoAnswer, device);
+    case SL_BAD_CHECKSUM: return OutcomeText(m_translator, otBadAnswer, device);
+    default: return QString();
     }
-    if (status == SL_DEVICE_BUSY)
-        return DeviceInUseText().arg(m_connection->PortDevice());
-    if (status == SL_ACCESS_DENIED)
-        return DeviceAccessDeniedText(m_connection->PortDevice());
-    return QString();
 }
 
 void TSerialDataModule::ReportConnectFailure(std::int8_t Result)

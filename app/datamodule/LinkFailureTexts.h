@@ -19,6 +19,14 @@ inline QString DifferentText()
 {
     return QStringLiteral("Read back from the ECU, the following data differ from those loaded:\n");
 }
+inline QString DifferentCountText(int Count)
+{
+    return QStringLiteral("Parameters that differ from those loaded, read back from the ECU: %1").arg(Count);
+}
+inline QString NotReadBackCountText(int Count)
+{
+    return QStringLiteral("Parameters that could not be read back from the ECU: %1").arg(Count);
+}
 inline QString NotReadBackText()
 {
     return QStringLiteral("It was impossible to read back the following data from the ECU:\n");

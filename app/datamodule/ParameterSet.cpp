@@ -31,6 +31,7 @@ TParameterSet TParameterSet::FromItems(const QList<QObject*>& Components,
         p.StoreUserValue = n->StoreUserValue();
         p.Raw = n->RawValue();
         p.User = n->ConvertValueToUser(p.Raw);
+        p.FileUser = n->FileUserValue(p.Raw);
         p.MeasureUnit = n->MeasureUnit();
         set.m_parameters << p;
     }
@@ -47,10 +48,16 @@ const TParameter* TParameterSet::Find(const QString& Name) const
 
 bool TParameterSet::SetValue(const QString& Name, int Raw, double User)
 {
+    return SetValue(Name, Raw, User, User);
+}
+
+bool TParameterSet::SetValue(const QString& Name, int Raw, double User, double FileUser)
+{
     for (TParameter& p : m_parameters)
         if (p.Name == Name) {
             p.Raw = Raw;
             p.User = User;
+            p.FileUser = FileUser;
             return true;
         }
     return false;
@@ -70,7 +77,7 @@ QByteArray TParameterSet::Text(QStringList* Failed) const
                 written = false;
             else if (p.StoreUserValue)
                 // A value without a user value could not be loaded back: it is not saved.
-                written = !IsConversionError(p.User) && ini.WriteFloat(p.Section, p.Key, p.User);
+                written = !IsConversionError(p.FileUser) && ini.WriteFloat(p.Section, p.Key, p.FileUser);
             else
                 written = ini.WriteInteger(p.Section, p.Key, p.Raw);
             if (!written && Failed)

@@ -35,6 +35,8 @@ struct TParameter
     int Raw = 0;         // as the item holds it (a masked item may carry its byte's other bits)
     double User = 0.0;   // the user value of Raw, or a conversion error value
     // (a set read from the unit by the link alone carries the raw values only)
+    double FileUser = 0.0; // what a file holds for Raw: User, or more digits where User would
+                           // load back as another raw value
     QString MeasureUnit;
 
     int Bits() const { return Raw & Mask; }
@@ -51,8 +53,10 @@ public:
     const QList<TParameter>& Parameters() const { return m_parameters; }
     bool IsEmpty() const { return m_parameters.isEmpty(); }
     const TParameter* Find(const QString& Name) const;
-    // Replaces a parameter's values; false when the set has no such parameter.
+    // Replaces a parameter's values (FileUser: what a file holds for them, User when not
+    // given); false when the set has no such parameter.
     bool SetValue(const QString& Name, int Raw, double User);
+    bool SetValue(const QString& Name, int Raw, double User, double FileUser);
 
     // The INI text a save writes for these values (as the items write it: user values as
     // numbers, sections in the order of their first key). Failed gets the names of the

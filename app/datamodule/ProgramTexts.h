@@ -43,6 +43,8 @@ enum TTextIndex : int {
     tiWavesBeforeDisconnected = 101,
     tiDisconnectedDuration = 102,
     tiWaveDialogCaption = 103,
+    tiVersion = 240,               // "Version:", the about box
+    tiAboutLine = 241,             // "Set-up of lambda-probe interface units"
     tiParameterStep = 242,         // "Parameter %1 of %2", the wait dialog's step line
     tiSoftwareConfiguration = 107, // "Software Configuration Menu"
 };

@@ -1,19 +1,17 @@
 #include "SerialDataModule.h"
 #include "LinkWorker.h"
 
+#include "CatalogueBuilder.h"
 #include "CatalogueDescription.h"
-#include "CatalogueItem.h"
 #include "DataRefresher.h"
 #include "QorConnection.h"
 #include "QorNumber.h"
 #include "QorPacketData.h"
-#include "StreamedLists.h"
 #include "Translator.h"
 #include "UnitBackup.h"
 #include "UnitSession.h"
 #include "WaitView.h"
 
-#include <QMetaProperty>
 #include <QThread>
 
 TSerialDataModule* SerialDataModule = nullptr;
@@ -24,50 +22,6 @@ int CachedTextIndex(TCachedText t)
     return index[t];
 }
 
-namespace {
-
-using TDataHandler = void (TDataModuleRules::*)(TQorSerialData*);
-using TToUserHandler = void (TDataModuleRules::*)(TQorSerialData*, int, double&);
-using TToEcuHandler = void (TDataModuleRules::*)(TQorSerialData*, double, int&);
-
-const QHash<QString, TDataHandler>& DataHandlers()
-{
-    static const QHash<QString, TDataHandler> h = {
-        {QStringLiteral("TIPO_ACCENSIONEGetData"), &TDataModuleRules::TIPO_ACCENSIONEGetData},
-        {QStringLiteral("TIPO_ACCENSIONESetData"), &TDataModuleRules::TIPO_ACCENSIONESetData},
-        {QStringLiteral("TIPO_CAMBIOSetData"), &TDataModuleRules::TIPO_CAMBIOSetData},
-        {QStringLiteral("TIPO_TPSSetData"), &TDataModuleRules::TIPO_TPSSetData},
-        {QStringLiteral("TIPO_SONDA_LAMBDASetData"), &TDataModuleRules::TIPO_SONDA_LAMBDASetData},
-        {QStringLiteral("MASSIMA_APERTURA_ATTUATORESetData"), &TDataModuleRules::MASSIMA_APERTURA_ATTUATORESetData},
-        {QStringLiteral("FLAG_GONFIGURAZIONESetData"), &TDataModuleRules::FLAG_GONFIGURAZIONESetData},
-        {QStringLiteral("RifLambdaAlMinimoSetData"), &TDataModuleRules::RifLambdaAlMinimoSetData},
-        {QStringLiteral("TIPO_COMMUTATOREGetData"), &TDataModuleRules::TIPO_COMMUTATOREGetData},
-        {QStringLiteral("VAL_GIRIGetData"), &TDataModuleRules::VAL_GIRIGetData},
-        {QStringLiteral("FASCIA_LAMBDAGetData"), &TDataModuleRules::FASCIA_LAMBDAGetData},
-        {QStringLiteral("FASCIA_TPSGetData"), &TDataModuleRules::FASCIA_TPSGetData},
-    };
-    return h;
-}
-
-const QHash<QString, TToUserHandler>& ToUserHandlers()
-{
-    static const QHash<QString, TToUserHandler> h = {
-        {QStringLiteral("PosizioneASondaFreddaConvertToUser"), &TDataModuleRules::PosizioneASondaFreddaConvertToUser},
-        {QStringLiteral("FLAG_CONFIGURAZIONE_3ConvertToUser"), &TDataModuleRules::FLAG_CONFIGURAZIONE_3ConvertToUser},
-    };
-    return h;
-}
-
-const QHash<QString, TToEcuHandler>& ToEcuHandlers()
-{
-    static const QHash<QString, TToEcuHandler> h = {
-        {QStringLiteral("PosizioneASondaFreddaConvertToEcu"), &TDataModuleRules::PosizioneASondaFreddaConvertToEcu},
-        {QStringLiteral("FLAG_CONFIGURAZIONE_3ConvertToEcu"), &TDataModuleRules::FLAG_CONFIGURAZIONE_3ConvertToEcu},
-    };
-    return h;
-}
-
-} // namespace
 
 TSerialDataModule::TSerialDataModule(QObject* Owner, const QString& Description) : TComponent(Owner)
 {
@@ -103,14 +57,20 @@ TSerialDataModule::~TSerialDataModule()
 
 bool TSerialDataModule::CreateComponents(const QList<TComponentDescription>& Description)
 {
+    TCatalogue catalogue;
+    TCatalogueBuilder builder(this, m_rules, catalogue);
     QString error;
-    for (const TComponentDescription& d : Description) {
-        QObject* c = CreateComponent(d, error);
-        if (!c) {
-            m_error = QStringLiteral("line %1 (%2): %3").arg(d.Line).arg(d.Name, error);
-            break;
-        }
-    }
+    if (!builder.Build(Description, error))
+        m_error = error;
+    m_components = catalogue.Components;
+    m_byName = catalogue.ByName;
+    m_connection = catalogue.Connection;
+    m_refresher = catalogue.Refresher;
+    m_translator = catalogue.Translator;
+    m_bindsRules = catalogue.BindsRules;
+    if (m_connection)
+        connect(m_connection, &TQorConnection::ConnectionChanged, this, &TSerialDataModule::PostConnectionState,
+                Qt::DirectConnection);
     if (m_error.isEmpty() && (!m_connection || !m_refresher || !m_translator))
         m_error = QStringLiteral("the description lacks the connection, the refresher or the translator");
     QString missing;
@@ -125,184 +85,10 @@ bool TSerialDataModule::CreateComponents(const QList<TComponentDescription>& Des
     for (QObject* c : m_components)
         if (auto* tc = qobject_cast<TComponent*>(c))
             tc->EndLoading();
+    for (QObject* c : m_components)
+        if (auto* n = qobject_cast<TQorNumber*>(c))
+            n->OnValueUnknown = [this](TQorSerialData* Item) { TellValueUnknown(Item); };
     return true;
-}
-
-QObject* TSerialDataModule::CreateComponent(const TComponentDescription& d, QString& Error)
-{
-    TComponent* c = nullptr;
-    if (d.ClassName == QLatin1String("TQorConnection")) {
-        c = m_connection = new TQorConnection(this);
-        connect(m_connection, &TQorConnection::ConnectionChanged, this,
-                &TSerialDataModule::PostConnectionState, Qt::DirectConnection);
-    } else if (d.ClassName == QLatin1String("TDataRefresher"))
-        c = m_refresher = new TDataRefresher(this);
-    else if (d.ClassName == QLatin1String("TTranslator"))
-        c = m_translator = new TTranslator(this);
-    else if (d.ClassName == QLatin1String("TQorNumber"))
-        c = new TQorNumber(this);
-    else if (d.ClassName == QLatin1String("TQorPacketData"))
-        c = new TQorPacketData(this);
-    if (!c) {
-        Error = QStringLiteral("unknown class %1").arg(d.ClassName);
-        return nullptr;
-    }
-    c->SetName(d.Name);
-    c->BeginLoading();
-    m_components.append(c);
-    m_byName.insert(d.Name, c);
-    for (const auto& [name, value] : d.Properties)
-        if (!ApplyProperty(c, name, value, Error))
-            return nullptr;
-    return c;
-}
-
-bool TSerialDataModule::ApplyProperty(QObject* c, const QString& Name, const QString& Value, QString& Error)
-{
-    if (Name == QLatin1String("Role")) {
-        auto* number = qobject_cast<TQorNumber*>(c);
-        TItemRole role = TItemRole::Setting;
-        if (!number || !ParseItemRole(Value, role)) {
-            Error = QStringLiteral("Role: bad value \"%1\"").arg(Value);
-            return false;
-        }
-        SetItemRole(number, role);
-        return true;
-    }
-    if (Name.startsWith(QLatin1String("On")) || Name.startsWith(QLatin1String("Before"))) {
-        auto* item = qobject_cast<TQorSerialData*>(c);
-        if (!item) {
-            Error = QStringLiteral("%1 is not an event of this component").arg(Name);
-            return false;
-        }
-        return BindEvent(item, Name, Value, Error);
-    }
-    const QMetaObject* mo = c->metaObject();
-    const int index = mo->indexOfProperty(Name.toLatin1().constData());
-    if (index < 0) {
-        Error = QStringLiteral("no property %1").arg(Name);
-        return false;
-    }
-    const QMetaProperty p = mo->property(index);
-    QVariant v;
-    if (!PropertyValue(p.metaType(), Value, v, Error)) {
-        Error = QStringLiteral("%1: %2").arg(Name, Error);
-        return false;
-    }
-    if (!p.write(c, v)) {
-        Error = QStringLiteral("%1 refused \"%2\"").arg(Name, Value);
-        return false;
-    }
-    // A streamed list that the item could not read leaves the old value: catch it here.
-    if (Name == QLatin1String("Coeffs") || Name == QLatin1String("ConversionTable")) {
-        QList<double> given, taken;
-        if (!ParseStreamedList(Value, given) || !ParseStreamedList(p.read(c).toString(), taken)
-            || given != taken) {
-            Error = QStringLiteral("%1 did not take \"%2\"").arg(Name, Value);
-            return false;
-        }
-    }
-    return true;
-}
-
-bool TSerialDataModule::PropertyValue(QMetaType Type, const QString& Text, QVariant& Value, QString& Error) const
-{
-    bool ok = true;
-    switch (Type.id()) {
-    case QMetaType::QString:
-        Value = Text;
-        break;
-    case QMetaType::Bool:
-        ok = Text == QLatin1String("true") || Text == QLatin1String("false");
-        Value = Text == QLatin1String("true");
-        break;
-    case QMetaType::Int:
-        Value = Text.toInt(&ok);
-        break;
-    case QMetaType::Double:
-        Value = Text.toDouble(&ok); // the description always uses "."
-        break;
-    default:
-        if (Type.flags() & QMetaType::IsEnumeration)
-            return EnumerationValue(Type, Text, Value, Error);
-        if (Type.flags() & QMetaType::PointerToQObject)
-            return ComponentValue(Type, Text, Value, Error);
-        ok = false;
-    }
-    if (!ok)
-        Error = QStringLiteral("bad value \"%1\"").arg(Text);
-    return ok;
-}
-
-// A name of the property's own enumeration.
-bool TSerialDataModule::EnumerationValue(QMetaType Type, const QString& Text, QVariant& Value, QString& Error)
-{
-    const QMetaObject* scope = Type.metaObject();
-    const QByteArray typeName(Type.name());
-    const QMetaEnum e = scope ? scope->enumerator(scope->indexOfEnumerator(
-                                    typeName.mid(typeName.lastIndexOf(':') + 1).constData()))
-                              : QMetaEnum();
-    bool ok = false;
-    const int v = e.isValid() ? e.keyToValue(Text.toLatin1().constData(), &ok) : 0;
-    if (!ok || Type.sizeOf() != int(sizeof(int))) {
-        Error = QStringLiteral("\"%1\" is not a %2").arg(Text, QString::fromLatin1(typeName));
-        return false;
-    }
-    Value = QVariant(Type, &v);
-    return true;
-}
-
-// A component described earlier, of the property's class.
-bool TSerialDataModule::ComponentValue(QMetaType Type, const QString& Text, QVariant& Value, QString& Error) const
-{
-    QObject* target = m_byName.value(Text);
-    if (!target || !Type.metaObject() || !target->metaObject()->inherits(Type.metaObject())) {
-        Error = QStringLiteral("no %1 named %2").arg(QString::fromLatin1(Type.metaObject() ? Type.metaObject()->className() : Type.name()), Text);
-        return false;
-    }
-    Value = QVariant::fromValue(target);
-    return true;
-}
-
-bool TSerialDataModule::BindEvent(TQorSerialData* Item, const QString& Event, const QString& Handler,
-                                  QString& Error)
-{
-    if (Event == QLatin1String("OnGetData") || Event == QLatin1String("OnSetData")) {
-        auto it = DataHandlers().find(Handler);
-        if (it == DataHandlers().end()) {
-            Error = QStringLiteral("no handler %1").arg(Handler);
-            return false;
-        }
-        TDataHandler h = *it;
-        m_bindsRules = true;
-        auto call = [this, h](TQorSerialData* Sender) { (m_rules.*h)(Sender); };
-        (Event == QLatin1String("OnGetData") ? Item->OnGetData : Item->OnSetData) = call;
-        return true;
-    }
-    if (Event == QLatin1String("OnConvertToUser")) {
-        auto it = ToUserHandlers().find(Handler);
-        if (it == ToUserHandlers().end()) {
-            Error = QStringLiteral("no handler %1").arg(Handler);
-            return false;
-        }
-        TToUserHandler h = *it;
-        m_bindsRules = true;
-        Item->OnConvertToUser = [this, h](TQorSerialData* s, int e, double& r) { (m_rules.*h)(s, e, r); };
-        return true;
-    }
-    if (Event == QLatin1String("OnConvertToEcu")) {
-        auto it = ToEcuHandlers().find(Handler);
-        if (it == ToEcuHandlers().end()) {
-            Error = QStringLiteral("no handler %1").arg(Handler);
-            return false;
-        }
-        TToEcuHandler h = *it;
-        m_bindsRules = true;
-        Item->OnConvertToEcu = [this, h](TQorSerialData* s, double x, int& r) { (m_rules.*h)(s, x, r); };
-        return true;
-    }
-    Error = QStringLiteral("the catalogue binds no event %1").arg(Event);
-    return false;
 }
 
 QObject* TSerialDataModule::FindComponent(const QString& Name) const

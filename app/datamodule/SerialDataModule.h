@@ -14,6 +14,7 @@
 #include "ProgramTexts.h"
 
 #include <QHash>
+#include <QMap>
 #include <QList>
 #include <QMetaType>
 #include <QMutex>
@@ -22,6 +23,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -124,9 +126,13 @@ public:
     // from the text, converted as the load converts it (the rpm values with the text's own
     // ignition type, the TPS thresholds with its TPS type). False when a value the load
     // would write is refused; Names gets the refused items and Details, for each, the item,
-    // its key and why.
-    bool FileParameters(const QByteArray& IniText, TParameterSet& Set, QStringList& Names, QStringList& Details);
-    bool FileParameters(TCustomIniFile& Ini, TParameterSet& Set, QStringList& Names, QStringList& Details);
+    // its key and why. Two settings whose values give the same bits of a byte different
+    // contents refuse the text too: one line each for both keys into Contradicting when
+    // given, else into Names and Details. A backup's bytes give the values exactly.
+    bool FileParameters(const QByteArray& IniText, TParameterSet& Set, QStringList& Names, QStringList& Details,
+                        QStringList* Contradicting = nullptr);
+    bool FileParameters(TCustomIniFile& Ini, TParameterSet& Set, QStringList& Names, QStringList& Details,
+                        QStringList* Contradicting = nullptr);
     // The values of Set into the items' memory, as a read from the unit gives them (the
     // items count as loaded, the controls are told), on the thread of the items: nothing
     // goes to the unit; of the rules only those that convert run (the rpm values and the
@@ -221,14 +227,6 @@ private:
     void ApplyReadImage(const TParameterSet& Image, const QStringList& Unread);
 
     bool CreateComponents(const QList<TComponentDescription>& Description);
-    QObject* CreateComponent(const TComponentDescription& d, QString& Error);
-    bool ApplyProperty(QObject* c, const QString& Name, const QString& Value, QString& Error);
-    // The description's text as a value of Type: "true"/"false", numbers with ".", a name of
-    // the property's enumeration, or the name of a component described earlier.
-    bool PropertyValue(QMetaType Type, const QString& Text, QVariant& Value, QString& Error) const;
-    static bool EnumerationValue(QMetaType Type, const QString& Text, QVariant& Value, QString& Error);
-    bool ComponentValue(QMetaType Type, const QString& Text, QVariant& Value, QString& Error) const;
-    bool BindEvent(TQorSerialData* Item, const QString& Event, const QString& Handler, QString& Error);
     void PostConnectionState(int Port, int Change);
     void OpenWaitDialog(const QString& Caption, const QString& Text);
     void CloseWaitDialog();
@@ -240,6 +238,16 @@ private:
     QString ConnectFailureDetails() const;
     void ReportLoadFailures(const QStringList& NotWritten, bool Lost, const QStringList& Different,
                             const QStringList& Unread);
+    // The load of a backup's bytes (address to byte): each written as it is and read back,
+    // then every parameter read from the unit; offline, the parameters take them in memory.
+    bool RestoreUnitBytes(const QMap<int, int>& Bytes);
+    // Marks the named parameters' values as not known (the unit did not give them) and tells
+    // their controls.
+    void MarkUnknown(const QStringList& Names);
+    // The parameters whose values are not known, after reading each of them once more.
+    QStringList UnknownValues();
+    // A write the unit did not confirm left Item's value unknown: the installer is told.
+    void TellValueUnknown(TQorSerialData* Item);
 
     QList<QObject*> m_components;
     QHash<QString, QObject*> m_byName;
@@ -269,6 +277,11 @@ private:
     QStringList m_unreadItems;
     QStringList m_unconvertibleItems;
     QString m_connectDetails;
+    // The link's status when the last connect failed, and whether the unit, silent to the
+    // identification request, answered the opening of a connection.
+    int m_connectStatus = 0;
+    bool m_answersWithoutIdentification = false;
+    std::atomic<bool> m_probingUnit{false}; // the windows are not told of the probe's connection
     bool m_loadingFile = false;
 
     // Guards the list against the link's threads, which post while a window may be leaving.

@@ -3,6 +3,7 @@
 #include "ProgramTexts.h"
 #include "ConfigFile.h"
 #include "OpenFolder.h"
+#include "UnitBytes.h"
 
 #include <QDir>
 #include <QLocale>
@@ -88,10 +89,9 @@ bool TUnitBackup::Make(const TParameterSet& Values, const QString& Unit, const Q
     // A backup holding defaults in place of the unit's values would mislead a restore.
     if (!Unknown.isEmpty())
         return Fail(Unknown.join(QStringLiteral(", ")));
-    QStringList failed;
-    const QByteArray text = Values.Text(&failed);
-    if (!failed.isEmpty())
-        return Fail(failed.join(QStringLiteral(", ")));
+    // The bytes restore exactly; a value without a user value (a byte outside a table) is
+    // carried by them alone.
+    const QByteArray text = Values.Text() + UnitBytesText(Values);
 
     const QString folderPath = QDir::toNativeSeparators(Folder());
     TOpenFolder folder;

@@ -41,12 +41,12 @@ public:
     // Where the status text comes from.
     void SetTranslator(TTranslator* Translator) { m_translator = Translator; }
 
-    // Writes the configuration Values as a backup of Unit (the identification as the link
-    // reported it) taken at Now, built whole in memory as a save is (no plain text reaches
-    // the disk), unless the newest backup of Unit holds the same text. True when a complete
-    // backup of the unit's configuration exists afterwards. Nothing is written when Unknown
-    // names parameters whose value in the unit is not known (not read, or not showable): the
-    // status names them. A failure's status names the file and why.
+    // Writes the configuration Values and the bytes they were read from as a backup of Unit
+    // (the identification as the link reported it) taken at Now, built whole in memory as a
+    // save is (no plain text reaches the disk), unless the newest backup of Unit holds the
+    // same text. True when a complete backup of the unit's configuration exists afterwards.
+    // Nothing is written when Unknown names parameters whose value in the unit is not known
+    // (not read): the status names them. A failure's status names the file and why.
     bool Make(const TParameterSet& Values, const QString& Unit, const QStringList& Unknown = {},
               const QDateTime& Now = QDateTime::currentDateTime());
 

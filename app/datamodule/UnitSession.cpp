@@ -5,6 +5,7 @@
 #include "QorNumber.h"
 #include "ReadBack.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 
 namespace {
@@ -13,6 +14,8 @@ constexpr std::uint8_t kFamily = 36;
 constexpr std::uint8_t kVersion = 25;
 constexpr int kEraseOrder = 8;
 constexpr int kEraseWait = 1000; // ms the unit takes to rewrite its memory
+constexpr int kErasePoll = 100;  // ms between questions while it is still busy
+constexpr qint64 kEraseDeadline = 15000; // ms after which a busy unit counts as not answering
 
 } // namespace
 
@@ -27,9 +30,12 @@ bool TUnitSession::IsCompatibleUnit(const std::uint8_t* Record)
     return family == kFamily && version == kVersion;
 }
 
-std::int8_t TUnitSession::Open(int Port, int Flags, std::array<std::uint8_t, 6>& Identification, bool& Connected)
+std::int8_t TUnitSession::Open(int Port, int Flags, std::array<std::uint8_t, 6>& Identification, bool& Connected,
+                               int* Status)
 {
     Connected = false;
+    if (Status)
+        *Status = 0;
     ISerialLink* link = m_connection->Link();
     TCriticalSectionLocker lock(m_connection->Lock());
     link->Initialize(0);
@@ -40,12 +46,27 @@ std::int8_t TUnitSession::Open(int Port, int Flags, std::array<std::uint8_t, 6>&
         link->SelectStandardMode();
     link->Configure(0);
     Identification.fill(0);
-    if (!link->ReadIdentification(Identification.data()))
+    if (!link->ReadIdentification(Identification.data())) {
+        if (Status)
+            *Status = link->GetStatus();
         return -1;
+    }
     if (!IsCompatibleUnit(Identification.data()))
         return -2;
     Connected = link->Connect();
+    if (!Connected && Status)
+        *Status = link->GetStatus();
     return 0;
+}
+
+bool TUnitSession::AnswersWithoutIdentification()
+{
+    ISerialLink* link = m_connection->Link();
+    TCriticalSectionLocker lock(m_connection->Lock());
+    if (!link->Connect())
+        return false;
+    link->Disconnect();
+    return true;
 }
 
 void TUnitSession::Close(bool RefresherEnabled)
@@ -182,12 +203,35 @@ TWriteResult TUnitSession::Write(const TParameterSet& Values, const TProgress& P
     return result;
 }
 
+bool TUnitSession::Busy(TQorNumber* Probe) const
+{
+    int raw = 0;
+    if (Probe->ReadUnitValue(&raw))
+        return false;
+    int status = 0;
+    m_connection->WithLink([&status](ISerialLink* Link) {
+        status = Link->GetStatus();
+        return true;
+    });
+    return status == SL_REFUSED;
+}
+
 TReadAllResult TUnitSession::Erase(TQorNumber* Command, const std::function<void(int)>& Wait,
-                                   const TProgress& Progress)
+                                   const TProgress& Progress, bool* Ordered)
 {
     // The unit's order to erase its memory; it answers with its factory bytes.
-    Command->SetInt(kEraseOrder);
+    const bool ordered = Command->SetInt(kEraseOrder);
+    if (Ordered)
+        *Ordered = ordered;
+    if (!ordered)
+        return {};
     if (Wait)
         Wait(kEraseWait);
+    // A unit slower than the pause answers "busy" until it is done.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kEraseDeadline && Busy(Command))
+        if (Wait)
+            Wait(kErasePoll);
     return ReadAll(Progress);
 }

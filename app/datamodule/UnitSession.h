@@ -54,7 +54,12 @@ public:
     // Link only. The link's steps on Port (Flags bit 0: alternate mode) and the
     // identification: 0 connected (or the final step refused: Connected false), -1 no answer
     // to the identification request, -2 not a compatible unit. The library must be loaded.
-    std::int8_t Open(int Port, int Flags, std::array<std::uint8_t, 6>& Identification, bool& Connected);
+    // Status, when given, gets the link's status of the step that failed (0 otherwise).
+    std::int8_t Open(int Port, int Flags, std::array<std::uint8_t, 6>& Identification, bool& Connected,
+                     int* Status = nullptr);
+    // Link only, after Open found no answer to the identification request: whether the unit
+    // answers another request (the opening of a connection, closed again at once).
+    bool AnswersWithoutIdentification();
     static bool IsCompatibleUnit(const std::uint8_t* Record);
     // Ends the session on purpose (the unit is not lost) and unloads the library.
     void Close(bool RefresherEnabled);
@@ -75,12 +80,17 @@ public:
     // ReadBackStarts is called when the read-back begins.
     TWriteResult Write(const TParameterSet& Values, const TProgress& Progress,
                        const std::function<void()>& ReadBackStarts = {});
-    // The erase order (8 into CHECKUP), the unit's pause to take it (Wait), and every
-    // parameter read again: the unit answers with its factory bytes.
+    // The erase order (8 into CHECKUP), the unit's pause to take it (Wait, then more while
+    // the unit answers that it is still busy, up to a deadline), and every parameter read
+    // again: the unit answers with its factory bytes. Ordered, when given, tells whether the
+    // unit took the order; when it did not, nothing is read.
     TReadAllResult Erase(TQorNumber* Command, const std::function<void(int Milliseconds)>& Wait,
-                         const TProgress& Progress);
+                         const TProgress& Progress, bool* Ordered = nullptr);
 
 private:
+    // The unit answers that it is busy (still erasing) to a read of Probe's datum.
+    bool Busy(TQorNumber* Probe) const;
+
     TQorConnection* m_connection;
     TDataRefresher* m_refresher;
     const QList<QObject*>& m_components;

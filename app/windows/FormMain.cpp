@@ -9,7 +9,6 @@
 #include "ui_FormMain.h"
 
 #include "AboutBox.h"
-#include "AddedText.h"
 #include "DesignFont.h"
 #include "ScreenScaling.h"
 #include "ISerialLink.h"
@@ -58,14 +57,18 @@ constexpr int kLanguageButtonWidth = 60;
 constexpr int kLanguageButtonHeight = 44;
 constexpr int kConnectPort = 4;
 // The about box's texts.
-constexpr int kVersionText = 240;
-constexpr int kAboutLine = 241;
 
 // The system colour of the desktop background, which the menu entries and the language
 // column take.
 const QColor kDesktopBackground(0x3A, 0x6E, 0xA5);
 const QColor kSelectedEntry(Qt::yellow);
 
+
+void MakeNewsPanel(QLabel* Panel)
+{
+    Panel->setWordWrap(true);
+    Panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
 
 QString WithoutFirstAmpersand(QString Text)
 {
@@ -96,13 +99,17 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
     m_backupPanel->setObjectName(QStringLiteral("StatusPanelBackup"));
     m_backupPanel->setStyleSheet(QStringLiteral("font: bold 12px Arial;"));
     SetReadableTextColour(m_backupPanel, Qt::red);
-    ui->LMDStatusBarMain->addWidget(m_backupPanel);
+    // The news panels take the room the state and the port leave, in two lines where needed,
+    // the whole text in their tooltips: they never widen the window past the screen.
+    MakeNewsPanel(m_backupPanel);
+    ui->LMDStatusBarMain->addWidget(m_backupPanel, 1);
     // Likewise a change the workshop's records could not take.
     m_recordsPanel = new QLabel(this);
     m_recordsPanel->setObjectName(QStringLiteral("StatusPanelRecords"));
     m_recordsPanel->setStyleSheet(QStringLiteral("font: bold 12px Arial;"));
     SetReadableTextColour(m_recordsPanel, Qt::red);
-    ui->LMDStatusBarMain->addWidget(m_recordsPanel);
+    MakeNewsPanel(m_recordsPanel);
+    ui->LMDStatusBarMain->addWidget(m_recordsPanel, 1);
     if (m_dataModule)
         connect(m_dataModule->UnitBackup(), &TUnitBackup::StatusChanged, this, [this](const QString& Text) {
             m_backupPanel->setText(Text);
@@ -640,8 +647,8 @@ std::unique_ptr<TAboutBox> TFormMain::CreateAboutBox()
     box->setWindowTitle(windowTitle());
     box->SetProductName(windowTitle());
     TTranslator* t = m_dataModule ? m_dataModule->Translator() : nullptr;
-    box->SetVersionText(AddedText(t, kVersionText, QStringLiteral("Version:")) + QStringLiteral("  ") + ProgramFileVersion());
-    box->SetFixedLine(AddedText(t, kAboutLine, QStringLiteral("Set-up of lambda-probe interface units")));
+    box->SetVersionText(ProgramText(t, tiVersion) + QStringLiteral("  ") + ProgramFileVersion());
+    box->SetFixedLine(ProgramText(t, tiAboutLine));
     return box;
 }
 

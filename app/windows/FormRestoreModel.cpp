@@ -1,5 +1,6 @@
 #include "FormRestoreModel.h"
 
+#include "BackupRetention.h"
 #include "ProgramTexts.h"
 #include "Translator.h"
 
@@ -25,6 +26,8 @@ QString TFormRestoreModel::IgnitionText(TTranslator* Translator, int Ignition)
 TFormRestoreModel::TFormRestoreModel(const QList<TBackupName>& Backups, TTranslator* Translator, QObject* Parent)
     : QAbstractTableModel(Parent), m_backups(Backups), m_translator(Translator), m_summaries(Backups.size())
 {
+    // Newest first, however the list came.
+    SortNewestFirst(m_backups);
 }
 
 int TFormRestoreModel::rowCount(const QModelIndex& Parent) const

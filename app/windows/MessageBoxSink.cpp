@@ -10,3 +10,9 @@ void TMessageBoxSink::ShowError(const QString& Caption, const QString& Text, con
         box.setDetailedText(Details);
     box.exec();
 }
+
+void TMessageBoxSink::ShowInformation(const QString& Caption, const QString& Text)
+{
+    QMessageBox box(QMessageBox::Information, Caption, Text, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}

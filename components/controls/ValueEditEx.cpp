@@ -41,8 +41,17 @@ void TValueEditEx::ShowData(double v)
 
 void TValueEditEx::ShowValue()
 {
-    if (Value())
-        ShowData(Value()->GetDouble());
+    if (!Value())
+        return;
+    ShowData(Value()->GetDouble());
+    ShowUnknown();
+}
+
+void TValueEditEx::ShowUnknown()
+{
+    // A value the program does not know is not shown as one.
+    if (Value() && Value()->ValueUnknown())
+        setText(QStringLiteral("?"));
 }
 
 bool TValueEditEx::AcquireValue()
@@ -68,6 +77,7 @@ bool TValueEditEx::event(QEvent* e)
 void TValueEditEx::WMDataChanged(TMessage& m)
 {
     TBoundField::WMDataChanged(m);
+    ShowUnknown();
     RefreshDataDefinitionAspect(true);
     m_defined = true;
 }

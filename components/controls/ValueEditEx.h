@@ -64,6 +64,8 @@ protected:
 private:
     // The parameter's current value, when one is bound.
     void ShowValue();
+    // "?" in place of a value the parameter does not know (ValueUnknown).
+    void ShowUnknown();
 
     bool m_validation = true;
     TDataDefinedAspect m_aspect = ddNone;

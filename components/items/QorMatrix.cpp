@@ -16,56 +16,19 @@ constexpr int kMatrixRows = 4;
 
 } // namespace
 
-TQorMatrix::TQorMatrix(QObject* Owner, int SerialCode) : TQorSerialData(Owner, SerialCode, sdMatrix)
+TQorMatrix::TQorMatrix(QObject* Owner, int SerialCode) : TQorTable(Owner, SerialCode, sdMatrix)
 {
-    FRowIndex = -1;
-    FColIndex = -1;
-    FCodeWord |= CW_MULTI_VALUE | (FColCount << CW_COLUMNS_SHIFT);
     AllocateMemory();
-}
-
-// --- storage --------------------------------------------------------------------------------
-
-void TQorMatrix::AllocateMemory()
-{
-    DeallocateMemory();
-    FValues.assign(std::size_t(FRowCount), std::vector<std::int32_t>(std::size_t(FColCount), 0));
-    FDefValues.assign(std::size_t(FRowCount), std::vector<double>(std::size_t(FColCount), 0.0));
-    FStorage = true;
-}
-
-void TQorMatrix::DeallocateMemory()
-{
-    FValues.clear();
-    FDefValues.clear();
-    FBackup.Drop();
-    FStorage = false;
-}
-
-void TQorMatrix::BackupData()
-{
-    FBackup.Take(FValues);
-}
-
-void TQorMatrix::DiscardBackup()
-{
-    FBackup.Drop();
-}
-
-void TQorMatrix::RestoreBackup()
-{
-    FBackup.RestoreInto(FValues);
 }
 
 double TQorMatrix::GetDefValue(int r, int c) const
 {
-    return InRange(r, c) ? FDefValues[std::size_t(r)][std::size_t(c)] : 0.0;
+    return DefaultAt(r, c);
 }
 
 void TQorMatrix::SetDefValue(int r, int c, double v)
 {
-    if (InRange(r, c))
-        FDefValues[std::size_t(r)][std::size_t(c)] = v;
+    SetDefaultAt(r, c, v);
 }
 
 // --- dimensions and type ------------------------------------------------------------------
@@ -174,19 +137,6 @@ bool TQorMatrix::ReadFromUnit(TRows& Into, int& Status)
     return ok;
 }
 
-bool TQorMatrix::Reload()
-{
-    if (!FLoaded && !FStorage)
-        return false;
-    return ReloadValues([this](int& Status) {
-        TRows read = FValues; // read aside: a failed read leaves every value as it was
-        const bool ok = ReadFromUnit(read, Status);
-        if (ok)
-            CopyRawValues(read, FValues);
-        return ok;
-    });
-}
-
 void TQorMatrix::ConvertAll(double** Values)
 {
     if (!Values)
@@ -206,7 +156,7 @@ bool TQorMatrix::GetData(double** Values)
 
 bool TQorMatrix::GetData(double* Row, int r)
 {
-    if (!InRange(r, 0))
+    if (!InTable(r, 0))
         return false;
     const bool ok = ReloadKeeping();
     if (Row)
@@ -217,7 +167,7 @@ bool TQorMatrix::GetData(double* Row, int r)
 
 bool TQorMatrix::GetData(double* Value, int r, int c)
 {
-    if (!InRange(r, c)) {
+    if (!InTable(r, c)) {
         if (Value)
             *Value = 0.0;
         return false;
@@ -312,22 +262,6 @@ bool TQorMatrix::SetDataInEcu(int** Raw)
     return WriteRowsInEcu(table, 0, FRowCount - 1);
 }
 
-void TQorMatrix::ReadMergeBits()
-{
-    // A partial mask needs the bits of the other data: one fresh read serves every element
-    // (the kept values when it fails).
-    if (!FullMask())
-        LoadQuietly();
-}
-
-int TQorMatrix::ToEcuMerged(double UserValue, int r, int c)
-{
-    int raw = ConvertValueToEcu(UserValue, nullptr);
-    if (!FullMask() && !IsConversionError(raw))
-        raw = MergeMasked(FValues[std::size_t(r)][std::size_t(c)], raw);
-    return raw;
-}
-
 bool TQorMatrix::SetData(double** Values)
 {
     if (FReadOnly || !Values || !FStorage) {
@@ -347,7 +281,7 @@ bool TQorMatrix::SetData(double** Values)
 
 bool TQorMatrix::SetData(double* Row, int r)
 {
-    if (!InRange(r, 0) || !Row)
+    if (!InTable(r, 0) || !Row)
         return false;
     if (FReadOnly) {
         NotifyData(WM_DATACHANGED, AsWParam(), 0);
@@ -382,7 +316,7 @@ bool TQorMatrix::SetEcuData(int** Raw)
 
 bool TQorMatrix::SetData(double Value, int r, int c)
 {
-    if (!InRange(r, c))
+    if (!InTable(r, c))
         return false;
     if (FReadOnly) {
         NotifyData(WM_DATACHANGED, AsWParam(), 0);
@@ -415,27 +349,6 @@ bool TQorMatrix::Download()
     return WriteRowsInEcu(values, 0, FRowCount - 1);
 }
 
-void TQorMatrix::UpdateData(void*) {}
-
-bool TQorMatrix::ResetDefault(bool Write)
-{
-    if (!FStorage)
-        return false;
-    ReadMergeBits();
-    for (int r = 0; r < FRowCount; ++r)
-        for (int c = 0; c < FColCount; ++c) {
-            const int raw = ToEcuMerged(FDefValues[std::size_t(r)][std::size_t(c)], r, c);
-            if (!IsConversionError(raw)) // a default without a raw value leaves its element
-                FValues[std::size_t(r)][std::size_t(c)] = raw;
-        }
-    const bool ok = Write ? Download() : true;
-    if (ok)
-        NotifyData(WM_DATACHANGED, AsWParam(), 0);
-    return ok;
-}
-
-// --- configuration file ---------------------------------------------------------------------
-
 QString TQorMatrix::FileKey(int r, int c) const
 {
     if (Type() == mtMatrix)
@@ -444,45 +357,17 @@ QString TQorMatrix::FileKey(int r, int c) const
     return FFileKeyName + QString::number(FRowCount == 1 ? c : r);
 }
 
-bool TQorMatrix::WriteToFile(TCustomIniFile* File)
+QString TQorMatrix::ElementKey(int r, int c) const
 {
-    bool ok = false;
-    if (!FileNamesGiven(File, ok))
-        return ok;
-    ok = true;
-    for (int r = 0; r < FRowCount && FStorage; ++r)
-        for (int c = 0; c < FColCount; ++c)
-            ok = File->WriteFloat(FFileSection, FileKey(r, c), FileValue(FValues[std::size_t(r)][std::size_t(c)]))
-                 && ok;
-    return ok;
+    return FileKey(r, c);
 }
 
-bool TQorMatrix::ReadFromFile(TCustomIniFile* File)
+bool TQorMatrix::WriteRawValues(TRawRows& Raw)
 {
-    bool result = false;
-    if (!FileNamesGiven(File, result))
-        return result;
-    if (!FStorage)
-        return false;
-    ReadMergeBits();
-    TRows work = FValues;
-    // Missing or bad keys leave their element.
-    for (int r = 0; r < FRowCount; ++r)
-        for (int c = 0; c < FColCount; ++c)
-            ReadFileElement(File, FileKey(r, c), FValues[std::size_t(r)][std::size_t(c)],
-                            work[std::size_t(r)][std::size_t(c)]);
-    if (FOldReadFileMode) {
-        CopyRawValues(work, FValues);
-        NotifyData(WM_DATACHANGED, AsWParam(), 0);
-        return true;
-    }
     std::vector<int*> rows(static_cast<std::size_t>(FRowCount));
     for (int r = 0; r < FRowCount; ++r)
-        rows[std::size_t(r)] = work[std::size_t(r)].data();
-    const bool ok = SetEcuData(rows.data());
-    if (!ok)
-        NotifyData(WM_DATACHANGED, AsWParam(), 0);
-    return ok;
+        rows[std::size_t(r)] = Raw[std::size_t(r)].data();
+    return SetEcuData(rows.data());
 }
 
 // --- streamed defaults and HCF export -------------------------------------------------------

@@ -7,24 +7,20 @@
 // The column count travels in bits 12-19 of the code word; listeners are told of a change of
 // dimensions with WM_CHANGEDATADIM (wParam columns, lParam rows).
 
-#include "QorSerialData.h"
-#include "RawValues.h"
+#include "QorTable.h"
 
 #include <cstdint>
 #include <vector>
 
 enum TMatrixType { mtSingle = 0, mtVector = 1, mtMatrix = 2 };
 
-class TQorMatrix : public TQorSerialData
+class TQorMatrix : public TQorTable
 {
     Q_OBJECT
     Q_PROPERTY(int ColCount READ ColCount WRITE SetColCount)
     Q_PROPERTY(int RowCount READ RowCount WRITE SetRowCount)
     // Derived from the counts: both above 1 a matrix, both 1 a single value, else a vector.
     Q_PROPERTY(TMatrixType Type READ Type WRITE SetType)
-    Q_PROPERTY(bool ByAddress READ ByAddress WRITE SetByAddress)
-    Q_PROPERTY(int Address READ Address WRITE SetAddress)
-    Q_PROPERTY(bool SingleElementAccess READ SingleElementAccess WRITE SetSingleElementAccess)
     // "(rows cols d...)" row after row; values beyond the dimensions are ignored, a
     // malformed text is ignored.
     Q_PROPERTY(QString DefaultValue READ DefaultValueText WRITE SetDefaultValueText)
@@ -50,10 +46,8 @@ public:
     int GetInt(int r, int c); // user value + 0.5, truncated toward zero
     bool SetInt(int r, int c, int v) { return SetData(double(v), r, c); }
 
-    int RawValue(int r, int c) const { return InRange(r, c) ? FValues[std::size_t(r)][std::size_t(c)] : 0; }
+    int RawValue(int r, int c) const { return InTable(r, c) ? FValues[std::size_t(r)][std::size_t(c)] : 0; }
     const TRows& RawValues() const { return FValues; }
-    bool HasBackup() const { return FBackup.Held(); }
-    bool HasStorage() const { return FStorage; }
 
     double GetDefValue(int r, int c) const;
     void SetDefValue(int r, int c, double v);
@@ -62,17 +56,7 @@ public:
     int ElementAddress(int r, int c) const { return FAddress + (r * FColCount + c) * FDataLength; }
 
     // Virtual operations.
-    void AllocateMemory() override;
-    void DeallocateMemory() override;
-    bool Reload() override;
-    void BackupData() override;
-    void DiscardBackup() override;
-    void RestoreBackup() override;
     bool Download() override;
-    bool WriteToFile(TCustomIniFile* File) override;
-    bool ReadFromFile(TCustomIniFile* File) override;
-    void UpdateData(void* Packet) override;
-    bool ResetDefault(bool Write) override;
     bool WriteToHCFFile(FILE* F) override;
 
     // Properties. Values <= 0 and the current value are ignored; the value is taken AND 0xFF
@@ -83,34 +67,18 @@ public:
     // Reshapes (mtVector: 1 x 5 unless already a vector; mtMatrix: at least 4 x 5) and clears
     // values and defaults; the code word keeps its column bits.
     void SetType(TMatrixType Value);
-    bool ByAddress() const { return FByAddress; }
-    void SetByAddress(bool Value) { FByAddress = Value; }
-    int Address() const { return FAddress; }
-    void SetAddress(int Value) { FAddress = Value; }
-    bool SingleElementAccess() const { return FSingleElementAccess; }
-    void SetSingleElementAccess(bool Value) { FSingleElementAccess = Value; }
     QString DefaultValueText() const;
     void SetDefaultValueText(const QString& Text);
 
 private:
-    bool InRange(int r, int c) const
-    {
-        return FStorage && r >= 0 && r < FRowCount && c >= 0 && c < FColCount;
-    }
     bool IsOneRow() const { return FRowCount == 1 && FColCount > 1; }
     bool IsOneColumn() const { return FColCount == 1 && FRowCount > 1; }
-    bool ReadFromUnit(TRows& Into, int& Status);
+    bool ReadFromUnit(TRawRows& Into, int& Status) override;
+    QString ElementKey(int r, int c) const override;
+    bool WriteRawValues(TRawRows& Raw) override;
     // Writes rows First..Last of Raw by the table's shape and addressing (link lock held).
     bool WriteRows(ISerialLink* Link, const TRows& Raw, int First, int Last);
     bool WriteRowsInEcu(const TRows& Raw, int First, int Last);
-    void ReadMergeBits();
-    int ToEcuMerged(double UserValue, int r, int c);
     void ConvertAll(double** Values);
 
-    TRows FValues;
-    std::vector<std::vector<double>> FDefValues;
-    TRawBackup<TRows> FBackup;
-    bool FByAddress = false;
-    int FAddress = 0;
-    bool FSingleElementAccess = false;
 };

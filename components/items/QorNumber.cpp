@@ -1,6 +1,8 @@
 #include "QorNumber.h"
 
 #include "CustomIniFile.h"
+#include "FileValueCheck.h"
+#include "NumberText.h"
 #include "NumericConversions.h"
 #include "ISerialLink.h"
 #include "QorConnection.h"
@@ -95,7 +97,35 @@ bool TQorNumber::SetDataInEcu(int Raw)
             return link->WriteElement(FCodeWord, FRowIndex, Raw);
         return link->WriteMatrixElement(FCodeWord, FRowIndex, FColIndex, Raw);
     };
-    return WriteFrame(write, [this, Raw] { FValue = Raw; }, true);
+    // Only a write that went to a connected unit can have reached it unconfirmed.
+    const bool attempted = LinkUsable() && LinkConnected();
+    const bool ok = WriteFrame(write, [this, Raw] { FValue = Raw; }, true);
+    if (!ok && FLinkFailed && attempted && AnswerLost())
+        ConfirmFailedWrite();
+    return ok;
+}
+
+bool TQorNumber::AnswerLost() const
+{
+    // A refusal is the unit's answer; no answer, a garbled one or a device gone during the
+    // exchange leave open whether the unit took the value.
+    int status = 0;
+    FConnection->WithLink([&status](ISerialLink* Link) {
+        status = Link->GetStatus();
+        return true;
+    });
+    return status == SL_TIMEOUT || status == SL_BAD_CHECKSUM || status == SL_NO_DEVICE;
+}
+
+void TQorNumber::ConfirmFailedWrite()
+{
+    // The answer was lost, not necessarily the write: what the unit holds is read back. When
+    // that fails too, the value in memory claims nothing.
+    FUnknown = true;
+    LoadQuietly();
+    if (FUnknown && OnValueUnknown)
+        OnValueUnknown(this);
+    NotifyData(WM_DATACHANGED, AsWParam(), 0);
 }
 
 bool TQorNumber::Reload()
@@ -113,8 +143,10 @@ bool TQorNumber::Reload()
         // Read aside, so that a failed read leaves the value in memory as it was.
         int raw = 0;
         const bool ok = ReadLink(raw);
-        if (ok)
+        if (ok) {
             FValue = raw;
+            FUnknown = false;
+        }
         FLoaded = ok;
         status = FConnection->Link()->GetStatus();
     } else {
@@ -151,6 +183,7 @@ void TQorNumber::InitData(const int* Raw)
         return;
     FValue = *Raw;
     FLoaded = true;
+    FUnknown = false;
 }
 
 bool TQorNumber::Download()
@@ -180,6 +213,7 @@ bool TQorNumber::ResetDefault(bool Write)
     if (IsConversionError(raw))
         return false;
     FValue = raw;
+    FUnknown = false;
     const bool ok = Write ? SetDataInEcu(FValue) : true;
     if (ok)
         NotifyData(WM_DATACHANGED, AsWParam(), 0);
@@ -276,12 +310,46 @@ bool TQorNumber::WriteToFile(TCustomIniFile* File)
     if (FStoreUserValue) {
         // A value without a user value (a byte outside the table) could not be loaded back:
         // it is not saved.
-        const double user = ConvertValueToUser(FValue);
+        const double user = FileUserValue(FValue);
         if (IsConversionError(user))
             return false;
         return File->WriteFloat(FFileSection, FileKey(), user);
     }
     return File->WriteInteger(FFileSection, FileKey(), FValue);
+}
+
+bool TQorNumber::LoadsBack(double User, int Raw)
+{
+    double read = 0.0;
+    if (!TryFileStrToFloat(FloatToStr(User), read))
+        return false;
+    const bool limitsOff = FDisableLimits;
+    FDisableLimits = true; // as a load writes it
+    const int raw = ConvertValueToEcu(read, nullptr);
+    FDisableLimits = limitsOff;
+    return !IsConversionError(raw) && RawFitsDatum(*this, raw) && (raw & FDataMask) == (Raw & FDataMask);
+}
+
+double TQorNumber::FileUserValue(int Raw)
+{
+    const double shown = ConvertValueToUser(Raw);
+    if (IsConversionError(shown) || LoadsBack(shown, Raw))
+        return shown;
+    // Rounded to its precision the value would load as another raw value (a step of the
+    // precision is wider than a step of the raw value there): the value to as many digits as
+    // it takes to load back, unrounded.
+    const double precision = FPrecision;
+    FPrecision = 0.0;
+    const double exact = ConvertValueToUser(Raw);
+    FPrecision = precision;
+    if (IsConversionError(exact))
+        return shown;
+    for (int digits = 1; digits <= 15; ++digits) {
+        const double v = QString::number(exact, 'g', digits).toDouble();
+        if (LoadsBack(v, Raw))
+            return v;
+    }
+    return shown; // no text gives this raw value back (a second form of the same number)
 }
 
 bool TQorNumber::ReadFromFile(TCustomIniFile* File)

@@ -72,10 +72,22 @@ public:
     // The INI key of the datum: FileKeyName, plus the row ("K3") or row and column
     // ("K3_12") of an element.
     QString FileKey() const;
+    // The user value a file gets for Raw: the value shown, or, where that would load back as
+    // another raw value, the value with as many digits as it takes to load back as Raw. A
+    // conversion error value when there is no user value.
+    double FileUserValue(int Raw);
 
 private:
+    // Written to a file as text and loaded back (limits off, as a load writes), User gives
+    // Raw's bits.
+    bool LoadsBack(double User, int Raw);
     // The link read of the datum by its addressing; the connection's lock is held.
     bool ReadLink(int& Raw);
+    // After a write to the connected unit that failed on the link: the read back, and the
+    // unknown mark (told through OnValueUnknown) when it fails too.
+    void ConfirmFailedWrite();
+    // The last exchange failed without the unit's answer (no answer, a garbled one).
+    bool AnswerLost() const;
 
     int FValue = 0;
     int FBackup = 0;

@@ -489,6 +489,7 @@ bool TQorSerialData::WriteFrame(const std::function<bool(ISerialLink* Link)>& Wr
             return false;
         }
         Keep();
+        FUnknown = false;
         // Kept as a write the unit took: with no unit to read, the value in memory is the
         // current one (a map edited cell by cell reads its other cells back), and the item's
         // rules run, so that what depends on it (coefficients, other items) follows offline
@@ -503,6 +504,7 @@ bool TQorSerialData::WriteFrame(const std::function<bool(ISerialLink* Link)>& Wr
     ok = FConnection->WithLink(Write);
     if (ok) {
         Keep();
+        FUnknown = false;
         FLoaded = LoadedAfter;
         DoSetData();
     } else {

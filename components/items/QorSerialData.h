@@ -150,6 +150,11 @@ public:
     // unit was lost during its session, or the shared byte could not be re-read first.
     // Cleared by the next write attempt; offline writes (no unit connected) never set it.
     bool LinkFailed() const { return FLinkFailed; }
+    // The value in memory is not known to be the unit's: a write the unit did not confirm
+    // that could not be read back, or a read of the connected unit that failed. Cleared by the
+    // next successful read or write (or a new value in memory offline).
+    bool ValueUnknown() const { return FUnknown; }
+    void SetValueUnknown(bool Unknown) { FUnknown = Unknown; }
 
     // --- virtual operations, in this order ---------------------------------------------
     virtual void AllocateMemory() = 0;
@@ -264,6 +269,8 @@ public:
     TQorErrorEvent OnError;
     TQorConvertToEcuEvent OnConvertToEcu;
     TQorConvertToUserEvent OnConvertToUser;
+    // A write the unit did not confirm left the value unknown (its read back failed too).
+    TQorDataEvent OnValueUnknown;
 
 signals:
     // The item was told of a new value (WM_DATACHANGED while the notify mark is on): for
@@ -347,6 +354,7 @@ protected:
     SerialDataType FKind;
     bool FLoaded = false;
     bool FLinkFailed = false;
+    bool FUnknown = false;
     int FSerialCode = 0;
     bool FSigned = false;
     int FCodeWord = 0;

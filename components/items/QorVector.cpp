@@ -8,58 +8,25 @@
 
 #include <algorithm>
 
-TQorVector::TQorVector(QObject* Owner, int SerialCode) : TQorSerialData(Owner, SerialCode, sdVector)
+TQorVector::TQorVector(QObject* Owner, int SerialCode) : TQorTable(Owner, SerialCode, sdVector)
 {
-    FRowIndex = -1;
-    FColIndex = -1;
-    // The code word carries the dimension from the start, so a read of the whole vector
-    // asks for as many values as it holds.
-    FCodeWord |= CW_MULTI_VALUE | (FColCount << CW_COLUMNS_SHIFT);
     AllocateMemory();
 }
 
-// --- storage --------------------------------------------------------------------------------
-
-void TQorVector::AllocateMemory()
+const TRawRow& TQorVector::RawValues() const
 {
-    DeallocateMemory();
-    FValues.assign(std::size_t(FColCount), 0);
-    FDefValues.assign(std::size_t(FColCount), 0.0);
-    FStorage = true;
-}
-
-void TQorVector::DeallocateMemory()
-{
-    FValues.clear();
-    FDefValues.clear();
-    FBackup.Drop();
-    FStorage = false;
-}
-
-void TQorVector::BackupData()
-{
-    FBackup.Take(FValues);
-}
-
-void TQorVector::DiscardBackup()
-{
-    FBackup.Drop();
-}
-
-void TQorVector::RestoreBackup()
-{
-    FBackup.RestoreInto(FValues);
+    static const TRawRow none;
+    return FStorage ? FValues[0] : none;
 }
 
 double TQorVector::GetDefValue(int i) const
 {
-    return FStorage && i >= 0 && i < int(FDefValues.size()) ? FDefValues[std::size_t(i)] : 0.0;
+    return DefaultAt(0, i);
 }
 
 void TQorVector::SetDefValue(int i, double v)
 {
-    if (FStorage && i >= 0 && i < int(FDefValues.size()))
-        FDefValues[std::size_t(i)] = v;
+    SetDefaultAt(0, i, v);
 }
 
 // --- dimension and type -------------------------------------------------------------------
@@ -112,9 +79,10 @@ void TQorVector::SetColIndex(int Value)
 
 // --- reads ----------------------------------------------------------------------------------
 
-bool TQorVector::ReadFromUnit(std::vector<std::int32_t>& Into, int& Status)
+bool TQorVector::ReadFromUnit(TRawRows& Rows, int& Status)
 {
     const int n = FColCount;
+    TRawRow& Into = Rows[0];
     TCriticalSectionLocker lock(FConnection->Lock());
     ISerialLink* link = FConnection->Link();
     bool ok = true;
@@ -149,24 +117,12 @@ bool TQorVector::ReadFromUnit(std::vector<std::int32_t>& Into, int& Status)
     return ok;
 }
 
-bool TQorVector::Reload()
-{
-    return ReloadValues([this](int& Status) {
-        // Read aside: a failed read leaves every value as it was.
-        TRawRow read = FValues;
-        const bool ok = ReadFromUnit(read, Status);
-        if (ok)
-            CopyRawValues(read, FValues);
-        return ok;
-    });
-}
-
 bool TQorVector::GetData(double* Values)
 {
     const bool ok = ReloadKeeping();
     if (Values)
         for (int i = 0; i < FColCount && FStorage; ++i)
-            Values[i] = ConvertValueToUser(FValues[std::size_t(i)]);
+            Values[i] = ConvertValueToUser(FValues[0][std::size_t(i)]);
     return ok;
 }
 
@@ -177,12 +133,12 @@ bool TQorVector::GetData(double* Value, unsigned i)
             *Value = 0.0;
         return false;
     }
-    const std::int32_t kept = FValues[i];
+    const std::int32_t kept = FValues[0][i];
     const bool ok = Reload();
     if (!ok)
-        FValues[i] = kept;
+        FValues[0][i] = kept;
     if (Value)
-        *Value = ConvertValueToUser(FValues[i]);
+        *Value = ConvertValueToUser(FValues[0][i]);
     return ok;
 }
 
@@ -223,7 +179,7 @@ bool TQorVector::SetDataInEcu(const int* Raw)
         }
         return ok;
     };
-    return WriteFrame(write, [&] { std::copy(values.begin(), values.end(), FValues.begin()); }, true);
+    return WriteFrame(write, [&] { std::copy(values.begin(), values.end(), FValues[0].begin()); }, true);
 }
 
 bool TQorVector::SetData(const double* Values)
@@ -239,7 +195,7 @@ bool TQorVector::SetData(const double* Values)
     for (int i = 0; i < FColCount; ++i) {
         int r = ConvertValueToEcu(Values[i], nullptr);
         if (!FullMask() && !IsConversionError(r))
-            r = MergeMasked(FValues[std::size_t(i)], r);
+            r = MergeMasked(FValues[0][std::size_t(i)], r);
         raw[std::size_t(i)] = r;
     }
     return SetDataInEcu(raw.data());
@@ -255,7 +211,7 @@ bool TQorVector::SetEcuData(const int* Raw)
         return false;
     std::vector<int> merged(static_cast<std::size_t>(FColCount));
     for (int i = 0; i < FColCount; ++i)
-        merged[std::size_t(i)] = MergeMasked(FValues[std::size_t(i)], Raw[i]);
+        merged[std::size_t(i)] = MergeMasked(FValues[0][std::size_t(i)], Raw[i]);
     return SetDataInEcu(merged.data());
 }
 
@@ -267,7 +223,7 @@ bool TQorVector::SetData(double Value, unsigned i)
         NotifyData(WM_DATACHANGED, AsWParam(), 0);
         return false;
     }
-    const int raw = ConvertValueToEcu(Value, &FValues[i]);
+    const int raw = ConvertValueToEcu(Value, &FValues[0][i]);
     if (IsConversionError(raw))
         return RefuseConversionError();
     const auto write = [this, i, raw](ISerialLink* link) {
@@ -280,35 +236,15 @@ bool TQorVector::SetData(double Value, unsigned i)
         return link->WriteMatrixElement(FCodeWord, int(i), FColIndex, raw);
     };
     // One element written leaves the others as current as they were.
-    return WriteFrame(write, [this, i, raw] { FValues[i] = raw; }, FLoaded);
+    return WriteFrame(write, [this, i, raw] { FValues[0][i] = raw; }, FLoaded);
 }
 
 bool TQorVector::Download()
 {
-    const std::vector<std::int32_t> values = FValues;
-    return SetDataInEcu(values.data());
-}
-
-void TQorVector::UpdateData(void*) {}
-
-bool TQorVector::ResetDefault(bool Write)
-{
     if (!FStorage)
         return false;
-    if (!FullMask())
-        LoadQuietly();
-    for (int i = 0; i < FColCount; ++i) {
-        int r = ConvertValueToEcu(FDefValues[std::size_t(i)], nullptr);
-        if (IsConversionError(r))
-            continue; // a default without a raw value leaves its element
-        if (!FullMask())
-            r = MergeMasked(FValues[std::size_t(i)], r);
-        FValues[std::size_t(i)] = r;
-    }
-    const bool ok = Write ? Download() : true;
-    if (ok)
-        NotifyData(WM_DATACHANGED, AsWParam(), 0);
-    return ok;
+    const TRawRow values = FValues[0];
+    return SetDataInEcu(values.data());
 }
 
 // --- configuration file ---------------------------------------------------------------------
@@ -326,40 +262,14 @@ QString TQorVector::FileKey(int i) const
     return FFileKeyName + QString::number(i);
 }
 
-bool TQorVector::WriteToFile(TCustomIniFile* File)
+QString TQorVector::ElementKey(int, int c) const
 {
-    bool ok = false;
-    if (!FileNamesGiven(File, ok))
-        return ok;
-    ok = true;
-    for (int i = 0; i < FColCount && FStorage; ++i)
-        ok = File->WriteFloat(FFileSection, FileKey(i), FileValue(FValues[std::size_t(i)])) && ok;
-    return ok;
+    return FileKey(c);
 }
 
-bool TQorVector::ReadFromFile(TCustomIniFile* File)
+bool TQorVector::WriteRawValues(TRawRows& Raw)
 {
-    bool result = false;
-    if (!FileNamesGiven(File, result))
-        return result;
-    if (!FStorage)
-        return false;
-    // The bits of the other data come fresh from the unit (kept values when it fails).
-    if (!FullMask())
-        LoadQuietly();
-    TRawRow work = FValues;
-    // Missing or bad keys leave their element.
-    for (int i = 0; i < FColCount; ++i)
-        ReadFileElement(File, FileKey(i), FValues[std::size_t(i)], work[std::size_t(i)]);
-    if (FOldReadFileMode) {
-        CopyRawValues(work, FValues);
-        NotifyData(WM_DATACHANGED, AsWParam(), 0);
-        return true;
-    }
-    const bool ok = SetEcuData(work.data());
-    if (!ok)
-        NotifyData(WM_DATACHANGED, AsWParam(), 0);
-    return ok;
+    return SetEcuData(Raw[0].data());
 }
 
 // --- streamed defaults and HCF export -------------------------------------------------------
@@ -367,8 +277,10 @@ bool TQorVector::ReadFromFile(TCustomIniFile* File)
 QString TQorVector::DefaultValueText() const
 {
     QStringList items;
-    items << FormatStreamedInt(int(FDefValues.size()));
-    for (double d : FDefValues)
+    const std::vector<double> none;
+    const std::vector<double>& defaults = FDefValues.empty() ? none : FDefValues[0];
+    items << FormatStreamedInt(int(defaults.size()));
+    for (double d : defaults)
         items << FormatStreamedFloat(d);
     return JoinStreamedList(items);
 }
@@ -382,9 +294,9 @@ void TQorVector::SetDefaultValueText(const QString& Text)
         return; // malformed: the defaults stay
     if (!FStorage)
         return;
-    const int n = std::min(count, int(FDefValues.size()));
+    const int n = std::min(count, FColCount);
     for (int i = 0; i < n; ++i)
-        FDefValues[std::size_t(i)] = list[i + 1];
+        FDefValues[0][std::size_t(i)] = list[i + 1];
 }
 
 bool TQorVector::WriteToHCFFile(FILE* F)
@@ -393,5 +305,5 @@ bool TQorVector::WriteToHCFFile(FILE* F)
         return false;
     const char* tag = Type() == vtMatrixRow ? "F4" : Type() == vtMatrixCol ? "F5" : "F3";
     const bool head = std::fprintf(F, "%s %X", tag, unsigned(FCodeWord)) > 0;
-    return WriteHCFValues(F, FValues) && head;
+    return WriteHCFValues(F, FStorage ? FValues[0] : TRawRow()) && head;
 }

@@ -6,24 +6,20 @@
 //
 // The dimension (ArrayDimension, at most 255) travels in bits 12-19 of the code word.
 
-#include "QorSerialData.h"
-#include "RawValues.h"
+#include "QorTable.h"
 
 #include <cstdint>
 #include <vector>
 
 enum TVectorType { vtSingle = 0, vtMatrixRow = 1, vtMatrixCol = 2 };
 
-class TQorVector : public TQorSerialData
+class TQorVector : public TQorTable
 {
     Q_OBJECT
     Q_PROPERTY(int ArrayDimension READ ArrayDimension WRITE SetArrayDimension)
     // Derived from the indexes: ColIndex >= 0 a matrix column, else RowIndex >= 0 a matrix
     // row, else a vector of its own.
     Q_PROPERTY(TVectorType Type READ Type WRITE SetType)
-    Q_PROPERTY(bool ByAddress READ ByAddress WRITE SetByAddress)
-    Q_PROPERTY(int Address READ Address WRITE SetAddress)
-    Q_PROPERTY(bool SingleElementAccess READ SingleElementAccess WRITE SetSingleElementAccess)
     // "(n d1 .. dn)"; values beyond the dimension are ignored, a malformed text is ignored.
     Q_PROPERTY(QString DefaultValue READ DefaultValueText WRITE SetDefaultValueText)
 
@@ -44,10 +40,9 @@ public:
     // The write of raw values.
     bool SetDataInEcu(const int* Raw);
 
-    int RawValue(int i) const { return i >= 0 && i < FColCount && FStorage ? FValues[i] : 0; }
-    const std::vector<std::int32_t>& RawValues() const { return FValues; }
-    bool HasBackup() const { return FBackup.Held(); }
-    bool HasStorage() const { return FStorage; }
+    int RawValue(int i) const { return InTable(0, i) ? FValues[0][std::size_t(i)] : 0; }
+    // The row (empty without storage).
+    const TRawRow& RawValues() const;
 
     double GetDefValue(int i) const;
     void SetDefValue(int i, double v);
@@ -58,17 +53,7 @@ public:
     int ElementAddress(int i) const { return FAddress + i * FDataLength; }
 
     // Virtual operations.
-    void AllocateMemory() override;
-    void DeallocateMemory() override;
-    bool Reload() override;
-    void BackupData() override;
-    void DiscardBackup() override;
-    void RestoreBackup() override;
     bool Download() override;
-    bool WriteToFile(TCustomIniFile* File) override;
-    bool ReadFromFile(TCustomIniFile* File) override;
-    void UpdateData(void* Packet) override;
-    bool ResetDefault(bool Write) override;
     bool WriteToHCFFile(FILE* F) override;
 
     // Properties.
@@ -80,22 +65,12 @@ public:
     void SetType(TVectorType Value);
     void SetRowIndex(int Value) override; // only while a matrix row
     void SetColIndex(int Value) override; // only while a matrix column
-    bool ByAddress() const { return FByAddress; }
-    void SetByAddress(bool Value) { FByAddress = Value; }
-    int Address() const { return FAddress; }
-    void SetAddress(int Value) { FAddress = Value; }
-    bool SingleElementAccess() const { return FSingleElementAccess; }
-    void SetSingleElementAccess(bool Value) { FSingleElementAccess = Value; }
     QString DefaultValueText() const;
     void SetDefaultValueText(const QString& Text);
 
 private:
-    bool ReadFromUnit(std::vector<std::int32_t>& Into, int& Status);
+    bool ReadFromUnit(TRawRows& Rows, int& Status) override;
+    QString ElementKey(int r, int c) const override;
+    bool WriteRawValues(TRawRows& Raw) override;
 
-    TRawRow FValues;
-    TRawBackup<TRawRow> FBackup;
-    std::vector<double> FDefValues;
-    bool FByAddress = false;
-    int FAddress = 0;
-    bool FSingleElementAccess = false;
 };

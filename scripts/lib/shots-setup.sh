@@ -15,3 +15,13 @@ prepare_shots() {
   command -v xvfb-run > /dev/null || { echo "xvfb-run is needed (package xvfb)" >&2; exit 1; }
   mkdir -p "$out"
 }
+
+# on_screen SIZE COMMAND...: runs COMMAND on a virtual screen of SIZE (WxH) with the openbox
+# window manager, which frames the windows as an installer's desktop does.
+on_screen() {
+  local size=$1
+  shift
+  command -v openbox > /dev/null || { echo "openbox is needed (package openbox)" >&2; exit 1; }
+  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 ${size}x24" \
+    sh -c 'openbox > /dev/null 2>&1 & wm=$!; sleep 1; "$@"; rc=$?; kill $wm; exit $rc' sh "$@"
+}

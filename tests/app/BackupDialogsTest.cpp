@@ -116,9 +116,11 @@ TEST(FormCompareTest, NoDifferencesSaysSo)
 TEST(FormRestoreTest, BackupsNewestFirstAndTheChosenFile)
 {
     const QDateTime t(QDate(2026, 12, 18), QTime(15, 4, 5));
-    const QList<TBackupName> backups = {Named(QStringLiteral("00-24-19-00-00-00"), t),
-                                        Named(QStringLiteral("00-24-19-01-00-00"), t.addDays(-3))};
-    TFormRestore dialog(backups, nullptr);
+    // Given oldest first: the dialog puts the newest on top.
+    const QList<TBackupName> given = {Named(QStringLiteral("00-24-19-01-00-00"), t.addDays(-3)),
+                                      Named(QStringLiteral("00-24-19-00-00-00"), t)};
+    const QList<TBackupName> backups = {given[1], given[0]};
+    TFormRestore dialog(given, nullptr);
     EXPECT_EQ(dialog.objectName(), QStringLiteral("FormRestore"));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Restore backup"));
     ASSERT_EQ(dialog.RowCount(), 2);

@@ -221,6 +221,28 @@ TEST_F(ConfigFileTest, FailedWriteLeavesThePreviousFile)
     }
 }
 
+TEST_F(ConfigFileTest, TextTooLongForAReadableFileIsRefusedBeforeWriting)
+{
+    // The longest text makes a file of exactly the size the reader takes.
+    const QByteArray longest(int(CONFIG_FILE_MAX_TEXT), 'a');
+    QString reason;
+    ASSERT_TRUE(WriteConfigFile(PathOf("max.qor"), longest, &reason)) << reason.toStdString();
+    EXPECT_EQ(QFileInfo(PathOf("max.qor")).size(), CONFIG_FILE_MAX_SIZE);
+    QByteArray back;
+    ASSERT_TRUE(DecryptConfigText(PathOf("max.qor"), back, &reason)) << reason.toStdString();
+    EXPECT_EQ(back, longest);
+
+    // One byte more: refused, and the file there stays.
+    const QByteArray old("previous configuration");
+    WriteFile(PathOf("keep.qor"), old);
+    EXPECT_FALSE(WriteConfigFile(PathOf("keep.qor"), longest + 'a', &reason));
+    EXPECT_TRUE(reason.contains(QStringLiteral("larger than"))) << reason.toStdString();
+    EXPECT_EQ(ReadFile(PathOf("keep.qor")), old);
+    WriteFile(PathOf("long.ini"), longest + 'a');
+    EXPECT_FALSE(EncryptConfigFile(Name(PathOf("long.ini")).constData(), Name(PathOf("new.qor")).constData()));
+    EXPECT_FALSE(QFileInfo::exists(PathOf("new.qor")));
+}
+
 TEST(ConfigFileKeyBlock, DefaultBlockRepeatsWithinOneSecond)
 {
     for (int attempt = 0; attempt < 5; ++attempt) {

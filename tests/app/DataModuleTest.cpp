@@ -211,7 +211,7 @@ TEST_F(OfflineDataModuleTest, FailedSaveKeepsThePreviousFileAndIsReported)
     EXPECT_FALSE(dm->SaveConfiguration(target));
     ASSERT_EQ(sink.Messages.size(), 1u);
     EXPECT_EQ(sink.Messages[0].Caption, "File Error");
-    EXPECT_TRUE(sink.Messages[0].Text == "Protection Error !" || sink.Messages[0].Text == "Error: File Access Denied")
+    EXPECT_TRUE(sink.Messages[0].Text == "The file could not be written." || sink.Messages[0].Text == "Error: File Access Denied")
         << sink.Messages[0].Text.toStdString();
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -238,29 +238,36 @@ TEST_F(OfflineDataModuleTest, SaveReplacesAnExistingFileAndLeavesNoTemporaryFile
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"car.qor", "car2.qor"}));
 }
 
-TEST_F(OfflineDataModuleTest, ForeignDecimalSeparatorFailsTheFirstFractionOfEachPass)
+// A file written on a PC with the other decimal separator loads the same raw values.
+TEST_F(OfflineDataModuleTest, FileWithTheOtherDecimalSeparatorLoadsTheSameValues)
 {
     struct TCase { QLocale Writer, Reader; };
     const TCase cases[] = {
         {QLocale(QLocale::German, QLocale::Germany), QLocale::c()},
         {QLocale::c(), QLocale(QLocale::Italian, QLocale::Italy)},
     };
+    const QLocale saved;
     for (const TCase& c : cases) {
         sink.Messages.clear();
+        ASSERT_TRUE(N("TEMPO_SOVRAPPOSIZIONE")->SetDouble(0.56));
+        ASSERT_TRUE(N("TPS_PER_AFFONDATA")->SetDouble(3.3));
+        QList<int> raw;
+        for (QObject* o : dm->Components())
+            if (auto* n = qobject_cast<TQorNumber*>(o))
+                raw << n->RawValue();
         QLocale::setDefault(c.Writer);
         ASSERT_TRUE(dm->SaveConfiguration(Path("sep.qor")));
         QLocale::setDefault(c.Reader);
-        ASSERT_TRUE(N("TEMPO_SOVRAPPOSIZIONE")->SetDouble(0.8));
-        EXPECT_FALSE(dm->LoadConfiguration(Path("sep.qor")));
-        // Every fraction is refused before anything is written; the rpm values of pass 1 hold
-        // only whole numbers and are not named.
-        ASSERT_EQ(sink.Messages.size(), 1u);
-        const QString text = sink.Messages[0].Text;
-        EXPECT_TRUE(text.startsWith("It's impossible to read TEMPO_SOVRAPPOSIZIONE, ")) << text.toStdString();
-        EXPECT_TRUE(text.contains("TPS_PER_AFFONDATA")) << text.toStdString();
-        EXPECT_FALSE(text.contains("Giri")) << text.toStdString();
-        EXPECT_TRUE(sink.Messages[0].Details.contains("TEMPO_SOVRAPPOSIZIONE [CONFIGURAZIONE] TEMPO DI SOVRAPPOSIZIONE: not a number"));
-        EXPECT_NEAR(N("TEMPO_SOVRAPPOSIZIONE")->GetDouble(), 0.8, 1e-9);
+        dm->ResetAllToDefault();
+        const bool loaded = dm->LoadConfiguration(Path("sep.qor"));
+        QLocale::setDefault(saved);
+        EXPECT_TRUE(loaded);
+        EXPECT_TRUE(sink.Messages.empty());
+        QList<int> back;
+        for (QObject* o : dm->Components())
+            if (auto* n = qobject_cast<TQorNumber*>(o))
+                back << n->RawValue();
+        EXPECT_EQ(back, raw);
     }
 }
 
@@ -532,19 +539,35 @@ TEST_F(OfflineDataModuleTest, SpecialAndOversizedFilesAreRefusedBeforeReading)
         ASSERT_TRUE(big.open(QIODevice::WriteOnly));
         ASSERT_TRUE(big.resize(200 * 1024 * 1024)); // sparse: no disk used
     }
-    struct TCase { QString Path; const char* Reason; };
+    {
+        QFile f(Path("short.qor"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ENCRYPTED_FILE_V_01.01 too short");
+    }
+    // The header and a key block, but a text that does not decipher.
+    QByteArray garbled = QByteArray("ENCRYPTED_FILE_V_01.01") + QByteArray(144, '\x01') + QByteArray(64, 'x');
+    {
+        QFile f(Path("garbled.qor"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(garbled);
+    }
+    // Each refusal says what it is; only a file that does not decipher is a protection error.
+    struct TCase { QString Path; const char* Text; const char* Reason; };
     const TCase cases[] = {
-        {fifo, "not a regular file (a FIFO)"},
-        {"/dev/zero", "not a regular file (a character device)"},
-        {dir.path(), "not a regular file (a folder)"},
-        {Path("big.qor"), "larger than 1048576 bytes (209715200 bytes)"},
-        {Path("missing.qor"), "No such file or directory"},
+        {fifo, "This is not an ordinary file.", "not a regular file (a FIFO)"},
+        {"/dev/zero", "This is not an ordinary file.", "not a regular file (a character device)"},
+        {dir.path(), "This is not an ordinary file.", "not a regular file (a folder)"},
+        {Path("big.qor"), "The file is too large to be a configuration file.", "larger than 1048576 bytes (209715200 bytes)"},
+        {Path("missing.qor"), "The file could not be read.", "No such file or directory"},
+        {Path("short.qor"), "This is not a configuration file.", "not a configuration file"},
+        {Path("garbled.qor"), "Protection Error !", "not a configuration file"},
     };
     for (const TCase& c : cases) {
         sink.Messages.clear();
         EXPECT_FALSE(dm->LoadConfiguration(c.Path));
         ASSERT_EQ(sink.Messages.size(), 1u);
-        EXPECT_EQ(sink.Messages[0].Text, "Protection Error !");
+        EXPECT_EQ(sink.Messages[0].Caption, "File Error");
+        EXPECT_EQ(sink.Messages[0].Text, c.Text) << c.Reason;
         EXPECT_EQ(sink.Messages[0].Details, QDir::toNativeSeparators(c.Path) + ": " + c.Reason);
     }
 }

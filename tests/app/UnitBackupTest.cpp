@@ -8,6 +8,7 @@
 #include "ConfigFile.h"
 #include "QorNumber.h"
 #include "UnitBackup.h"
+#include "UnitBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,7 +80,7 @@ TEST_F(UnitBackupTest, ALinkPlantedUnderTheNameIsNotWrittenThrough)
     EXPECT_FALSE(QFileInfo(second).isSymLink());
     QByteArray text;
     ASSERT_TRUE(DecryptConfigText(second, text));
-    EXPECT_EQ(text, dm->Parameters().Text());
+    EXPECT_EQ(text, dm->Parameters().Text() + UnitBytesText(dm->Parameters()));
     // Nothing half-written is left behind.
     QStringList expected{QFileInfo(first).fileName(), QFileInfo(second).fileName()};
     expected.sort();
@@ -132,7 +133,8 @@ TEST_F(UnitBackupTest, AnUnchangedConfigurationWritesNothing)
     QDir(backup.Folder()).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(backup.Folder()));
     const QString oldName = BackupFileName(now, kUnit).replace(u'_', u' ');
-    ASSERT_TRUE(WriteConfigFile(QDir(backup.Folder()).filePath(oldName), dm->Parameters().Text()));
+    ASSERT_TRUE(WriteConfigFile(QDir(backup.Folder()).filePath(oldName),
+                                dm->Parameters().Text() + UnitBytesText(dm->Parameters())));
     TUnitBackup fresh;
     fresh.SetFolder(backup.Folder());
     ASSERT_TRUE(fresh.Make(dm->Parameters(), kUnit, {}, now.addDays(1)));

@@ -8,6 +8,7 @@
 #include "ConfigurationDiff.h"
 #include "ConfirmedLoad.h"
 #include "FormCompare.h"
+#include "MemoryRoundTrip.h"
 #include "QorConnection.h"
 #include "QorNumber.h"
 #include "SerialDataModule.h"
@@ -111,21 +112,29 @@ TEST_F(BackupUnitTest, ConnectLeavesABackupOfWhatTheUnitHolds)
     // No wait dialog beyond the connect's own.
     EXPECT_EQ(waitHost.Record.Opened, 0);
 
-    // The backup holds the unit's values as a save writes them. Two of them lie between two
-    // steps of what the file text keeps (2250 rpm shown as 2300, 0.596 s as 0.6): a load of
-    // the backup would move those bytes by one, and the comparison says so, bit for bit.
+    // The backup holds the unit's values as a save writes them, and its bytes: compared with
+    // the unit, bit for bit, nothing differs.
     const TConfigurationDiff diff = CompareWithFile(*dm, backup);
     EXPECT_TRUE(diff.Ok) << diff.Error.toStdString();
     QStringList rows;
     for (const TDiffRow& row : diff.Rows)
         rows << row.Name + QLatin1Char('|') + row.First + QLatin1Char('|') + row.Second;
-    EXPECT_EQ(rows, QStringList({"TEMPO_SOVRAPPOSIZIONE|0.6 (150)|0.6 (151)", "GiriCutOff|2300 (52)|2300 (51)"}));
+    EXPECT_TRUE(rows.isEmpty()) << rows.join('\n').toStdString();
+    // Between two steps of what the shown value keeps (2250 rpm shown as 2300, 0.596 s as
+    // 0.6), the text holds the value that loads back as the same byte.
+    QByteArray backedText;
+    ASSERT_TRUE(DecryptConfigText(backup, backedText));
+    EXPECT_TRUE(backedText.contains("\r\nTEMPO DI SOVRAPPOSIZIONE=0.596\r\n")) << backedText.constData();
     ASSERT_TRUE(dm->SaveConfiguration(Path("saved.qor")));
     QByteArray saved, backed;
     ASSERT_TRUE(DecryptConfigText(Path("saved.qor"), saved));
     ASSERT_TRUE(DecryptConfigText(backup, backed));
-    EXPECT_EQ(backed, saved);
-    EXPECT_TRUE(backed.contains("\r\nGIRI CUTOFF=2300\r\n"));
+    // The text of a save, then the bytes it was read from.
+    EXPECT_EQ(backed.left(saved.size()), saved);
+    EXPECT_TRUE(backed.mid(saved.size()).startsWith("[MEMORIA CENTRALINA]\r\n162=32\r\n"));
+    EXPECT_TRUE(backed.mid(saved.size()).contains("\r\n204=52\r\n"));
+    EXPECT_TRUE(backed.mid(saved.size()).contains("\r\n216=150\r\n"));
+    EXPECT_TRUE(backed.contains("\r\nGIRI CUTOFF=2250\r\n"));
 
     // Connecting again to the unchanged unit writes nothing: the status says since when.
     dm->CloseLink(false);
@@ -157,6 +166,7 @@ TEST_F(BackupUnitTest, AFailingBackupLeavesTheConnectAndToldOnce)
     {
         const char* What;
         std::function<void()> Break;
+        const char* Reason;
     };
     const TCase cases[] = {
         {"a plain file stands where the folder goes",
@@ -164,7 +174,8 @@ TEST_F(BackupUnitTest, AFailingBackupLeavesTheConnectAndToldOnce)
              QDir().mkpath(QFileInfo(folder).absolutePath());
              QFile f(folder);
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-         }},
+         },
+         "backups is not a folder"},
         // Unwritable for root too: no folder can be made below a file.
         {"the folder lies below a plain file",
          [&] {
@@ -173,7 +184,8 @@ TEST_F(BackupUnitTest, AFailingBackupLeavesTheConnectAndToldOnce)
              QDir().mkpath(QFileInfo(parent).absolutePath());
              QFile f(parent);
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-         }},
+         },
+         " is not a folder"},
     };
     const QString parent = QFileInfo(folder).absolutePath();
     for (const TCase& c : cases) {
@@ -195,6 +207,7 @@ TEST_F(BackupUnitTest, AFailingBackupLeavesTheConnectAndToldOnce)
         EXPECT_TRUE(told[0].startsWith(QStringLiteral("The ECU configuration backup could not be saved: ")))
             << told[0].toStdString();
         EXPECT_TRUE(told[0].contains(folder)) << told[0].toStdString();
+        EXPECT_TRUE(told[0].contains(QLatin1String(c.Reason))) << told[0].toStdString();
         // The unit was read all the same.
         EXPECT_EQ(N("GiriCutOff")->RawValue(), unit.Peek(204));
         dm->CloseLink(false);
@@ -419,4 +432,72 @@ TEST_F(BackupUnitTest, CancelWritesNothingConfirmLoads)
     dm->CloseLink(false);
     EXPECT_EQ(LoadComparedConfiguration(nullptr, *dm, Path("unit.qor")), TLoadOutcome::Loaded);
     EXPECT_EQ(N("TEMPO_SOVRAPPOSIZIONE")->GetDouble(), 0.4);
+}
+
+// Values the file's text rounds (196, 224), two parameters sharing one key (214 and 211):
+// the backup gives the unit back every byte it held.
+TEST_F(BackupUnitTest, RestoredBackupGivesTheUnitBackItsBytes)
+{
+    ASSERT_TRUE(unit.Poke(196, 145));
+    ASSERT_TRUE(unit.Poke(214, 9));
+    ASSERT_TRUE(unit.Poke(224, 137));
+    ASSERT_TRUE(unit.Poke(163, 0x80 | 0x40 | 3)); // a bit no parameter describes
+    const QList<int> held = MemoryImage();
+    Connect();
+    const QString backup = dm->UnitBackup()->LastFile();
+    ASSERT_FALSE(backup.isEmpty());
+    QByteArray text;
+    ASSERT_TRUE(DecryptConfigText(backup, text));
+    EXPECT_TRUE(text.contains("\r\n[MEMORIA CENTRALINA]\r\n162=32\r\n163=195\r\n")) << text.constData();
+
+    ASSERT_TRUE(unit.Command("reset").startsWith("ok"));
+    ASSERT_NE(MemoryImage(), held);
+    EXPECT_TRUE(dm->LoadConfiguration(backup));
+    EXPECT_TRUE(sink.Messages.empty()) << sink.Messages[0].Text.toStdString();
+    EXPECT_EQ(MemoryImage(), held);
+    // The parameters show what the unit holds again.
+    EXPECT_EQ(N("TPSFasciaApprendimento")->RawValue(), 145);
+    EXPECT_EQ(N("NPassiPrimoMagroPower")->RawValue(), 9);
+    const TConfigurationDiff diff = CompareWithFile(*dm, backup);
+    EXPECT_TRUE(diff.Ok) << diff.Error.toStdString();
+    EXPECT_TRUE(diff.Rows.isEmpty());
+
+    // A byte the unit does not keep is named.
+    ASSERT_TRUE(unit.Command("reset").startsWith("ok"));
+    ASSERT_TRUE(unit.Command("after 3 silent").startsWith("ok"));
+    EXPECT_FALSE(dm->LoadConfiguration(backup));
+    ASSERT_EQ(sink.Messages.size(), 1u);
+    EXPECT_EQ(sink.Messages[0].Caption, "Comunication Error");
+}
+
+// A backup whose bytes are damaged restores nothing.
+TEST_F(BackupUnitTest, BackupWithDamagedBytesIsRefused)
+{
+    Connect();
+    const QString backup = dm->UnitBackup()->LastFile();
+    QByteArray text;
+    ASSERT_TRUE(DecryptConfigText(backup, text));
+    text.replace("\r\n216=101\r\n", "\r\n216=301\r\n");
+    ASSERT_TRUE(WriteConfigFile(Path("damaged.qor"), text));
+    ASSERT_TRUE(unit.Poke(216, 7));
+    const QList<int> before = MemoryImage();
+    EXPECT_FALSE(dm->LoadConfiguration(Path("damaged.qor")));
+    ASSERT_EQ(sink.Messages.size(), 1u);
+    EXPECT_EQ(sink.Messages[0].Text, "It's impossible to read [MEMORIA CENTRALINA] 216");
+    EXPECT_EQ(MemoryImage(), before);
+}
+
+// Random unit memories: the connect's backup restored into a reset unit gives back every
+// byte; a file saved from the unit, where its text can hold every value, loads back into the
+// same raw values. (bench/app runs the same over a thousand memories.)
+TEST_F(BackupUnitTest, RandomMemoriesComeBackFromTheirBackupsAndFiles)
+{
+    // Forty connects, restores and loads in a row: answer deadlines that a busy machine keeps.
+    qputenv("SERQORDL_TURNAROUND_MS", "200");
+    const TRoundTripFigures f = RandomMemoryRoundTrips(*dm, unit, 40, 20261218u, dir.path());
+    qputenv("SERQORDL_TURNAROUND_MS", "30");
+    EXPECT_EQ(f.Memories, 40);
+    EXPECT_EQ(f.BackupsExact, f.Memories) << f.Faults.join('\n').toStdString();
+    EXPECT_GE(f.FilesSaved, 5); // about 3 in 10 memories have every byte inside the tables
+    EXPECT_EQ(f.FilesExact, f.FilesSaved) << f.Faults.join('\n').toStdString();
 }

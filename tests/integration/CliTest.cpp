@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -47,11 +48,14 @@ protected:
     void ForgetLanguage() { QFile::remove(dir.filePath("config/qor srl/ZTD305.conf")); }
 
     // Runs the tool with a home of its own and the given locale, Input on its standard input
-    // and the variables Env (name=value; an empty value unsets) on top.
+    // and the variables Env (name=value; an empty value unsets) on top; its standard output
+    // goes to the file Out when given.
     TRun Run(const QStringList& args, const QString& locale = QStringLiteral("C"), const QByteArray& Input = {},
-             const QStringList& Env = {})
+             const QStringList& Env = {}, const QString& Out = QString())
     {
         QProcess p;
+        if (!Out.isEmpty())
+            p.setStandardOutputFile(Out);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", dir.path());
         env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
@@ -144,11 +148,11 @@ TEST_F(CliTest, DefaultsDecryptAndEncrypt)
 
     const TRun unreadable = Run({"encrypt", dir.path(), Path("x.qor")});
     EXPECT_EQ(unreadable.Exit, 1);
-    EXPECT_TRUE(unreadable.Err.contains("Protection Error !")) << unreadable.Err.toStdString();
+    EXPECT_TRUE(unreadable.Err.contains("This is not an ordinary file.")) << unreadable.Err.toStdString();
     const TRun garbage = Run({"decrypt", Path("in.ini")});
     EXPECT_EQ(garbage.Exit, 1);
     EXPECT_TRUE(garbage.Out.isEmpty());
-    EXPECT_TRUE(garbage.Err.contains("Protection Error !\n" + QFile::encodeName(Path("in.ini")) + ": not a configuration file"))
+    EXPECT_TRUE(garbage.Err.contains("This is not a configuration file.\n" + QFile::encodeName(Path("in.ini")) + ": not a configuration file"))
         << garbage.Err.constData();
 }
 
@@ -177,16 +181,24 @@ TEST_F(CliTest, ShowPrintsEveryParameter)
 
 }
 
-TEST_F(CliTest, NumbersFollowTheLocale)
+// Numbers are written with the locale's separator and read with either: a file moves between
+// an Italian and an English workshop PC.
+TEST_F(CliTest, NumbersAreWrittenInTheLocaleAndReadInAny)
 {
-    ASSERT_EQ(Run({"defaults", Path("de.qor")}, "de_DE.UTF-8").Exit, 0);
-    EXPECT_TRUE(Plain(Path("de.qor")).contains("\r\nTEMPO DI SOVRAPPOSIZIONE=0,4\r\n"));
-    const TRun de = Run({"show", Path("de.qor")}, "de_DE.UTF-8");
-    EXPECT_EQ(de.Exit, 0);
-    EXPECT_TRUE(de.Out.contains("\nTEMPO_SOVRAPPOSIZIONE\t0,4\t101\n"));
-    const TRun c = Run({"show", Path("de.qor")});
-    EXPECT_EQ(c.Exit, 1);
-    EXPECT_TRUE(c.Err.contains("It's impossible to read TEMPO_SOVRAPPOSIZIONE"));
+    ASSERT_EQ(Run({"defaults", Path("it.qor")}, "it_IT.UTF-8").Exit, 0);
+    EXPECT_TRUE(Plain(Path("it.qor")).contains("\r\nTEMPO DI SOVRAPPOSIZIONE=0,4\r\n"));
+    ASSERT_EQ(Run({"defaults", Path("en.qor")}, "en_GB.UTF-8").Exit, 0);
+    EXPECT_TRUE(Plain(Path("en.qor")).contains("\r\nTEMPO DI SOVRAPPOSIZIONE=0.4\r\n"));
+
+    const TRun it = Run({"show", Path("en.qor")}, "it_IT.UTF-8");
+    EXPECT_EQ(it.Exit, 0) << it.Err.toStdString();
+    EXPECT_TRUE(it.Out.contains("\nTEMPO_SOVRAPPOSIZIONE\t0,4\t101\n"));
+    const TRun en = Run({"show", Path("it.qor")}, "en_GB.UTF-8");
+    EXPECT_EQ(en.Exit, 0) << en.Err.toStdString();
+    EXPECT_TRUE(en.Out.contains("\nTEMPO_SOVRAPPOSIZIONE\t0.4\t101\n"));
+    // The same raw values whichever PC wrote the file.
+    EXPECT_EQ(Run({"show", Path("it.qor")}).Out, Run({"show", Path("en.qor")}).Out);
+    EXPECT_EQ(Run({"diff", Path("it.qor"), Path("en.qor")}).Exit, 0);
 }
 
 // "-" is standard input for a file read and standard output for a file written, for every
@@ -310,9 +322,11 @@ TEST_F(CliUnitTest, ReadWriteAndLiveAgainstTheUnit)
     ASSERT_TRUE(unit.Poke(204, 52));
     ASSERT_EQ(Run({"read", Path("unit.qor")}).Exit, 0);
     QByteArray text = Plain(Path("unit.qor"));
-    EXPECT_TRUE(text.contains("\r\nGIRI CUTOFF=2300\r\n")); // 117000 / 52 = 2250, to the hundred
+    // 117000 / 52 = 2250: shown to the hundred (2300), which would load as 51; the file keeps
+    // what loads back as 52.
+    EXPECT_TRUE(text.contains("\r\nGIRI CUTOFF=2250\r\n"));
 
-    text.replace("\r\nGIRI CUTOFF=2300\r\n", "\r\nGIRI CUTOFF=2000\r\n");
+    text.replace("\r\nGIRI CUTOFF=2250\r\n", "\r\nGIRI CUTOFF=2000\r\n");
     text.replace("\r\nTEMPO DI SOVRAPPOSIZIONE=0.4\r\n", "\r\nTEMPO DI SOVRAPPOSIZIONE=0.8\r\n");
     WriteFile(Path("edit.ini"), text);
     ASSERT_EQ(Run({"encrypt", Path("edit.ini"), Path("edit.qor")}).Exit, 0);
@@ -553,10 +567,12 @@ TEST_F(CliUnitTest, WriteIntoAUnitThatGoesAwayFails)
     ASSERT_TRUE(unit.Command("after 90 silent").startsWith("ok"));
     const TRun w = Run({"write", Path("d.qor")});
     EXPECT_EQ(w.Exit, 1);
-    EXPECT_TRUE(w.Err.contains("Comunication Error: The ECU was lost during the load: the following data did not "
-                               "reach it:\n"))
+    EXPECT_TRUE(w.Err.contains(QRegularExpression("Comunication Error: The ECU was lost during the load. Parameters "
+                                                  "that did not reach it: [0-9]+\n")))
         << w.Err.toStdString();
-    EXPECT_TRUE(w.Err.contains("\nGiriFuoriGiri\n")) << w.Err.toStdString();
+    EXPECT_TRUE(w.Err.contains("\nThe ECU was lost during the load: the following data did not reach it:\n"))
+        << w.Err.toStdString();
+    EXPECT_TRUE(w.Err.contains("\nOverrev control threshold\n")) << w.Err.toStdString();
     EXPECT_FALSE(w.Err.contains("It's impossible to read"));
 }
 
@@ -627,17 +643,20 @@ TEST_F(CliUnitTest, ConnectingCommandsLeaveBackupsAndDiffComparesWithTheUnit)
     ASSERT_EQ(fields.size(), 3);
     EXPECT_EQ(fields[1], "00-24-19-00-00-00");
     EXPECT_TRUE(QFileInfo(QString::fromLocal8Bit(fields[2])).isFile());
-    // The backup is what the read saved.
-    EXPECT_EQ(Plain(QString::fromLocal8Bit(fields[2])), Plain(Path("unit.qor")));
+    // The backup is what the read saved, and the bytes it was read from.
+    const QByteArray saved = Plain(Path("unit.qor"));
+    const QByteArray backup = Plain(QString::fromLocal8Bit(fields[2]));
+    EXPECT_EQ(backup.left(saved.size()), saved);
+    EXPECT_TRUE(backup.mid(saved.size()).startsWith("[MEMORIA CENTRALINA]\r\n"));
 
-    // 2250 rpm (byte 52) is saved as 2300, which a load would write as 51: the only byte a
-    // load of the unit's own file would change.
+    // 2250 rpm (byte 52) is saved as the 2250 that loads back as 52: the unit's own file
+    // changes nothing.
     const TRun same = Run({"diff", Path("unit.qor")});
-    EXPECT_EQ(same.Exit, 1) << same.Err.toStdString();
-    EXPECT_EQ(same.Out, "GiriCutOff\t2300 (52)\t2300 (51)\n");
+    EXPECT_EQ(same.Exit, 0) << same.Err.toStdString();
+    EXPECT_TRUE(same.Out.isEmpty()) << same.Out.constData();
 
     QByteArray text = Plain(Path("unit.qor"));
-    text.replace("\r\nGIRI CUTOFF=2300\r\n", "\r\nGIRI CUTOFF=2000\r\n");
+    text.replace("\r\nGIRI CUTOFF=2250\r\n", "\r\nGIRI CUTOFF=2000\r\n");
     WriteFile(Path("edit.ini"), text);
     ASSERT_EQ(Run({"encrypt", Path("edit.ini"), Path("edit.qor")}).Exit, 0);
     const TRun differ = Run({"diff", Path("edit.qor")});
@@ -655,6 +674,108 @@ TEST_F(CliUnitTest, ConnectingCommandsLeaveBackupsAndDiffComparesWithTheUnit)
     const TRun trouble = Run({"diff", Path("unit.qor")});
     EXPECT_EQ(trouble.Exit, 2);
     EXPECT_FALSE(trouble.Err.isEmpty());
+}
+
+TEST_F(CliUnitTest, AFileReadFromTheUnitLoadsBackIntoIt)
+{
+    // Six cylinders (78000 / 255 = 306 rpm): to the hundred, 300 would need raw 260.
+    ASSERT_TRUE(unit.Poke(163, 66));
+    ASSERT_TRUE(unit.Poke(204, 255));
+    ASSERT_EQ(Run({"read", Path("min.qor")}).Exit, 0);
+    ASSERT_TRUE(unit.Command("reset").startsWith("ok"));
+    const TRun w = Run({"write", Path("min.qor")});
+    EXPECT_EQ(w.Exit, 0) << w.Err.toStdString();
+    EXPECT_EQ(unit.Peek(163), 66);
+    EXPECT_EQ(unit.Peek(204), 255);
+    EXPECT_EQ(Run({"diff", Path("min.qor")}).Exit, 0);
+}
+
+TEST_F(CliUnitTest, AFileThatContradictsItselfIsRefusedBeforeWriting)
+{
+    ASSERT_EQ(Run({"defaults", Path("d.qor")}).Exit, 0);
+    const QByteArray defaults = Plain(Path("d.qor"));
+    ASSERT_TRUE(defaults.contains("\r\nTIPO SONDA LAMBDA=0\r\n"));
+    ASSERT_TRUE(defaults.contains("\r\nFLAG CONFIGURAZIONE 3=16\r\n"));
+    ASSERT_TRUE(unit.Poke(165, 0x40));
+    ASSERT_TRUE(unit.Poke(216, 150));
+    struct TCase { const char* Name; const char* Flags; bool Refused; int Byte165; };
+    const TCase cases[] = {
+        // Bits 5-7 of byte 165: 1 in the probe type, 0 in the flag byte (bit 4 is stored inverted).
+        {"contradicting", "16", true, 0x40},
+        {"agreeing", "48", false, 0x20},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray text = defaults;
+        text.replace("\r\nTIPO SONDA LAMBDA=0\r\n", "\r\nTIPO SONDA LAMBDA=1\r\n");
+        text.replace("\r\nFLAG CONFIGURAZIONE 3=16\r\n", "\r\nFLAG CONFIGURAZIONE 3=" + QByteArray(c.Flags) + "\r\n");
+        WriteFile(Path("x.ini"), text);
+        ASSERT_EQ(Run({"encrypt", Path("x.ini"), Path("x.qor")}).Exit, 0);
+        const TRun w = Run({"write", Path("x.qor")});
+        EXPECT_EQ(w.Exit, c.Refused ? 1 : 0) << w.Err.toStdString();
+        EXPECT_EQ(unit.Peek(165), c.Byte165);
+        EXPECT_EQ(unit.Peek(216), c.Refused ? 150 : 101); // nothing at all written when refused
+        if (c.Refused) {
+            EXPECT_TRUE(w.Err.contains("The file contradicts itself: these values describe the same setting differently:\n"
+                                       "[CONFIGURAZIONE] TIPO SONDA LAMBDA=1 / [CONFIGURAZIONE] FLAG CONFIGURAZIONE 3=16"))
+                << w.Err.toStdString();
+        } else {
+            const TRun diff = Run({"diff", Path("x.qor")});
+            EXPECT_FALSE(diff.Out.contains("TIPO_SONDA_LAMBDA")) << diff.Out.constData();
+            EXPECT_FALSE(diff.Out.contains("FLAG_CONFIGURAZIONE_3")) << diff.Out.constData();
+        }
+    }
+}
+
+TEST_F(CliUnitTest, OutputThatCannotBeWrittenFails)
+{
+    ASSERT_EQ(Run({"defaults", Path("d.qor")}).Exit, 0);
+    ASSERT_TRUE(unit.Poke(204, 52)); // a unit file unlike the defaults
+    ASSERT_EQ(Run({"read", Path("u.qor")}).Exit, 0); // one backup to list
+    const QStringList commands[] = {{"decrypt", Path("d.qor")}, {"show", Path("d.qor")},
+                                    {"--csv", "--duration", "0.5", "live"}, {"live", "2"},
+                                    {"backups"}};
+    for (const QStringList& args : commands) {
+        const TRun r = Run(args, QStringLiteral("C"), {}, {}, QStringLiteral("/dev/full"));
+        EXPECT_EQ(r.Exit, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.Err.contains("The file could not be written.\nstandard output: No space left on device"))
+            << args.join(' ').toStdString() << "\n" << r.Err.toStdString();
+    }
+    // diff's trouble exit.
+    const TRun diff = Run({"diff", Path("d.qor"), Path("u.qor")}, QStringLiteral("C"), {}, {}, QStringLiteral("/dev/full"));
+    EXPECT_EQ(diff.Exit, 2);
+}
+
+TEST_F(CliTest, EncryptRefusesATextNoFileCouldHold)
+{
+    WriteFile(Path("big.ini"), QByteArray(int(CONFIG_FILE_MAX_TEXT) + 1, 'a'));
+    const TRun big = Run({"encrypt", Path("big.ini"), Path("big.qor")});
+    EXPECT_EQ(big.Exit, 1);
+    EXPECT_TRUE(big.Err.contains("The file is too large to be a configuration file.")) << big.Err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Path("big.qor")));
+
+    WriteFile(Path("max.ini"), QByteArray(int(CONFIG_FILE_MAX_TEXT), 'a'));
+    ASSERT_EQ(Run({"encrypt", Path("max.ini"), Path("max.qor")}).Exit, 0);
+    const TRun d = Run({"decrypt", Path("max.qor")});
+    EXPECT_EQ(d.Exit, 0) << d.Err.toStdString();
+    EXPECT_EQ(d.Out.size(), CONFIG_FILE_MAX_TEXT);
+}
+
+// A value whose text looks the same but loads as another byte is a difference.
+TEST_F(CliUnitTest, DiffComparesWhatALoadWouldWrite)
+{
+    ASSERT_TRUE(unit.Poke(166, 144)); // 2.82 V, shown as 2.8
+    ASSERT_EQ(Run({"read", Path("unit.qor")}).Exit, 0);
+    QByteArray text = Plain(Path("unit.qor"));
+    ASSERT_TRUE(text.contains("\r\nTPS PER AFFONDATA=2.82\r\n")) << text.constData();
+    EXPECT_EQ(Run({"diff", Path("unit.qor")}).Exit, 0);
+    text.replace("\r\nTPS PER AFFONDATA=2.82\r\n", "\r\nTPS PER AFFONDATA=2.8\r\n"); // loads as 143
+    WriteFile(Path("rounded.ini"), text);
+    ASSERT_EQ(Run({"encrypt", Path("rounded.ini"), Path("rounded.qor")}).Exit, 0);
+    const TRun d = Run({"diff", Path("rounded.qor")});
+    EXPECT_EQ(d.Exit, 1) << d.Err.toStdString();
+    EXPECT_TRUE(d.Out.startsWith("TPS_PER_AFFONDATA\t")) << d.Out.constData();
+    EXPECT_EQ(d.Out.count('\n'), 1) << d.Out.constData();
 }
 
 TEST_F(CliUnitTest, AFailedBackupIsToldButTheCommandSucceeds)

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include "LinkWorker.h"
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -108,6 +109,74 @@ TEST_F(DataModuleUnitTest, IdentificationDecidesTheConnection)
     EXPECT_TRUE(sink.Messages.empty()); // the caller reports the result
 }
 
+// An erase whose order the unit does not take, and one after which the unit is gone: each
+// says what happened, and no value the unit did not give is claimed.
+TEST_F(DataModuleUnitTest, EraseSaysWhenItFailedAndWhatItCouldNotRead)
+{
+    Connect();
+    ASSERT_TRUE(unit.Command(QStringLiteral("after 1 silent")).startsWith("ok")); // the order's answer only
+    sink.Messages.clear();
+    EXPECT_TRUE(dm->EraseUnit());
+    ASSERT_FALSE(sink.Messages.empty());
+    EXPECT_EQ(sink.Messages.back().Text,
+              QStringLiteral("The ECU memory has been erased, but the following parameters could not be read:"));
+    EXPECT_TRUE(sink.Messages.back().Details.contains(QStringLiteral("Duration of fuel overlap")));
+    EXPECT_TRUE(dm->Number("TEMPO_SOVRAPPOSIZIONE")->ValueUnknown());
+    EXPECT_TRUE(dm->UnreadItems().contains(QStringLiteral("TEMPO_SOVRAPPOSIZIONE")));
+}
+
+TEST_F(DataModuleUnitTest, AnEraseOrderTheUnitDoesNotTakeIsAFailedErase)
+{
+    Connect();
+    ASSERT_TRUE(unit.Poke(204, 60));
+    ASSERT_TRUE(unit.Command(QStringLiteral("silent")).startsWith("ok"));
+    sink.Messages.clear();
+    EXPECT_FALSE(dm->EraseUnit());
+    ASSERT_EQ(sink.Messages.size(), 1u);
+    EXPECT_EQ(sink.Messages[0].Text, QStringLiteral("The ECU memory could not be erased."));
+    EXPECT_EQ(unit.Peek(204), 60);
+}
+
+// A parameter the connect could not read is not saved as its default: the save reads it
+// again, and when the unit still does not give it, nothing is written and it is named.
+// A connect to a unit holding 150 in byte 216 that cannot read it: every attempt of that read
+// corrupted (answers 5 to 7 of a connect: the identification, the opening, bytes 163 and 164,
+// then 216).
+void ConnectWithoutTheOverlapTime(TSimulatedUnit& Unit, TSerialDataModule& Module)
+{
+    ASSERT_TRUE(Unit.Poke(216, 150));
+    for (int k = 5; k <= 7; ++k)
+        ASSERT_TRUE(Unit.Command(QStringLiteral("corrupt %1").arg(k)).startsWith("ok"));
+    ASSERT_EQ(Module.ConnectUnit(4, 0), 0);
+    ASSERT_EQ(Module.UnreadItems(), QStringList{"TEMPO_SOVRAPPOSIZIONE"});
+}
+
+TEST_F(DataModuleUnitTest, SaveAfterAnIncompleteConnectHoldsOnlyWhatTheUnitGave)
+{
+    ASSERT_NO_FATAL_FAILURE(ConnectWithoutTheOverlapTime(unit, *dm));
+    EXPECT_TRUE(dm->Number("TEMPO_SOVRAPPOSIZIONE")->ValueUnknown());
+
+    // The unit away: refused, and named by its caption.
+    ASSERT_TRUE(unit.Command(QStringLiteral("silent")).startsWith("ok"));
+    sink.Messages.clear();
+    EXPECT_FALSE(dm->SaveConfiguration(Path("away.qor")));
+    EXPECT_FALSE(QFileInfo::exists(Path("away.qor")));
+    ASSERT_FALSE(sink.Messages.empty());
+    EXPECT_TRUE(sink.Messages.back().Text.endsWith(QStringLiteral("\nDuration of fuel overlap")))
+        << sink.Messages.back().Text.toStdString();
+}
+
+TEST_F(DataModuleUnitTest, SaveReadsAgainWhatTheConnectCouldNotRead)
+{
+    ASSERT_NO_FATAL_FAILURE(ConnectWithoutTheOverlapTime(unit, *dm));
+    sink.Messages.clear();
+    ASSERT_TRUE(dm->SaveConfiguration(Path("again.qor")));
+    QByteArray text;
+    ASSERT_TRUE(DecryptConfigText(Path("again.qor"), text));
+    EXPECT_TRUE(text.contains("\r\nTEMPO DI SOVRAPPOSIZIONE=0.596\r\n")) << text.constData(); // not the default 0.4
+    EXPECT_FALSE(dm->Number("TEMPO_SOVRAPPOSIZIONE")->ValueUnknown());
+}
+
 TEST(IdentificationRule, CompatibleRecords)
 {
     struct TCase { std::array<std::uint8_t, 6> Record; bool Compatible; };
@@ -198,7 +267,7 @@ TEST_F(DataModuleUnitTest, FileWithAMissingKeyIsRefusedAndTheUnitKeepsWhatItHad)
     EXPECT_EQ(waitHost.Record.BusyCursor, 0);
 }
 
-TEST_F(DataModuleUnitTest, UnreadableFileIsAProtectionError)
+TEST_F(DataModuleUnitTest, ShortFileIsNoConfigurationFile)
 {
     Connect();
     QFile f(Path("short.qor"));
@@ -208,7 +277,7 @@ TEST_F(DataModuleUnitTest, UnreadableFileIsAProtectionError)
     EXPECT_FALSE(dm->LoadConfiguration(Path("short.qor")));
     ASSERT_EQ(sink.Messages.size(), 1u);
     EXPECT_EQ(sink.Messages[0].Caption, "File Error");
-    EXPECT_EQ(sink.Messages[0].Text, "Protection Error !");
+    EXPECT_EQ(sink.Messages[0].Text, "This is not a configuration file.");
     EXPECT_EQ(waitHost.Record.Opened, 0);
 }
 
@@ -412,6 +481,43 @@ protected:
         return QObject::event(e);
     }
 };
+
+// Each way a connect finds no unit is told apart in the message's details; the windows hear
+// of no connection, the probe of a unit silent to its identification included.
+TEST_F(DataModuleUnitTest, ConnectFailureSaysWhatWasFound)
+{
+    TStateWindow main;
+    dm->AddConnectionStateWindow(&main);
+    const QByteArray device = unit.Device().toLocal8Bit();
+    struct TCase { const char* What; const char* Port; const char* Command; QString Details; };
+    const TCase cases[] = {
+        {"missing device", "/dev/corvina-none", nullptr, "The device /dev/corvina-none does not exist."},
+        {"not a serial device", "/dev/null", nullptr, "The device /dev/null is not a serial port."},
+        {"silent unit", nullptr, "silent",
+         QStringLiteral("The ECU on %1 does not answer: check the cable and that the ECU is powered.").arg(unit.Device())},
+        {"no identification", nullptr, "ident none",
+         QStringLiteral("The ECU on %1 answers, but not to the identification request.").arg(unit.Device())},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        qputenv("SERQORDL_PORT4", c.Port ? QByteArray(c.Port) : device);
+        if (c.Command)
+            ASSERT_TRUE(unit.Command(QString::fromLatin1(c.Command)).startsWith("ok"));
+        sink.Messages.clear();
+        const std::int8_t r = dm->ConnectUnit(4, 0);
+        EXPECT_FALSE(Connected());
+        dm->ReportConnectFailure(r);
+        ASSERT_EQ(sink.Messages.size(), 1u);
+        EXPECT_TRUE(sink.Messages[0].Text.startsWith("Impossible to connect\nCheck connection.")) << sink.Messages[0].Text.toStdString();
+        EXPECT_EQ(sink.Messages[0].Details, c.Details);
+        if (c.Command)
+            ASSERT_TRUE(unit.Command(QStringLiteral("back")).startsWith("ok"));
+        ASSERT_TRUE(unit.Command(QStringLiteral("ident compatible")).startsWith("ok"));
+    }
+    qputenv("SERQORDL_PORT4", device);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(main.States.empty());
+}
 
 TEST_F(DataModuleUnitTest, ConnectionChangesArePostedToTheRegisteredWindows)
 {

@@ -4,6 +4,7 @@
 
 #include "UnitFixture.h"
 
+#include "ConfigFile.h"
 #include "DataRefresher.h"
 #include "FormConfig.h"
 #include "FormMain.h"
@@ -25,6 +26,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 
@@ -81,6 +84,13 @@ protected:
         QTest::keyClick(list, Qt::Key_Return);
         ASSERT_FALSE(c->DroppedDown());
         ASSERT_EQ(c->currentIndex(), Index);
+    }
+    // The refresher stopped: its cycles run on this thread, so the events are processed while
+    // waiting for it.
+    void StopLiveValues()
+    {
+        dm->SetRefresherEnabled(false);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !dm->DataRefresher()->GetEnabled(); }, 3000));
     }
     QByteArray Memory()
     {
@@ -235,7 +245,8 @@ TEST_F(FormConfigEraseTest, EraseAsksFirstThenBringsTheFactoryBytesBack)
     EXPECT_EQ(dm->Number("GiriCutOff")->RawValue(), static_cast<unsigned char>(factory[204 - 161]));
     EXPECT_FALSE(Find<TQorCheckBox>("QorCheckBoxCutOff")->isChecked() && !(factory[162 - 161] & 4));
     EXPECT_TRUE(dm->DataRefresher()->Thread()->Enabled());
-    EXPECT_TRUE(sink.Messages.empty());
+    ASSERT_EQ(sink.Messages.size(), 1u);
+    EXPECT_EQ(sink.Messages[0].Text, QStringLiteral("The ECU memory has been erased: the ECU holds its factory values."));
 }
 
 TEST_F(FormConfigUnitTest, WaveDialogWritesTheTypedTimeAndStandardRestoresTheWave)
@@ -264,6 +275,93 @@ TEST_F(FormConfigUnitTest, WaveDialogWritesTheTypedTimeAndStandardRestoresTheWav
     EXPECT_EQ(unit.Peek(171), 0);
     EXPECT_EQ(unit.Peek(173), 0);
     EXPECT_EQ(edit->text(), QStringLiteral("0"));
+}
+
+// A write whose answers are lost: the field shows what the unit then holds, or, when the unit
+// cannot be read either, that the value is not known (named to the installer), and a save
+// refuses to claim a value for it.
+TEST_F(FormConfigUnitTest, AnUnconfirmedWriteShowsWhatTheUnitHoldsOrThatItIsNotKnown)
+{
+    ConnectAndShow();
+    StopLiveValues(); // no live packets between the answers counted below
+    auto* field = Find<TValueEditEx>("QorValEditTempSovr");
+    const auto type = [&](const QString& Text) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, Text);
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+    const QString sep = DecimalSeparator();
+    type(QStringLiteral("0") + sep + QStringLiteral("6"));
+    ASSERT_EQ(unit.Peek(216), 151);
+    ASSERT_EQ(field->text(), QStringLiteral("0") + sep + QStringLiteral("6"));
+
+    // Every attempt of the write and of the three reads after it (the read back, the field's
+    // redraw, the field's look after the refused entry) answered corrupted: the unit took
+    // 0.9 s, the program cannot know it.
+    const auto corruptNext = [&](int Count) {
+        for (int k = 1; k <= Count; ++k) // "corrupt k": the k-th answer from now
+            ASSERT_TRUE(unit.Command(QStringLiteral("corrupt %1").arg(k)).startsWith("ok"));
+    };
+    corruptNext(12);
+    sink.Messages.clear();
+    type(QStringLiteral("0") + sep + QStringLiteral("9"));
+    EXPECT_EQ(unit.Peek(216), 226);
+    EXPECT_EQ(field->text(), QStringLiteral("?"));
+    EXPECT_TRUE(dm->Number("TEMPO_SOVRAPPOSIZIONE")->ValueUnknown());
+    ASSERT_EQ(sink.Messages.size(), 1u);
+    EXPECT_EQ(sink.Messages[0].Text, QStringLiteral("The ECU did not confirm the new value and could not be read: "
+                                                    "the value of Duration of fuel overlap is not known."));
+
+    // The save reads it again first: the unit answers now, so the file and the field hold 0.9.
+    QTemporaryDir dir;
+    sink.Messages.clear();
+    ASSERT_TRUE(dm->SaveConfiguration(dir.filePath("after.qor")));
+    QByteArray text;
+    ASSERT_TRUE(DecryptConfigText(dir.filePath("after.qor"), text));
+    EXPECT_TRUE(text.contains("\r\nTEMPO DI SOVRAPPOSIZIONE=0" + sep.toLatin1() + "9\r\n"));
+    EXPECT_EQ(field->text(), QStringLiteral("0") + sep + QStringLiteral("9"));
+    EXPECT_TRUE(sink.Messages.empty());
+
+    // Once more, and this time the unit is away when the save asks: nothing is written.
+    corruptNext(12);
+    type(QStringLiteral("0") + sep + QStringLiteral("5"));
+    ASSERT_EQ(field->text(), QStringLiteral("?"));
+    ASSERT_TRUE(unit.Command(QStringLiteral("silent")).startsWith("ok"));
+    sink.Messages.clear();
+    EXPECT_FALSE(dm->SaveConfiguration(dir.filePath("unknown.qor")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("unknown.qor")));
+    ASSERT_FALSE(sink.Messages.empty());
+    EXPECT_TRUE(sink.Messages.back().Text.startsWith(QStringLiteral("Nothing was saved: the values of the following "
+                                                                    "parameters are not known")))
+        << sink.Messages.back().Text.toStdString();
+    EXPECT_TRUE(sink.Messages.back().Text.contains(QStringLiteral("\nDuration of fuel overlap")));
+}
+
+class FormConfigSlowEraseTest : public FormConfigUnitTest
+{
+protected:
+    // Longer than the program's own pause (recorded, not slept, in these tests).
+    QStringList UnitArguments() const override { return {QStringLiteral("--erase-ms"), QStringLiteral("400")}; }
+};
+
+// A unit slower to erase than the program's pause: the program waits for it, then shows the
+// factory values and says the erase is done.
+TEST_F(FormConfigSlowEraseTest, EraseWaitsForTheUnitAndSaysWhatHappened)
+{
+    const QByteArray factory = Memory();
+    ASSERT_TRUE(unit.Poke(204, 60));
+    ASSERT_TRUE(unit.Poke(216, 200));
+    ConnectAndShow();
+    OnNextModal<QMessageBox>([](QMessageBox* b) { b->button(QMessageBox::Yes)->click(); });
+    QTest::mouseClick(Find<QPushButton>("ButtonReset"), Qt::LeftButton);
+    EXPECT_EQ(Memory(), factory);
+    EXPECT_EQ(dm->Number("GiriCutOff")->RawValue(), static_cast<unsigned char>(factory[204 - 161]));
+    EXPECT_EQ(Find<TValueEditEx>("QorValEditTempSovr")->text(),
+              FloatToStr(dm->Number("TEMPO_SOVRAPPOSIZIONE")->ConvertValueToUser(static_cast<unsigned char>(factory[216 - 161]))));
+    ASSERT_EQ(sink.Messages.size(), 1u);
+    EXPECT_EQ(sink.Messages[0].Text, QStringLiteral("The ECU memory has been erased: the ECU holds its factory values."));
+
 }
 
 } // namespace

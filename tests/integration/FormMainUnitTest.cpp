@@ -3,7 +3,10 @@
 
 #include "UnitFixture.h"
 
+#include "FormCompare.h"
 #include "FormMain.h"
+#include "QorNumber.h"
+#include "UnitBackup.h"
 #include "QorRegistryData.h"
 #include "UnitLostWatch.h"
 #include "UnitReconnect.h"
@@ -12,6 +15,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -110,6 +114,52 @@ TEST_F(FormMainUnitTest, ConnectFailuresAreShownWithTheWindowsCaption)
         EXPECT_EQ(sink.Messages[0].Text, QString::fromUtf8(c.Text));
         EXPECT_FALSE(Connected());
     }
+}
+
+// The restore path from the menu: the backup made on connecting, chosen in the restore dialog
+// and confirmed in the comparison, puts the unit back as it was.
+TEST_F(FormMainUnitTest, RestoreFromTheMenuPutsTheBackupBackIntoTheUnit)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    TFormMain w(dm.get());
+    w.show();
+    Action(w, "ActionConnect")->trigger();
+    ASSERT_TRUE(dm->LinkConnected());
+    ASSERT_FALSE(dm->UnitBackup()->LastFile().isEmpty()) << dm->UnitBackup()->Status().toStdString();
+    const int before = unit.Peek(206); // POSIZIONE_IN_CUTOFF
+    ASSERT_TRUE(dm->Number(QStringLiteral("POSIZIONE_IN_CUTOFF"))->SetInt(before == 100 ? 90 : 100));
+    ASSERT_NE(unit.Peek(206), before);
+
+    QStringList shown;
+    int rows = -1;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || (!shown.isEmpty() && shown.last() == modal->objectName()))
+            return;
+        shown << modal->objectName();
+        if (auto* compare = qobject_cast<TFormCompare*>(modal)) {
+            rows = compare->RowCount();
+            compare->findChild<QPushButton*>(QStringLiteral("ButtonLoad"))->click();
+        } else if (auto* button = modal->findChild<QPushButton*>(QStringLiteral("ButtonRestore"))) {
+            button->click();
+        }
+    });
+    answer.start(10);
+    Action(w, "ActionRestore")->trigger();
+    answer.stop();
+    if (oldData.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", oldData);
+
+    EXPECT_EQ(shown, QStringList({QStringLiteral("FormRestore"), QStringLiteral("FormCompare")}));
+    EXPECT_EQ(rows, 1); // the one value changed since the backup
+    EXPECT_EQ(unit.Peek(206), before);
+    EXPECT_TRUE(sink.Messages.empty());
 }
 
 } // namespace

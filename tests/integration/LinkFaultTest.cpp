@@ -10,6 +10,7 @@
 
 #include <QSet>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -237,16 +238,27 @@ TEST_P(LoadFaultTest, LoadFailsAndLeavesOldOrIntendedValues)
         const TRecordedMessage& m = sink.Messages[0];
         EXPECT_EQ(m.Caption, "Comunication Error");
         EXPECT_FALSE(m.Text.contains("It's impossible to read ")); // the file is not to blame
+        // The counts in the text, the captions in the details.
         if (c.Fault == TFault::Silent || c.Fault == TFault::Unplugged) {
-            EXPECT_TRUE(m.Text.contains(c.Point == TPoint::LastAnswer
-                                            ? "It was impossible to read back the following data from the ECU:\n"
-                                            : "The ECU was lost during the load: the following data did not reach it:\n"))
-                << m.Text.toStdString();
+            const QRegularExpression count(c.Point == TPoint::LastAnswer
+                                               ? "^Parameters that could not be read back from the ECU: [0-9]+$"
+                                               : "^The ECU was lost during the load. Parameters that did not reach it: [0-9]+$",
+                                           QRegularExpression::MultilineOption);
+            EXPECT_TRUE(count.match(m.Text).hasMatch()) << m.Text.toStdString();
+            EXPECT_TRUE(m.Details.startsWith(c.Point == TPoint::LastAnswer
+                                                 ? "It was impossible to read back the following data from the ECU:\n"
+                                                 : "The ECU was lost during the load: the following data did not reach it:\n"))
+                << m.Details.toStdString();
         }
         if (c.Fault == TFault::Reset) {
-            EXPECT_TRUE(m.Text.contains("Read back from the ECU, the following data differ from those loaded:\n"))
+            EXPECT_TRUE(QRegularExpression("^Parameters that differ from those loaded, read back from the ECU: [0-9]+$",
+                                           QRegularExpression::MultilineOption)
+                            .match(m.Text).hasMatch())
                 << m.Text.toStdString();
+            EXPECT_TRUE(m.Details.startsWith("Read back from the ECU, the following data differ from those loaded:\n"))
+                << m.Details.toStdString();
         }
+        EXPECT_FALSE(m.Details.contains("TEMPO_SOVRAPPOSIZIONE")) << "captions, not names: " << m.Details.toStdString();
     }
     if (loaded) {
         EXPECT_EQ(now, reference->Intended);
@@ -311,8 +323,8 @@ TEST_F(ReadAllFaultTest, UnitLostDuringTheReadAllFailsEveryLaterRead)
     // (A byte shared with a parameter read before holds the unit's value: it is read once.)
     bool lost = false;
     QSet<int> readBytes;
-    const TParameterSet parameters = dm->Parameters();  // the loop reads into it: keep it alive
-    for (const TParameter& p : parameters.Parameters()) {
+    const TParameterSet values = dm->Parameters(); // kept: the loop walks its list
+    for (const TParameter& p : values.Parameters()) {
         lost = lost || p.Name == unread.first();
         const bool readBefore = p.ByAddress && readBytes.contains(p.Address);
         EXPECT_EQ(unread.contains(p.Name), lost && !readBefore) << p.Name.toStdString();

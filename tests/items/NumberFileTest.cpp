@@ -199,7 +199,8 @@ TEST_F(NumberFileTest, FailedWriteOfAFileValueTellsTheControls)
     n.AddNotificationList(&l);
     TestLink_FailNext("WriteMemory", 1, SL_TIMEOUT);
     EXPECT_FALSE(n.ReadFromFile(ini.get()));
-    EXPECT_EQ(l.Count(WM_DATACHANGED), 1);
+    // The value read back after the lost answer, then the refused file value.
+    EXPECT_EQ(l.Count(WM_DATACHANGED), 2);
     EXPECT_EQ(n.RawValue(), 0);
 }
 

@@ -301,7 +301,9 @@ TEST_F(TLinkedItemTest, FailedWriteKeepsTheValueAndSendsNoComError)
     EXPECT_EQ(errors[0].Code, SL_REFUSED);
     EXPECT_TRUE(errors[0].Writing);
     EXPECT_TRUE(l.Messages.isEmpty());
-    EXPECT_EQ(Calls("GetStatus"), 1); // only the error hook asked
+    // The error hook asked, and the write, to tell a refusal (nothing more to read) from a
+    // lost answer.
+    EXPECT_EQ(Calls("GetStatus"), 2);
 }
 
 TEST_F(TLinkedItemTest, UnitAwayWritesKeepTheValueInMemory)
@@ -490,7 +492,9 @@ TEST_F(TLinkedItemTest, DownloadAndResetDefaultWriteTheValue)
     TestLink_FailNext("WriteMemory", 1, SL_TIMEOUT);
     l.Messages.clear();
     EXPECT_FALSE(n.ResetDefault(true));
-    EXPECT_EQ(l.Count(WM_DATACHANGED), 0);
+    // No answer: what the unit holds is read back and shown (the reset itself tells nothing).
+    EXPECT_EQ(l.Count(WM_DATACHANGED), 1);
+    EXPECT_EQ(n.RawValue(), 0x53);
 }
 
 // --- hooks and the lock ---------------------------------------------------------------------

@@ -193,7 +193,8 @@ TEST_F(LiveChartTest, RecordsTheSimulatedEngineFromTheRefreshersPackets)
     ASSERT_TRUE(chart->StartRecording(path)) << chart->Recorder().Error().toStdString();
     EXPECT_EQ(chart->findChild<QPushButton*>(QStringLiteral("ButtonRecord"))->text(), QStringLiteral("Stop recording"));
     dm->DataRefresher()->SetEnabled(true);
-    QTest::qWait(1000);
+    // However fast the machine: until a few packets are in, never a fixed time.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chart->Recorder().Rows() >= 5; }, 10000)) << chart->Recorder().Rows();
     dm->StopRefresher();
     QApplication::processEvents();
     EXPECT_TRUE(chart->findChild<QLabel*>(QStringLiteral("LabelRecording"))->text().contains(path));
@@ -212,8 +213,7 @@ TEST_F(LiveChartTest, RecordsTheSimulatedEngineFromTheRefreshersPackets)
                                      + LiveChannelTitle(dm->Translator(), QStringLiteral("VALORE_LAMBDA")) + " [V],")
                                         .toUtf8()))
         << lines[0].constData();
-    EXPECT_GE(rows, 8);
-    EXPECT_LE(rows, 12);
+    EXPECT_GE(rows, 5);
     // Each packet reached the chart once per series, and the file holds the idling engine.
     EXPECT_EQ(chart->History().Points(0).size(), rows);
     for (int i = 1; i < lines.size(); ++i) {

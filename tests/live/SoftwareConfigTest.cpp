@@ -10,7 +10,6 @@
 #include "LimitHint.h"
 #include "QorCheckBox.h"
 #include "QorNumber.h"
-#include "SoftwareConfigFields.h"
 #include "ValueEditEx.h"
 
 #include <QApplication>
@@ -20,6 +19,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+
+#include <iterator>
 
 namespace {
 
@@ -58,22 +59,57 @@ protected:
     std::unique_ptr<TFormSoftConfig> form;
 };
 
+// Every field of the window, found in the window itself, against a list written out here (not
+// the table the window is made from): its tab, the item it is bound to and its English caption.
 TEST_F(SoftwareConfigTest, EveryFieldIsBoundToTheItemItsCaptionNames)
 {
+    struct TExpected
+    {
+        const char* Tab;
+        const char* Field;
+        const char* Item;
+        const char* Caption;
+    };
+    const TExpected expected[] = {
+        {"TabSheetPower", "QorValEditRifLambdaInPotenza", "RifLambdaInPotenza", "O2 voltage reference (power)"},
+        {"TabSheetPower", "QorValEditTPSSbananata", "QorNumberTPSRif2", "TPS Voltage for power"},
+        {"TabSheetPower", "QorValEditGiriSbananata", "GiriSbananata", "RPM for power"},
+        {"TabSheetPower", "QorValEditPosizioneInOpenLoop", "PosizioneInOpenLoop", "Actuator position in Open Loop"},
+        {"TabSheetPower", "QorValEditVelIngrSbana", "QorNumberVelIngrSbana", "Time for step to rich (power)"},
+        {"TabSheetPower", "QorValEditVelSmagrSbana", "QorNumberVelSmagrSbana", "Time for step to lean (power)"},
+        {"TabSheetOthers", "QorValEditAperturaSfigFuoriMin", "AperturaSfigFuoriMin", "Possible steps number over default (small load)"},
+        {"TabSheetOthers", "QorValEditAperturaSfigFuoriMinEco", "AperturaSfigFuoriMinEco", "Steps under default in economy mode"},
+        {"TabSheetOthers", "QorValEditTPSFasciaApprendimento", "TPSFasciaApprendimento", "TPS voltage for learning area"},
+        {"TabSheetOthers", "QorValEditTempoDiCicchetto", "TempoDiCicchetto", "Priming Time"},
+        {"TabSheetIdle", "QorValEditVelIngrMinimo", "VelIngrMinimo", "Time for step to rich (idle)"},
+        {"TabSheetIdle", "QorValEditVelSmagrMinimo", "VelSmagrMinimo", "Time for step to lean (idle)"},
+        {"TabSheetIdle", "QorValEditFrazDefEntroMinimo", "FrazDefEntroMinimo", "Actuator position entering in idle"},
+        {"TabSheetIdle", "QorValEditValoreMinimoTPS", "ValoreMinimoTPS", "TPS voltage for idle"},
+        {"TabSheetCruise", "QorValEditVelIngrCrociera", "VelIngrCrociera", "Time for step to rich (cruise)"},
+        {"TabSheetCruise", "QorValEditVelSmagrCrociera", "VelSmagrCrociera", "Time for step to lean (cruise)"},
+        {"TabSheetCruise", "QorValEditFrazDefEscoMinimo", "FrazDefEscoMinimo", "Actuator position exiting to idle"},
+    };
+    dm->Translator()->SetLinguaCorrente(1);
     Open();
-    const char* const tabs[] = {"TabSheetPower", "TabSheetOthers", "TabSheetIdle", "TabSheetCruise"};
-    QSet<QString> items;
-    for (const TSoftwareField& f : SoftwareFields()) {
-        TValueEditEx* edit = Field(f.ObjectName);
-        ASSERT_NE(edit, nullptr) << f.ObjectName;
-        ASSERT_NE(edit->Value(), nullptr) << f.ObjectName;
-        EXPECT_EQ(edit->Value()->Name(), QLatin1String(f.Item)) << f.ObjectName;
-        EXPECT_EQ(edit->parentWidget()->objectName(), QLatin1String(tabs[f.Tab])) << f.ObjectName;
-        EXPECT_EQ(edit->EditLabel()->Caption(), dm->Translator()->GetString(f.Caption)) << f.ObjectName;
-        EXPECT_FALSE(edit->accessibleName().isEmpty()) << f.ObjectName;
-        items.insert(QLatin1String(f.Item));
+    QStringList fields;
+    for (const char* tab : {"TabSheetPower", "TabSheetOthers", "TabSheetIdle", "TabSheetCruise"}) {
+        QWidget* page = form->findChild<QWidget*>(QLatin1String(tab));
+        ASSERT_NE(page, nullptr) << tab;
+        for (TValueEditEx* e : page->findChildren<TValueEditEx*>())
+            fields << e->objectName();
     }
-    EXPECT_EQ(items.size(), SoftwareFields().size()) << "one field per item";
+    EXPECT_EQ(fields.size(), int(std::size(expected)));
+    for (const TExpected& x : expected) {
+        SCOPED_TRACE(x.Field);
+        EXPECT_TRUE(fields.contains(QLatin1String(x.Field)));
+        TValueEditEx* edit = Field(x.Field);
+        ASSERT_NE(edit, nullptr);
+        ASSERT_NE(edit->Value(), nullptr);
+        EXPECT_EQ(edit->Value()->Name(), QLatin1String(x.Item));
+        EXPECT_EQ(edit->parentWidget()->objectName(), QLatin1String(x.Tab));
+        EXPECT_EQ(edit->EditLabel()->Caption(), QString::fromUtf8(x.Caption));
+        EXPECT_FALSE(edit->accessibleName().isEmpty());
+    }
 }
 
 TEST_F(SoftwareConfigTest, TabsAndCaptionsFollowTheLanguage)

@@ -126,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TypedReadTest, ::testing::Values(
     TypedReadCase{"-2.5", -2.5, -3, false, true},
     TypedReadCase{"0x10", 7.5, 16, true, true},
     TypedReadCase{"abc", 7.5, -3, false, true},
-    TypedReadCase{"1,5", 7.5, -3, false, true}));
+    // A file from a PC whose separator is the comma reads the same.
+    TypedReadCase{"1,5", 1.5, -3, false, true}));
 
 TEST(CustomIniFile, IntegersAndBoolsAreWrittenAsDecimalText)
 {

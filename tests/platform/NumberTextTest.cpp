@@ -149,6 +149,32 @@ TEST(TryStrToFloatLocale, AcceptsOnlyTheRegionalSeparator)
     EXPECT_DOUBLE_EQ(StrToFloatDef(QStringLiteral("x"), 7), 7);
 }
 
+TEST(TryFileStrToFloat, TakesAFullStopOrACommaWhateverTheLocale)
+{
+    struct Case
+    {
+        const char* Text;
+        bool Ok;
+        double Value;
+    };
+    const Case cases[] = {
+        {"0,4", true, 0.4}, {"0.4", true, 0.4}, {"-1,5E-3", true, -0.0015}, {" 12 ", true, 12},
+        {",5", true, 0.5}, {"1.000,5", false, 0}, {"1,000.5", false, 0}, {"1,2,3", false, 0},
+        {"0;4", false, 0}, {"", false, 0},
+    };
+    for (const QLocale& l : {PointLocale(), CommaLocale()}) {
+        TLocaleGuard guard(l);
+        for (const Case& c : cases) {
+            double v = 99;
+            EXPECT_EQ(TryFileStrToFloat(QString::fromLatin1(c.Text), v), c.Ok) << c.Text;
+            EXPECT_DOUBLE_EQ(v, c.Ok ? c.Value : 99) << c.Text;
+        }
+        // What a field takes stays the regional form alone.
+        double v = 0;
+        EXPECT_FALSE(TryStrToFloat(l.decimalPoint() == QStringLiteral(",") ? QStringLiteral("0.4") : QStringLiteral("0,4"), v));
+    }
+}
+
 TEST(NumberTextRoundTrip, TextReadsBackToTheRoundedValue)
 {
     for (const QLocale& l : {PointLocale(), CommaLocale()}) {

@@ -1,6 +1,7 @@
 #include "AccessibleNames.h"
 
 #include "ChildLabel.h"
+#include "WindowWalk.h"
 #include "QorLabel.h"
 
 #include <QAbstractButton>
@@ -14,12 +15,9 @@
 
 namespace {
 
-QString Plain(QString Text)
+QString Plain(const QString& Text)
 {
-    Text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    Text.remove(QLatin1Char('&'));
-    Text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
-    return Text.trimmed();
+    return ShownText(Text).trimmed();
 }
 
 QString Said(QWidget* w, QAccessible::Text What = QAccessible::Name)

@@ -38,13 +38,9 @@ QString RectText(const QRect& r)
     return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
-QString Plain(QString Text)
+QString Plain(const QString& Text)
 {
-    // A mnemonic's ampersand is not shown; a doubled one shows as one.
-    Text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    Text.remove(QLatin1Char('&'));
-    Text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
-    return Text;
+    return ShownText(Text);
 }
 
 // The controls an installer sees and uses; their children are their own parts.
@@ -184,6 +180,14 @@ QString CutText(const QWidget* w)
 }
 
 } // namespace
+
+QString ShownText(QString Text)
+{
+    Text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    Text.remove(QLatin1Char('&'));
+    Text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return Text;
+}
 
 QStringList WindowProblems(QWidget* Window)
 {

@@ -9,6 +9,9 @@
 
 class QWidget;
 
+// A control's text as it shows: a mnemonic's "&" is not drawn, "&&" draws one "&".
+QString ShownText(QString Text);
+
 // The problems of Window as it is shown now (the current page of each tab widget only).
 QStringList WindowProblems(QWidget* Window);
 

@@ -227,6 +227,23 @@ TEST_F(QorVectorTest, ByAddressReadStopsAtTheFirstNonZeroStatus)
     EXPECT_EQ(Calls(), "ReadMemory 0x4100 100\nReadMemory 0x4100 101\n");
 }
 
+// Without storage a vector reads and writes nothing and says so, as a matrix does.
+TEST_F(QorVectorTest, WithoutStorageNothingIsReadOrWritten)
+{
+    TQorVector v(nullptr, 5);
+    v.SetArrayDimension(3);
+    v.SetConnection(Connection.get());
+    FillUnit();
+    v.DeallocateMemory();
+    TestLink_ClearLog();
+    EXPECT_FALSE(v.Load());
+    EXPECT_FALSE(v.Download());
+    EXPECT_FALSE(v.ResetDefault(true));
+    EXPECT_EQ(Calls(), "");
+    EXPECT_TRUE(v.RawValues().empty());
+    EXPECT_EQ(v.RawValue(0), 0);
+}
+
 TEST_F(QorVectorTest, WithoutConnectionValuesStayInMemory)
 {
     TQorVector v;

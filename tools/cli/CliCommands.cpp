@@ -4,8 +4,10 @@
 #include "ConfigFile.h"
 #include "ConfigurationDiff.h"
 #include "LiveChannels.h"
+#include "LinkFailureTexts.h"
 #include "LiveCsvWriter.h"
 #include "MessageSink.h"
+#include "OutcomeTexts.h"
 #include "NumberText.h"
 #include "QorConnection.h"
 #include "QorNumber.h"
@@ -26,6 +28,7 @@
 #include <QThread>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -33,15 +36,18 @@ namespace {
 // The live values' refresh interval.
 constexpr qint64 kLiveInterval = 100;
 
-void Print(std::FILE* Out, const QString& Line)
+// A line on standard error.
+void Tell(const QString& Line)
 {
-    std::fprintf(Out, "%s\n", Line.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s\n", Line.toLocal8Bit().constData());
 }
 
 bool IsStandardStream(const QString& File)
 {
     return File == QLatin1String("-");
 }
+
+} // namespace
 
 // A file the command writes: "-" is a file in a folder of its own, copied to standard output
 // once the command has written it whole, so that the output is the file or nothing.
@@ -54,17 +60,15 @@ public:
     {
     }
     QString Path() const { return m_file; }
-    // Copies the written file to Out; true at once for an ordinary file.
-    bool Finish(std::FILE* Out) const
+    bool Stream() const { return m_stream; }
+    // What the command wrote into the file; false when it cannot be read.
+    bool Written(QByteArray& Bytes) const
     {
-        if (!m_stream)
-            return true;
         QFile written(m_file);
         if (!written.open(QIODevice::ReadOnly))
             return false;
-        const QByteArray bytes = written.readAll();
-        return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), Out) == size_t(bytes.size())
-               && std::fflush(Out) == 0;
+        Bytes = written.readAll();
+        return true;
     }
 
 private:
@@ -73,7 +77,51 @@ private:
     bool m_stream;
 };
 
-} // namespace
+void TCliCommands::PrintBytes(const QByteArray& Bytes)
+{
+    if (m_outError)
+        return;
+    errno = 0;
+    if (std::fwrite(Bytes.constData(), 1, size_t(Bytes.size()), m_out) != size_t(Bytes.size()))
+        m_outError = errno ? errno : EIO;
+}
+
+void TCliCommands::Print(const QString& Line)
+{
+    PrintBytes(Line.toLocal8Bit() + '\n');
+}
+
+bool TCliCommands::Flush()
+{
+    if (!m_outError) {
+        errno = 0;
+        if (std::fflush(m_out) != 0 || std::ferror(m_out))
+            m_outError = errno ? errno : EIO;
+    }
+    if (!m_outError)
+        return true;
+    if (!m_outReported) {
+        m_outReported = true;
+        Error(OutcomeText(m_dm.Translator(), otFileNotWritten),
+              QStringLiteral("standard output: ") + QString::fromLocal8Bit(std::strerror(m_outError)));
+    }
+    return false;
+}
+
+int TCliCommands::FinishOutput(const TOutputFile& Out, bool Ok)
+{
+    if (!Ok)
+        return EXIT_FAILED;
+    if (Out.Stream()) {
+        QByteArray bytes;
+        if (!Out.Written(bytes)) {
+            Error(OutcomeText(m_dm.Translator(), otFileNotWritten), CliText(m_dm.Translator(), clStandardInput));
+            return EXIT_FAILED;
+        }
+        PrintBytes(bytes);
+    }
+    return Finish(EXIT_OK);
+}
 
 bool TCliCommands::InputExists(const QString& File)
 {
@@ -83,29 +131,33 @@ bool TCliCommands::InputExists(const QString& File)
     return false;
 }
 
-bool TCliCommands::ReadInput(const QString& File, QByteArray& Bytes)
+bool TCliCommands::ReadInput(const QString& File, QByteArray& Bytes, qint64 MaxSize)
 {
     if (!InputExists(File))
         return false;
     QString reason;
+    TReadFault fault = TReadFault::CannotRead;
     if (!IsStandardStream(File)) {
-        if (ReadRegularFile(File, CONFIG_FILE_MAX_SIZE, Bytes, &reason))
+        if (ReadRegularFile(File, MaxSize, Bytes, &reason, &fault))
             return true;
-        Error(m_dm.Translator()->GetString(tiProtectionError, 0), File + QStringLiteral(": ") + reason);
+        Error(FileFaultText(m_dm.Translator(), fault), File + QStringLiteral(": ") + reason);
         return false;
     }
     QFile in;
     if (in.open(stdin, QIODevice::ReadOnly)) {
-        Bytes = in.read(CONFIG_FILE_MAX_SIZE + 1);
-        if (Bytes.size() <= CONFIG_FILE_MAX_SIZE && in.error() == QFileDevice::NoError)
+        Bytes = in.read(MaxSize + 1);
+        if (Bytes.size() <= MaxSize && in.error() == QFileDevice::NoError)
             return true;
-        reason = Bytes.size() > CONFIG_FILE_MAX_SIZE ? QStringLiteral("larger than %1 bytes").arg(CONFIG_FILE_MAX_SIZE)
-                                                     : in.errorString();
+        if (Bytes.size() > MaxSize) {
+            fault = TReadFault::TooLarge;
+            reason = QStringLiteral("larger than %1 bytes").arg(MaxSize);
+        } else {
+            reason = in.errorString();
+        }
     } else {
         reason = in.errorString();
     }
-    Error(m_dm.Translator()->GetString(tiProtectionError, 0), CliText(m_dm.Translator(), clStandardInput)
-                                                                  + QStringLiteral(": ") + reason);
+    Error(FileFaultText(m_dm.Translator(), fault), CliText(m_dm.Translator(), clStandardInput) + QStringLiteral(": ") + reason);
     return false;
 }
 
@@ -119,7 +171,7 @@ void TCliCommands::Record(int Kind, const QString& File)
 {
     QString error;
     if (m_records && !RecordUnitEvent(m_dm, *m_records, TEventKind(Kind), File, nullptr, &error) && !error.isEmpty())
-        Print(stderr, QStringLiteral("corvina-cli: ") + RecordText(m_dm.Translator(), rtUnreachable, error));
+        Tell(QStringLiteral("corvina-cli: ") + RecordText(m_dm.Translator(), rtUnreachable, error));
 }
 
 void TCliCommands::WorkOffline()
@@ -129,33 +181,42 @@ void TCliCommands::WorkOffline()
     m_dm.QorConnection()->SetDllName(QString());
 }
 
-int TCliCommands::Decrypt(const QString& File)
+bool TCliCommands::ReadConfigurationInput(const QString& File, QByteArray& Text)
 {
-    QByteArray bytes, text;
+    QByteArray bytes;
     QString reason;
     if (!ReadInput(File, bytes))
-        return EXIT_FAILED;
-    if (!ReadConfigContainer(bytes, text, &reason)) {
-        Error(m_dm.Translator()->GetString(tiProtectionError, 0), DisplayName(File) + QStringLiteral(": ") + reason);
-        return EXIT_FAILED;
+        return false;
+    TConfigFileFault fault = TConfigFileFault::None;
+    if (!ReadConfigContainer(bytes, Text, &reason, &fault)) {
+        Error(FileFaultText(m_dm.Translator(), fault), DisplayName(File) + QStringLiteral(": ") + reason);
+        return false;
     }
-    std::fwrite(text.constData(), 1, size_t(text.size()), m_out);
-    std::fflush(m_out);
-    return EXIT_OK;
+    return true;
+}
+
+int TCliCommands::Decrypt(const QString& File)
+{
+    QByteArray text;
+    if (!ReadConfigurationInput(File, text))
+        return EXIT_FAILED;
+    PrintBytes(text);
+    return Finish(EXIT_OK);
 }
 
 int TCliCommands::Encrypt(const QString& Ini, const QString& File)
 {
     QByteArray text;
     QString reason;
-    if (!ReadInput(Ini, text))
+    // A longer text would make a file that nothing reads: it is refused before anything is written.
+    if (!ReadInput(Ini, text, CONFIG_FILE_MAX_TEXT))
         return EXIT_FAILED;
     const TOutputFile out(File);
     if (!WriteConfigFile(out.Path(), text, &reason)) {
-        Error(m_dm.Translator()->GetString(tiProtectionError, 0), DisplayName(File) + QStringLiteral(": ") + reason);
+        Error(OutcomeText(m_dm.Translator(), otFileNotWritten), DisplayName(File) + QStringLiteral(": ") + reason);
         return EXIT_FAILED;
     }
-    return out.Finish(m_out) ? EXIT_OK : EXIT_FAILED;
+    return FinishOutput(out, true);
 }
 
 int TCliCommands::Defaults(const QString& File)
@@ -163,7 +224,7 @@ int TCliCommands::Defaults(const QString& File)
     WorkOffline();
     m_dm.ResetAllToDefault();
     const TOutputFile out(File);
-    return m_dm.SaveConfiguration(out.Path()) && out.Finish(m_out) ? EXIT_OK : EXIT_FAILED;
+    return FinishOutput(out, m_dm.SaveConfiguration(out.Path()));
 }
 
 QString TCliCommands::DisplayName(const QString& File)
@@ -175,17 +236,8 @@ bool TCliCommands::LoadInput(const QString& File)
 {
     if (!IsStandardStream(File))
         return InputExists(File) && m_dm.LoadConfiguration(File);
-    QByteArray bytes, text;
-    QString reason;
-    if (!ReadInput(File, bytes))
-        return false;
-    if (!ReadConfigContainer(bytes, text, &reason)) {
-        if (TMessageSink* sink = m_dm.MessageSink())
-            sink->ShowError(m_dm.Translator()->GetString(tiFileError, 0), m_dm.Translator()->GetString(tiProtectionError, 0),
-                            DisplayName(File) + QStringLiteral(": ") + reason);
-        return false;
-    }
-    return m_dm.LoadConfigurationText(text, DisplayName(File));
+    QByteArray text;
+    return ReadConfigurationInput(File, text) && m_dm.LoadConfigurationText(text, DisplayName(File));
 }
 
 int TCliCommands::Show(const QString& File)
@@ -197,10 +249,9 @@ int TCliCommands::Show(const QString& File)
         return EXIT_FAILED;
     for (QObject* c : m_dm.Components())
         if (auto* number = qobject_cast<TQorNumber*>(c))
-            Print(m_out, number->Name() + QLatin1Char('\t') + FloatToStr(number->GetDouble())
-                             + QLatin1Char('\t') + QString::number(number->RawValue()));
-    std::fflush(m_out);
-    return EXIT_OK;
+            Print(number->Name() + QLatin1Char('\t') + FloatToStr(number->GetDouble()) + QLatin1Char('\t')
+                  + QString::number(number->RawValue()));
+    return Finish(EXIT_OK);
 }
 
 bool TCliCommands::Connect(int Port)
@@ -210,7 +261,7 @@ bool TCliCommands::Connect(int Port)
         // A failed backup changes nothing else; it is told once, as the status bar would.
         const QString backup = m_dm.UnitBackup()->Status();
         if (m_dm.UnitBackup()->Failed())
-            Print(stderr, QStringLiteral("corvina-cli: ") + backup);
+            Tell(QStringLiteral("corvina-cli: ") + backup);
         if (r != 1)
             Record(int(TEventKind::Connect), QString());
         return true;
@@ -234,7 +285,7 @@ int TCliCommands::Read(int Port, const QString& File)
     if (ok)
         Record(int(TEventKind::Save), File);
     m_dm.CloseLink(false);
-    return ok && out.Finish(m_out) ? EXIT_OK : EXIT_FAILED;
+    return FinishOutput(out, ok);
 }
 
 int TCliCommands::Write(int Port, const QString& File)
@@ -283,8 +334,8 @@ int TCliCommands::Live(int Port, const TLiveOptions& Options)
     const TCsvFormat format =
         Options.Separator.isNull() ? TCsvFormat::ForLocale() : TCsvFormat::WithSeparator(Options.Separator);
     if (Options.Csv) {
-        std::fwrite(TLiveCsvWriter::ByteOrderMark.constData(), 1, size_t(TLiveCsvWriter::ByteOrderMark.size()), m_out);
-        Print(m_out, TLiveCsvWriter::HeaderRow(channels, format, Options.RawNames ? nullptr : m_dm.Translator()));
+        PrintBytes(TLiveCsvWriter::ByteOrderMark);
+        Print(TLiveCsvWriter::HeaderRow(channels, format, Options.RawNames ? nullptr : m_dm.Translator()));
     }
     int status = EXIT_OK;
     QElapsedTimer clock;
@@ -297,22 +348,27 @@ int TCliCommands::Live(int Port, const TLiveOptions& Options)
         if (const qint64 wait = due - clock.elapsed(); wait > 0)
             QThread::msleep(static_cast<unsigned long>(wait));
         if (!ReadLivePacket()) {
-            Error(QStringLiteral("It's impossible to read the live values"));
+            if (TMessageSink* sink = m_dm.MessageSink())
+                sink->ShowError(LinkErrorCaption(), QStringLiteral("It's impossible to read the live values"));
             status = EXIT_FAILED;
             break;
         }
         const QVector<double> values = LiveValuesNow(channels);
         if (Options.Csv) {
-            Print(m_out, TLiveCsvWriter::DataRow(QDateTime::currentDateTime(), values, format));
+            Print(TLiveCsvWriter::DataRow(QDateTime::currentDateTime(), values, format));
         } else {
             for (int c = 0; c < channels.size(); ++c)
-                Print(m_out, channels[c].Name + QLatin1Char('=') + FloatToStr(values[c]));
-            Print(m_out, QString());
+                Print(channels[c].Name + QLatin1Char('=') + FloatToStr(values[c]));
+            Print(QString());
         }
-        std::fflush(m_out);
+        // Each packet as it comes; output that cannot be written ends the recording.
+        if (!Flush()) {
+            status = EXIT_FAILED;
+            break;
+        }
     }
     m_dm.CloseLink(false);
-    return status;
+    return Finish(status);
 }
 
 int TCliCommands::Diff(int Port, const QStringList& Files)
@@ -349,8 +405,9 @@ int TCliCommands::Diff(int Port, const QStringList& Files)
         return EXIT_TROUBLE;
     }
     for (const TDiffRow& row : diff.Rows)
-        Print(m_out, row.Name + QLatin1Char('\t') + row.First + QLatin1Char('\t') + row.Second);
-    std::fflush(m_out);
+        Print(row.Name + QLatin1Char('\t') + row.First + QLatin1Char('\t') + row.Second);
+    if (!Flush())
+        return EXIT_TROUBLE;
     return diff.Rows.isEmpty() ? EXIT_SAME : EXIT_DIFFERENT;
 }
 
@@ -363,12 +420,8 @@ int TCliCommands::Ports()
         return EXIT_FAILED;
     }
     for (const TSerialPortEntry& p : ports)
-        Print(m_out, p.Line());
-    if (std::fflush(m_out) != 0 || std::ferror(m_out)) {
-        std::fprintf(stderr, "corvina-cli: the list could not be written\n");
-        return EXIT_FAILED;
-    }
-    return EXIT_OK;
+        Print(p.Line());
+    return Finish(EXIT_OK);
 }
 
 int TCliCommands::Backups()
@@ -398,11 +451,10 @@ int TCliCommands::Backups()
             text += QFile::encodeName(b.FileName);
         text += '\n';
         if (text.size() >= kBlock) {
-            std::fwrite(text.constData(), 1, size_t(text.size()), m_out);
+            PrintBytes(text);
             text.clear();
         }
     }
-    std::fwrite(text.constData(), 1, size_t(text.size()), m_out);
-    std::fflush(m_out);
-    return EXIT_OK;
+    PrintBytes(text);
+    return Finish(EXIT_OK);
 }

@@ -3,11 +3,14 @@
 // 0 success, 1 the operation failed (its message is on standard error). A file argument "-"
 // is standard input for a file the command reads, standard output for one it writes.
 
+#include "ConfigFile.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdio>
 
 class TSerialDataModule;
+class TOutputFile; // a file a command writes, "-" for standard output
 class TWorkshopRecords;
 
 // How `live` runs: packets until Count is reached (0: no count) or DurationMs has passed
@@ -55,9 +58,22 @@ public:
     int Ports();
 
 private:
-    // The bytes of a file the command reads ("-": all of standard input, up to the size of
-    // the largest configuration file); false, told on standard error, when it cannot be read.
-    bool ReadInput(const QString& File, QByteArray& Bytes);
+    // Standard output: a line, the raw bytes, and the end of the output. A failed write is
+    // kept (with the system's reason) until Flush, which reports it: the command then fails,
+    // whatever it did, since its output did not arrive.
+    void Print(const QString& Line);
+    void PrintBytes(const QByteArray& Bytes);
+    bool Flush();
+    int Finish(int Status) { return Flush() ? Status : EXIT_FAILED; }
+    // The end of a command that wrote the file Out (when Ok): standard output gets it when
+    // the file is "-".
+    int FinishOutput(const TOutputFile& Out, bool Ok);
+    // The bytes of a file the command reads ("-": all of standard input), at most MaxSize;
+    // false, told on standard error, when it cannot be read.
+    bool ReadInput(const QString& File, QByteArray& Bytes, qint64 MaxSize = CONFIG_FILE_MAX_SIZE);
+    // The INI text of the configuration file File ("-": standard input); false, told, when it
+    // cannot be read or is no configuration file.
+    bool ReadConfigurationInput(const QString& File, QByteArray& Text);
     // False, told as "FILE: not found", when a file to read is missing.
     bool InputExists(const QString& File);
     // Loads a configuration file, or standard input, into the items.
@@ -74,4 +90,6 @@ private:
     TSerialDataModule& m_dm;
     std::FILE* m_out;
     TWorkshopRecords* m_records = nullptr;
+    int m_outError = 0; // errno of the first failed write, 0 while none failed
+    bool m_outReported = false;
 };

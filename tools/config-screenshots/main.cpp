@@ -29,10 +29,13 @@ namespace {
 
 const char* const kLanguages[] = {"it", "en", "es"};
 
+// What the screen shows of the window, its frame included.
 bool Save(QWidget* w, const QString& File)
 {
     QApplication::processEvents();
-    if (w->grab().save(File, "PNG"))
+    const QRect r = w->frameGeometry();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && screen->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(File, "PNG"))
         return true;
     std::fprintf(stderr, "cannot write %s\n", qPrintable(File));
     return false;

@@ -2,12 +2,15 @@
 // given language, optionally connects through the window's connect action (the communication
 // library's port 4, e.g. SERQORDL_PORT4 pointing at corvina-unit-sim), and writes a PNG of the
 // window.
-//   corvina-main-shots [--language N] [--connect] [--records | --vehicle | --port | --bundle | --lost] OUTPUT.png
+//   corvina-main-shots [--language N] [--connect | --connecting]
+//                      [--records | --vehicle | --port | --bundle | --lost] OUTPUT.png
 // --records and --vehicle picture the records window or the vehicle dialog, opened from the
 // main window on sample records (a few vehicles with long names) instead of the main window.
 // --port and --bundle picture the port dialog (on sample adapters) and the support bundle
 // dialog; --lost (with --connect) waits until the unit stops answering (silence it through
 // the simulator's control) and pictures the main window with its waiting banner.
+// --connecting pictures the screen while the connect runs: the wait dialog in progress.
+// The picture is what the screen shows of the window, with the window manager's frame.
 // The language goes into a settings folder of its own; the user's settings are not touched.
 
 #include "FormAttesa.h"
@@ -28,6 +31,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QPixmap>
+#include <QScreen>
+#include <QTimer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,10 +50,22 @@ public:
     }
 };
 
+// What the screen shows of Window, its frame included (the whole screen for none).
+QPixmap ScreenPicture(const QWidget* Window)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    if (!Window)
+        return screen->grabWindow(0);
+    const QRect r = Window->frameGeometry();
+    return screen->grabWindow(0, r.x(), r.y(), r.width(), r.height());
+}
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: corvina-main-shots [--language N] [--connect] [--records | --vehicle | --port | --bundle | --lost] "
-                         "OUTPUT.png\n");
+    std::fprintf(stderr, "usage: corvina-main-shots [--language N] [--connect | --connecting] "
+                         "[--records | --vehicle | --port | --bundle | --lost] OUTPUT.png\n");
     return 2;
 }
 
@@ -60,6 +77,7 @@ int main(int argc, char** argv)
     QStringList args = app.arguments().mid(1);
     int language = 0;
     bool connect = false;
+    bool connecting = false;
     bool records = false;
     bool vehicle = false;
     bool port = false;
@@ -74,6 +92,8 @@ int main(int argc, char** argv)
                 return Usage();
         } else if (args[i] == QLatin1String("--connect")) {
             connect = true;
+        } else if (args[i] == QLatin1String("--connecting")) {
+            connect = connecting = true;
         } else if (args[i] == QLatin1String("--records")) {
             records = true;
         } else if (args[i] == QLatin1String("--vehicle")) {
@@ -106,6 +126,22 @@ int main(int argc, char** argv)
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         std::fprintf(stderr, "the window was not exposed; the picture may be empty\n");
+    // A third of the way into the read of the parameters (the UI thread paints while the link
+    // works): the screen with the wait dialog.
+    QPixmap duringConnect;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, &window, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* wait = qobject_cast<TFormAttesa*>(w); wait && wait->isVisible() && wait->Progress() >= 33) {
+                QTest::qWait(30); // the step line and the gauge painted
+                duringConnect = ScreenPicture(nullptr);
+                poll.stop();
+                return;
+            }
+    });
+    if (connecting)
+        poll.start();
     if (connect) {
         window.findChild<QAction*>(QStringLiteral("ActionConnect"))->trigger();
         if (!QTest::qWaitFor([&] { return !window.PortText().isEmpty(); }, 3000)) {
@@ -159,7 +195,8 @@ int main(int argc, char** argv)
         }
     }
     QTest::qWait(300);
-    if (!shown->grab().save(output, "PNG")) {
+    const QPixmap picture = connecting ? duringConnect : ScreenPicture(shown);
+    if (picture.isNull() || !picture.save(output, "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(output));
         return 1;
     }
