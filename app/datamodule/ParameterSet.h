@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 class QObject;
 
@@ -50,7 +51,9 @@ public:
     static TParameterSet FromItems(const QList<QObject*>& Components,
                                    const std::function<void(int Percent)>& Progress = {});
 
-    const QList<TParameter>& Parameters() const { return m_parameters; }
+    const QList<TParameter>& Parameters() const& { return m_parameters; }
+    // Of a temporary set a copy: "for (p : dm.Parameters().Parameters())" stays valid.
+    QList<TParameter> Parameters() && { return std::move(m_parameters); }
     bool IsEmpty() const { return m_parameters.isEmpty(); }
     const TParameter* Find(const QString& Name) const;
     // Replaces a parameter's values (FileUser: what a file holds for them, User when not
