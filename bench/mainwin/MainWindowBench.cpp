@@ -5,6 +5,8 @@
 // made too, and after a connect to the simulated unit through the window's connect action.
 // Offscreen, and under Xvfb when xvfb-run is there. Bounds: start 150 ms, resident memory 60 MB.
 
+#include "ProcessFigures.h"
+
 #include "AfterFirstPaint.h"
 #include "FormAttesa.h"
 #include "FormMain.h"
@@ -36,32 +38,6 @@ namespace {
 constexpr double START_BOUND_MS = 150;
 constexpr double RSS_BOUND_MB = 60;
 constexpr int RUNS = 9;
-
-// Milliseconds since this process was started, from the kernel's record of its start.
-double SinceProcessStart()
-{
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray text = stat.readAll();
-    // Field 22 (start time in clock ticks since boot), counted after the command's ")".
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    const double startTicks = fields.value(19).toDouble();
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    return (now.tv_sec + now.tv_nsec / 1e9) * 1000.0 - startTicks * 1000.0 / double(sysconf(_SC_CLK_TCK));
-}
-
-double ResidentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
 
 int Child(int argc, char** argv)
 {
