@@ -6,6 +6,7 @@
 #include "ConnectedUnit.h"
 #include "FormConfig.h"
 #include "FormSoftConfig.h"
+#include "MeasuredRun.h"
 #include "SerialDataModule.h"
 #include "SimulatedUnit.h"
 #include <QTabWidget>
@@ -51,12 +52,6 @@ public:
     }
     bool CloseAfter = true;
 };
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 } // namespace
 
