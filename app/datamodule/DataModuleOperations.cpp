@@ -401,17 +401,26 @@ bool TSerialDataModule::LoadConfigurationText(const QByteArray& IniText, const Q
     OpenWaitDialog(Text(tiLoadingFromUnit), Text(tiLoadingData));
 
     const QScopedValueRollback<bool> loading(m_loadingFile, true);
-    const TWriteResult written = m_session->Write(
-        values,
-        [this](int Percent) {
-            if (m_waitDialog)
-                m_waitDialog->SetProgress(Percent, true);
-        },
-        // The last step: what the unit holds now against what it was given.
-        [this] {
-            if (m_waitDialog)
-                m_waitDialog->SetText(ReadBackText());
-        });
+    TWriteResult written;
+    {
+        // The items write and check their values here, where they live; each exchange with
+        // the unit runs on the worker, so the wait dialog keeps painting meanwhile.
+        const TLinkWorker::TRouting routing(*m_linkWorker, *m_connection);
+        written = m_session->Write(
+            values,
+            [this](int Percent) {
+                if (m_waitDialog)
+                    m_waitDialog->SetProgress(Percent, true);
+            },
+            // The last step: what the unit holds now against what it was given.
+            [this] {
+                if (m_waitDialog) {
+                    m_waitDialog->SetText(ReadBackText());
+                    m_waitDialog->SetStep(QString());
+                }
+            },
+            [this](int Done, int Count) { ShowReadStep(Done, Count); });
+    }
 
     CloseWaitDialog();
     SetBusyCursor(false);
@@ -475,8 +484,17 @@ bool TSerialDataModule::EraseUnit()
     // The window is open while the installer erases: the live values go on afterwards.
     pause.ResumeAtEnd();
     SetBusyCursor(true);
+    OpenWaitDialog(Text(tiEraseCaption), ProgramText(m_translator, tiErasingUnit));
     bool ordered = false;
-    const TReadAllResult read = m_session->Erase(command, [this](int Milliseconds) { Pause(Milliseconds); }, {}, &ordered);
+    TReadAllResult read;
+    {
+        // As a load: the exchanges on the worker, the items here.
+        const TLinkWorker::TRouting routing(*m_linkWorker, *m_connection);
+        read = m_session->Erase(
+            command, [this](int Milliseconds) { Pause(Milliseconds); }, {}, &ordered,
+            [this](int Done, int Count) { ShowReadStep(Done, Count); });
+    }
+    CloseWaitDialog();
     SetBusyCursor(false);
     if (!ordered) {
         ShowError(LinkErrorCaption(), OutcomeText(m_translator, otEraseFailed));
