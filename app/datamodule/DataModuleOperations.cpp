@@ -32,6 +32,8 @@
 #include <QScopedValueRollback>
 #include <QThread>
 
+#include <optional>
+
 namespace {
 
 // A file that the save may replace: absent, or a plain file the user may write in a folder
@@ -395,6 +397,10 @@ bool TSerialDataModule::LoadConfigurationText(const QByteArray& IniText, const Q
     if (ReadUnitBytes(ini, values, bytes, badBytes))
         return RestoreUnitBytes(bytes);
 
+    // The items write and check their values here, where they live; each exchange with the
+    // unit (the defaults' rules read some) runs on the worker, so the wait dialog keeps
+    // painting meanwhile.
+    std::optional<TLinkWorker::TRouting> routing(std::in_place, *m_linkWorker, *m_connection);
     ResetAllToDefault();
 
     SetBusyCursor(true);
@@ -403,9 +409,6 @@ bool TSerialDataModule::LoadConfigurationText(const QByteArray& IniText, const Q
     const QScopedValueRollback<bool> loading(m_loadingFile, true);
     TWriteResult written;
     {
-        // The items write and check their values here, where they live; each exchange with
-        // the unit runs on the worker, so the wait dialog keeps painting meanwhile.
-        const TLinkWorker::TRouting routing(*m_linkWorker, *m_connection);
         written = m_session->Write(
             values,
             [this](int Percent) {
@@ -421,6 +424,7 @@ bool TSerialDataModule::LoadConfigurationText(const QByteArray& IniText, const Q
             },
             [this](int Done, int Count) { ShowReadStep(Done, Count); });
     }
+    routing.reset();
 
     CloseWaitDialog();
     SetBusyCursor(false);
