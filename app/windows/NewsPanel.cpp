@@ -23,6 +23,7 @@ QLabel* MakeNews(QWidget* Parent, const char* Name)
 TNewsPanel::TNewsPanel(QWidget* Parent) : QScrollArea(Parent)
 {
     setObjectName(QStringLiteral("ScrollNews"));
+    setAccessibleName(QStringLiteral("News"));
     // Part of the page: its ground, no frame, and never the keys' target (the arrows move
     // through the menu entries).
     setFrameShape(QFrame::NoFrame);
@@ -31,7 +32,6 @@ TNewsPanel::TNewsPanel(QWidget* Parent) : QScrollArea(Parent)
     setWidgetResizable(true);
     viewport()->setAutoFillBackground(false);
     auto* contents = new QWidget;
-    contents->setObjectName(QStringLiteral("ScrollNewsContents"));
     contents->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(contents);
     column->setContentsMargins(0, 0, 0, 0);
