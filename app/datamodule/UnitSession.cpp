@@ -115,9 +115,10 @@ TReadAllResult TUnitSession::ReadAll(const TProgress& Progress, const std::funct
 {
     TReadAllResult result;
     const int n = int(m_components.size());
-    int items = 0;
+    // The steps count the parameters; the live values are read too, without a step.
+    int parameters = 0;
     for (QObject* c : m_components)
-        items += qobject_cast<TQorSerialData*>(c) ? 1 : 0;
+        parameters += qobject_cast<TQorNumber*>(c) ? 1 : 0;
     int done = 0;
     for (int i = 0; i < n; ++i) {
         if (Progress)
@@ -125,8 +126,8 @@ TReadAllResult TUnitSession::ReadAll(const TProgress& Progress, const std::funct
         auto* item = qobject_cast<TQorSerialData*>(m_components[i]);
         if (!item)
             continue;
-        if (Step)
-            Step(done++, items);
+        if (Step && qobject_cast<TQorNumber*>(item))
+            Step(done++, parameters);
         if (!item->Load())
             result.Unread << item->Name();
         else if (auto* number = qobject_cast<TQorNumber*>(item);

@@ -72,7 +72,7 @@ public:
                             const std::function<void(int Done, int Count)>& Step = {}) const;
 
     // Through the items: each one reads its datum (its rules run).
-    // Step(done, count) is called before each item, when given.
+    // Step(done, count) is called before each parameter, when given.
     TReadAllResult ReadAll(const TProgress& Progress, const std::function<void(int Done, int Count)>& Step = {});
     // Through the items: the settings of Values in load order, then every written datum
     // read back. After a value of pass 0 failed to reach the unit, pass 1 (converted with

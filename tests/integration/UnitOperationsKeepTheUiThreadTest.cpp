@@ -123,6 +123,13 @@ TEST_F(UnitOperationsKeepTheUiThreadTest, AnEraseShowsItsProgressAndBringsTheFac
     EXPECT_GE(seen.size(), 3u) << "the UI thread did not run while the unit was read";
     EXPECT_EQ(waitHost.Record.Captions, QStringList{"Erase Memory"});
     EXPECT_EQ(waitHost.Record.Texts, QStringList{"ECU memory being erased, please wait..."});
+    // The step line counts the parameters read again, to the last one.
+    ASSERT_FALSE(waitHost.Record.Steps.isEmpty());
+    const QString last = waitHost.Record.Steps.last();
+    const QString count = last.section(QLatin1Char(' '), -1);
+    EXPECT_EQ(waitHost.Record.Steps.first(), QStringLiteral("Parameter 1 of ") + count);
+    EXPECT_EQ(last, QStringLiteral("Parameter %1 of %1").arg(count));
+    EXPECT_EQ(waitHost.Record.Steps.size(), count.toInt());
     EXPECT_EQ(waitHost.Record.Open, 0);
     EXPECT_EQ(pauses.front(), 1000);
     ASSERT_EQ(sink.Messages.size(), 1u);
