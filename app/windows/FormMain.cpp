@@ -280,9 +280,15 @@ void TFormMain::CreatePopupMenu()
     m_popupMenuConfig->addAction(ui->ActionDisconnect);
     m_popupMenuConfig->addSeparator();
     ui->PanelMenu->setContextMenuPolicy(Qt::CustomContextMenu);
-    AddKeyboardContextMenu(this, ui->PanelMenu, [this] { return m_popupMenuConfig; });
-    connect(ui->PanelMenu, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_popupMenuConfig->popup(ui->PanelMenu->mapToGlobal(at)); });
+    // The configuration window adds the languages to the menu: it is made first.
+    AddKeyboardContextMenu(this, ui->PanelMenu, [this] {
+        CompleteStart();
+        return m_popupMenuConfig;
+    });
+    connect(ui->PanelMenu, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        CompleteStart();
+        m_popupMenuConfig->popup(ui->PanelMenu->mapToGlobal(at));
+    });
 }
 
 QToolButton* TFormMain::LanguageButton(int Language) const
@@ -315,6 +321,7 @@ void TFormMain::ApplyStoredLanguage()
 
 void TFormMain::ToolButtonLingueClick(int Tag)
 {
+    CompleteStart();
     // Reaches the settings store when the window is destroyed.
     m_registry->SetIntData(LanguageValueName(), Tag);
     // Both windows' status bars follow the language themselves.
@@ -457,6 +464,7 @@ bool TFormMain::eventFilter(QObject* Watched, QEvent* e)
 
 void TFormMain::ActionConfVettExecute()
 {
+    CompleteStart();
     if (!m_configWindow || !m_dataModule)
         return;
     m_dataModule->SetRefresherEnabled(true);
@@ -567,6 +575,7 @@ QString TFormMain::RecordsStatusText() const
 
 void TFormMain::RecordEvent(int Kind, const QString& File)
 {
+    CompleteStart();
     if (!m_records || !m_dataModule)
         return;
     TRecordEvent event;
@@ -583,6 +592,7 @@ void TFormMain::ActionRecordsExecute()
 {
     if (!m_dataModule)
         return;
+    CompleteStart();
     if (!m_records) {
         QMessageBox::critical(this, windowTitle(), RecordText(m_dataModule->Translator(), rtUnreachable, m_recordsError));
         return;
@@ -596,6 +606,8 @@ bool TFormMain::RunFileOperation(const std::function<bool()>& Operation)
 {
     if (!m_dataModule || m_operationRunning)
         return false;
+    // The configuration window's construction resets the parameters: never after a load.
+    CompleteStart();
     // A close asked for meanwhile waits until the file is complete.
     m_operationRunning = true;
     bool ok = false;
@@ -621,6 +633,8 @@ void TFormMain::ActionConnectExecute()
 {
     if (!m_dataModule)
         return;
+    // The configuration window is there before the unit's values arrive.
+    CompleteStart();
     // A lost unit is being looked for: look at once rather than start a connect of its own.
     if (auto* watch = findChild<TUnitLostWatch*>(); watch && watch->Reconnect()->Waiting()) {
         watch->Reconnect()->TryNow();

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 #include <memory>
 
 namespace Ui { class FormMain; }
@@ -58,6 +59,15 @@ public:
     {
         m_configWindow = Window;
         m_showConfigWindow = std::move(ShowModal);
+    }
+    // The part of the start that waits for the first frame (the configuration window, the
+    // records): Complete makes it. An entry, key or event that needs it before then has it
+    // made first, once.
+    void SetStartCompletion(std::function<void()> Complete) { m_completeStart = std::move(Complete); }
+    void CompleteStart()
+    {
+        if (auto complete = std::exchange(m_completeStart, nullptr))
+            complete();
     }
     // Connect, disconnect and a separator; the configuration window adds one entry per
     // language and shares it.
@@ -167,6 +177,7 @@ private:
     QFileDialog* m_openDialog = nullptr;
     QPointer<QWidget> m_configWindow;
     std::function<void()> m_showConfigWindow;
+    std::function<void()> m_completeStart;
     bool m_operationRunning = false;
     bool m_closePending = false;
     TNewsPanel* m_news = nullptr;
