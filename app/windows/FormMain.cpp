@@ -97,16 +97,15 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
     // A failed backup of the unit is told here, never in a message box.
     m_backupPanel = new QLabel(this);
     m_backupPanel->setObjectName(QStringLiteral("StatusPanelBackup"));
-    m_backupPanel->setStyleSheet(QStringLiteral("font: bold 12px Arial;"));
     SetReadableTextColour(m_backupPanel, Qt::red);
     // The news panels take the room the state and the port leave, in two lines where needed,
-    // the whole text in their tooltips: they never widen the window past the screen.
+    // the whole text in their tooltips: they never widen the window past the screen. Empty at
+    // the start, they take their font with their first text (the first frame need not load it).
     MakeNewsPanel(m_backupPanel);
     ui->LMDStatusBarMain->addWidget(m_backupPanel, 1);
     // Likewise a change the workshop's records could not take.
     m_recordsPanel = new QLabel(this);
     m_recordsPanel->setObjectName(QStringLiteral("StatusPanelRecords"));
-    m_recordsPanel->setStyleSheet(QStringLiteral("font: bold 12px Arial;"));
     SetReadableTextColour(m_recordsPanel, Qt::red);
     MakeNewsPanel(m_recordsPanel);
     ui->LMDStatusBarMain->addWidget(m_recordsPanel, 1);
@@ -581,6 +580,8 @@ void TFormMain::RecordEvent(int Kind, const QString& File)
     QString error;
     const bool recorded = RecordUnitEvent(*m_dataModule, *m_records, TEventKind(Kind), File, &event, &error);
     const QString text = error.isEmpty() ? QString() : RecordText(m_dataModule->Translator(), rtUnreachable, error);
+    if (!text.isEmpty() && m_recordsPanel->styleSheet().isEmpty())
+        m_recordsPanel->setStyleSheet(QStringLiteral("font: bold 12px Arial;"));
     m_recordsPanel->setText(text);
     m_recordsPanel->setToolTip(text);
     if (recorded && TEventKind(Kind) == TEventKind::Connect)
