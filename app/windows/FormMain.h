@@ -25,6 +25,7 @@ class QAction;
 class QFileDialog;
 class QLabel;
 class TConnectionStatus;
+class TNewsPanel;
 class QMenu;
 class QToolButton;
 class TAboutBox;
@@ -139,6 +140,8 @@ private:
     void CreatePopupMenu();
     void ChooseFileFolder();
     void PlacePanelLingue();
+    // The news panel fills the page below the entries.
+    void PlaceNews();
     void CentreMenu();
     void SelectEntry(int Position);
     void ShowEntry(int Position, bool Selected);
@@ -177,6 +180,7 @@ private:
     std::function<void()> m_completeStart;
     bool m_operationRunning = false;
     bool m_closePending = false;
+    TNewsPanel* m_news = nullptr;
     QLabel* m_backupPanel = nullptr;
     TQtTranslations m_qtTranslations;
     QLabel* m_recordsPanel = nullptr;
