@@ -1,20 +1,38 @@
-# corvina_fast_link(dir ...): the programs defined in those folders (tests and benchmarks, which
-# are rebuilt after every change and never shipped) link with gold where the toolchain has it:
-# it links the big test programs in half the time of the default linker.
+# corvina_fast_link([WITHOUT_DEBUG_INFO] dir ...): the programs defined in those folders (tests,
+# benchmarks and tools, which are relinked after every change and never shipped) link with lld,
+# or gold, where the toolchain has one: lld links the big test programs in a third of the time
+# of gold, gold in half the time of the default linker. Most of a link's work is the debug
+# information of the libraries; WITHOUT_DEBUG_INFO leaves it out of programs that are run for
+# their output and not debugged (benchmarks, picture tools); they keep their symbols, so a
+# profiler still names the functions. The shipped program keeps the default linker.
 include(CheckLinkerFlag)
 include(${CMAKE_CURRENT_LIST_DIR}/CorvinaTargets.cmake)
+check_linker_flag(CXX -fuse-ld=lld CORVINA_HAVE_LLD)
 check_linker_flag(CXX -fuse-ld=gold CORVINA_HAVE_GOLD)
 
 function(corvina_fast_link)
-  if(NOT CORVINA_HAVE_GOLD OR CORVINA_FUZZ)
+  cmake_parse_arguments(F "WITHOUT_DEBUG_INFO" "" "" ${ARGN})
+  if(CORVINA_FUZZ)
     return()
   endif()
-  foreach(_dir IN LISTS ARGN)
+  set(_options "")
+  if(CORVINA_HAVE_LLD)
+    list(APPEND _options -fuse-ld=lld)
+  elseif(CORVINA_HAVE_GOLD)
+    list(APPEND _options -fuse-ld=gold)
+  endif()
+  if(F_WITHOUT_DEBUG_INFO)
+    list(APPEND _options $<$<NOT:$<CONFIG:Debug>>:-Wl,--strip-debug>)
+  endif()
+  if(NOT _options)
+    return()
+  endif()
+  foreach(_dir IN LISTS F_UNPARSED_ARGUMENTS)
     corvina_targets_below(${_dir} _targets)
     foreach(_t IN LISTS _targets)
       get_target_property(_type ${_t} TYPE)
       if(_type STREQUAL "EXECUTABLE")
-        target_link_options(${_t} PRIVATE -fuse-ld=gold)
+        target_link_options(${_t} PRIVATE ${_options})
       endif()
     endforeach()
   endforeach()

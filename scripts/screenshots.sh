@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Pictures of the main window under Xvfb with a window manager, in the three languages, at
 # 800x600, 1280x800, 1366x768 and 1920x1080, connected to the simulated unit and not connected,
-# and of the wait dialog while a connect reads the unit (paced at 9600 baud), written to
-# docs/screenshots/ (or the folder given):
+# and of the wait dialog while a connect reads the unit and while a load writes it (paced at
+# 9600 baud), written to docs/screenshots/ (or the folder given):
 #   main-<language>-<width>x<height>-<connected|not-connected>.png
 #   wait-<language>-<width>x<height>.png
+#   load-<language>-<width>x<height>.png
 #   scripts/screenshots.sh [FOLDER]
 # BUILD_DIR chooses the build folder (default: build).
 set -euo pipefail
@@ -44,6 +45,9 @@ for size in 800x600 1366x768 1920x1080; do
   for language in 0 1 2; do
     file="$out/wait-${names[$language]}-$size.png"
     on_screen "$size" "$bin/corvina-main-shots" --language "$language" --connecting "$file"
+    echo "Wrote $file"
+    file="$out/load-${names[$language]}-$size.png"
+    on_screen "$size" "$bin/corvina-main-shots" --language "$language" --loading "$file"
     echo "Wrote $file"
   done
 done

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build and the tests need, when any is missing
-# (dpkg-dev and file: the package's run-time dependencies are found with dpkg-shlibdeps;
+# (ninja-build: a new build folder uses Ninja, make stays for folders configured with it;
+# dpkg-dev and file: the package's run-time dependencies are found with dpkg-shlibdeps;
 # lintian: a test checks the package with it). The records need Qt's SQLite and PostgreSQL
 # drivers; their tests a PostgreSQL server and poppler.
 set -euo pipefail
-packages=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
+packages=(cmake g++ make ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-serialport-dev
           libgl-dev nettle-dev zlib1g-dev libgtest-dev libgmock-dev xvfb xauth dpkg-dev file lintian
           libqt6sql6-sqlite libqt6sql6-psql postgresql poppler-utils qt6-translations-l10n openbox)
 missing=()

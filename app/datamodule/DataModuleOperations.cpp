@@ -32,6 +32,8 @@
 #include <QScopedValueRollback>
 #include <QThread>
 
+#include <optional>
+
 namespace {
 
 // A file that the save may replace: absent, or a plain file the user may write in a folder
@@ -395,23 +397,34 @@ bool TSerialDataModule::LoadConfigurationText(const QByteArray& IniText, const Q
     if (ReadUnitBytes(ini, values, bytes, badBytes))
         return RestoreUnitBytes(bytes);
 
+    // The items write and check their values here, where they live; each exchange with the
+    // unit (the defaults' rules read some) runs on the worker, so the wait dialog keeps
+    // painting meanwhile.
+    std::optional<TLinkWorker::TRouting> routing(std::in_place, *m_linkWorker, *m_connection);
     ResetAllToDefault();
 
     SetBusyCursor(true);
     OpenWaitDialog(Text(tiLoadingFromUnit), Text(tiLoadingData));
 
     const QScopedValueRollback<bool> loading(m_loadingFile, true);
-    const TWriteResult written = m_session->Write(
-        values,
-        [this](int Percent) {
-            if (m_waitDialog)
-                m_waitDialog->SetProgress(Percent, true);
-        },
-        // The last step: what the unit holds now against what it was given.
-        [this] {
-            if (m_waitDialog)
-                m_waitDialog->SetText(ReadBackText());
-        });
+    TWriteResult written;
+    {
+        written = m_session->Write(
+            values,
+            [this](int Percent) {
+                if (m_waitDialog)
+                    m_waitDialog->SetProgress(Percent, true);
+            },
+            // The last step: what the unit holds now against what it was given.
+            [this] {
+                if (m_waitDialog) {
+                    m_waitDialog->SetText(ReadBackText());
+                    m_waitDialog->SetStep(QString());
+                }
+            },
+            [this](int Done, int Count) { ShowReadStep(Done, Count); });
+    }
+    routing.reset();
 
     CloseWaitDialog();
     SetBusyCursor(false);
@@ -475,8 +488,17 @@ bool TSerialDataModule::EraseUnit()
     // The window is open while the installer erases: the live values go on afterwards.
     pause.ResumeAtEnd();
     SetBusyCursor(true);
+    OpenWaitDialog(Text(tiEraseCaption), ProgramText(m_translator, tiErasingUnit));
     bool ordered = false;
-    const TReadAllResult read = m_session->Erase(command, [this](int Milliseconds) { Pause(Milliseconds); }, {}, &ordered);
+    TReadAllResult read;
+    {
+        // As a load: the exchanges on the worker, the items here.
+        const TLinkWorker::TRouting routing(*m_linkWorker, *m_connection);
+        read = m_session->Erase(
+            command, [this](int Milliseconds) { Pause(Milliseconds); }, {}, &ordered,
+            [this](int Done, int Count) { ShowReadStep(Done, Count); });
+    }
+    CloseWaitDialog();
     SetBusyCursor(false);
     if (!ordered) {
         ShowError(LinkErrorCaption(), OutcomeText(m_translator, otEraseFailed));

@@ -20,7 +20,11 @@ QString StoredPortDevice()
 {
     TQorRegistryData registry;
     Prepare(registry);
-    return registry.GetStringData(QStringLiteral("PortDevice"));
+    const QString device = registry.GetStringData(QStringLiteral("PortDevice"));
+    // A read: nothing saved on destruction (the default would be written, and the start would
+    // wait for the disk).
+    registry.SetKeyName(QString());
+    return device;
 }
 
 void StorePortDevice(const QString& Device)

@@ -46,6 +46,9 @@ enum TTextIndex : int {
     tiVersion = 240,               // "Version:", the about box
     tiAboutLine = 241,             // "Set-up of lambda-probe interface units"
     tiParameterStep = 242,         // "Parameter %1 of %2", the wait dialog's step line
+    tiEraseCaption = 23,           // "Erase Memory", the wait dialog's caption while erasing
+    tiErasingUnit = 380,           // "ECU memory being erased, please wait..."
+    tiNoSwitcherKind = 381,        // "No valid type", the switcher list for a byte of neither kind
     tiSoftwareConfiguration = 107, // "Software Configuration Menu"
 };
 

@@ -26,7 +26,6 @@ int CachedTextIndex(TCachedText t)
 TSerialDataModule::TSerialDataModule(QObject* Owner, const QString& Description) : TComponent(Owner)
 {
     setObjectName(QStringLiteral("SerialDataModule"));
-    m_wait = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
     QList<TComponentDescription> description;
     QString error;
     const QString text = Description.isEmpty() ? CatalogueDescriptionText() : Description;
@@ -36,6 +35,7 @@ TSerialDataModule::TSerialDataModule(QObject* Owner, const QString& Description)
         CreateComponents(description);
     m_session = std::make_unique<TUnitSession>(m_connection, m_refresher, m_components);
     m_linkWorker = new TLinkWorker(this);
+    SetWaitFunction({});
     m_backup = std::make_unique<TUnitBackup>();
     m_backup->SetTranslator(m_translator);
     if (!SerialDataModule)
@@ -116,7 +116,10 @@ void TSerialDataModule::SetWaitFunction(std::function<void(int)> Wait)
     if (Wait)
         m_wait = std::move(Wait);
     else
-        m_wait = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+        // During an operation whose exchanges run on the worker, so does its pause.
+        m_wait = [this](int ms) {
+            m_linkWorker->Exchange([ms] { QThread::msleep(static_cast<unsigned long>(ms)); });
+        };
 }
 
 void TSerialDataModule::Pause(int Milliseconds)

@@ -5,12 +5,15 @@
 #include "SerialDataModule.h"
 
 #include "ISerialLink.h"
+#include "LinkWorker.h"
 #include "LinkFailureTexts.h"
 #include "QorConnection.h"
 #include "UnitBytes.h"
 #include "WaitView.h"
 
 #include <QScopedValueRollback>
+
+#include <optional>
 
 namespace {
 
@@ -42,20 +45,26 @@ bool TSerialDataModule::RestoreUnitBytes(const QMap<int, int>& Bytes)
 
     SetBusyCursor(true);
     OpenWaitDialog(Text(tiLoadingFromUnit), Text(tiLoadingData));
+    // The exchanges run on the worker while the wait dialog paints.
+    std::optional<TLinkWorker::TRouting> routing(std::in_place, *m_linkWorker, *m_connection);
     QStringList notWritten, different, unread;
     const int n = int(byAddress.size());
     int done = 0;
     for (auto it = byAddress.begin(); it != byAddress.end(); ++it, ++done) {
-        if (m_waitDialog)
+        if (m_waitDialog) {
             m_waitDialog->SetProgress(done * 50 / n, true);
+            m_waitDialog->SetStep(ProgramText(m_translator, tiParameterStep).arg(done + 1).arg(n));
+        }
         const int code = it->first()->CodeWord;
         const int byte = Bytes.value(it.key());
         if (!m_connection->WithLink([&](ISerialLink* Link) { return Link->WriteMemory(code, it.key(), byte); }))
             notWritten << Names(*it);
     }
     const bool lost = m_connection->UnitLost();
-    if (m_waitDialog)
+    if (m_waitDialog) {
         m_waitDialog->SetText(ReadBackText());
+        m_waitDialog->SetStep(QString());
+    }
     done = 0;
     for (auto it = byAddress.begin(); it != byAddress.end() && !lost; ++it, ++done) {
         if (m_waitDialog)
@@ -70,6 +79,7 @@ bool TSerialDataModule::RestoreUnitBytes(const QMap<int, int>& Bytes)
     // What the unit holds now, to every parameter and control.
     if (!lost)
         LoadAllFromUnit();
+    routing.reset();
     for (const QString& name : m_unreadItems)
         if (!unread.contains(name))
             unread << name;

@@ -111,16 +111,23 @@ TParameterSet TUnitSession::ReadImage(const TParameterSet& Layout, QStringList& 
     return image;
 }
 
-TReadAllResult TUnitSession::ReadAll(const TProgress& Progress)
+TReadAllResult TUnitSession::ReadAll(const TProgress& Progress, const std::function<void(int Done, int Count)>& Step)
 {
     TReadAllResult result;
     const int n = int(m_components.size());
+    // The steps count the parameters; the live values are read too, without a step.
+    int parameters = 0;
+    for (QObject* c : m_components)
+        parameters += qobject_cast<TQorNumber*>(c) ? 1 : 0;
+    int done = 0;
     for (int i = 0; i < n; ++i) {
         if (Progress)
             Progress(i * 100 / n);
         auto* item = qobject_cast<TQorSerialData*>(m_components[i]);
         if (!item)
             continue;
+        if (Step && qobject_cast<TQorNumber*>(item))
+            Step(done++, parameters);
         if (!item->Load())
             result.Unread << item->Name();
         else if (auto* number = qobject_cast<TQorNumber*>(item);
@@ -131,7 +138,8 @@ TReadAllResult TUnitSession::ReadAll(const TProgress& Progress)
 }
 
 TWriteResult TUnitSession::Write(const TParameterSet& Values, const TProgress& Progress,
-                                 const std::function<void()>& ReadBackStarts)
+                                 const std::function<void()>& ReadBackStarts,
+                                 const std::function<void(int Done, int Count)>& Step)
 {
     TWriteResult result;
     TReadBack readBack;
@@ -148,6 +156,8 @@ TWriteResult TUnitSession::Write(const TParameterSet& Values, const TProgress& P
         const TParameter& p = *order[i];
         if (Progress)
             Progress(i * 100 / n);
+        if (Step)
+            Step(i, n);
         TQorNumber* item = numbers.value(p.Name);
         if (!item || item->ReadOnly())
             continue;
@@ -217,7 +227,8 @@ bool TUnitSession::Busy(TQorNumber* Probe) const
 }
 
 TReadAllResult TUnitSession::Erase(TQorNumber* Command, const std::function<void(int)>& Wait,
-                                   const TProgress& Progress, bool* Ordered)
+                                   const TProgress& Progress, bool* Ordered,
+                                   const std::function<void(int Done, int Count)>& Step)
 {
     // The unit's order to erase its memory; it answers with its factory bytes.
     const bool ordered = Command->SetInt(kEraseOrder);
@@ -233,5 +244,5 @@ TReadAllResult TUnitSession::Erase(TQorNumber* Command, const std::function<void
     while (clock.elapsed() < kEraseDeadline && Busy(Command))
         if (Wait)
             Wait(kErasePoll);
-    return ReadAll(Progress);
+    return ReadAll(Progress, Step);
 }

@@ -72,20 +72,24 @@ public:
                             const std::function<void(int Done, int Count)>& Step = {}) const;
 
     // Through the items: each one reads its datum (its rules run).
-    TReadAllResult ReadAll(const TProgress& Progress);
+    // Step(done, count) is called before each parameter, when given.
+    TReadAllResult ReadAll(const TProgress& Progress, const std::function<void(int Done, int Count)>& Step = {});
     // Through the items: the settings of Values in load order, then every written datum
     // read back. After a value of pass 0 failed to reach the unit, pass 1 (converted with
     // the first pass's ignition type) is not sent. Aliases take Values' value in memory only;
     // commands are never written.
-    // ReadBackStarts is called when the read-back begins.
+    // ReadBackStarts is called when the read-back begins; Step(done, count) before each
+    // setting, when given.
     TWriteResult Write(const TParameterSet& Values, const TProgress& Progress,
-                       const std::function<void()>& ReadBackStarts = {});
+                       const std::function<void()>& ReadBackStarts = {},
+                       const std::function<void(int Done, int Count)>& Step = {});
     // The erase order (8 into CHECKUP), the unit's pause to take it (Wait, then more while
     // the unit answers that it is still busy, up to a deadline), and every parameter read
     // again: the unit answers with its factory bytes. Ordered, when given, tells whether the
     // unit took the order; when it did not, nothing is read.
     TReadAllResult Erase(TQorNumber* Command, const std::function<void(int Milliseconds)>& Wait,
-                         const TProgress& Progress, bool* Ordered = nullptr);
+                         const TProgress& Progress, bool* Ordered = nullptr,
+                         const std::function<void(int Done, int Count)>& Step = {});
 
 private:
     // The unit answers that it is busy (still erasing) to a read of Probe's datum.

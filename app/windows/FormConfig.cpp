@@ -35,6 +35,7 @@ namespace {
 constexpr int kDesignHeight = 576;
 constexpr int kLivePanelHeight = 110;
 constexpr int kStatusBarHeight = 22;
+constexpr int kSwitcherKinds = 2; // "Push-Button Only", "With Level Gauge"
 
 } // namespace
 
@@ -215,7 +216,18 @@ void TFormConfig::SetLamp(const QString& Name, int Percent)
 
 void TFormConfig::SelectCommutator(int Index)
 {
-    ui->QorComboCommutatore->setCurrentIndex(Index >= 0 && Index < ui->QorComboCommutatore->count() ? Index : -1);
+    QComboBox* combo = ui->QorComboCommutatore;
+    // A byte of neither kind is said so by an entry of its own, in the list only then (an
+    // empty choice would say nothing).
+    if (Index < 0) {
+        if (combo->count() == kSwitcherKinds)
+            combo->addItem(ProgramText(m_dataModule ? m_dataModule->Translator() : nullptr, tiNoSwitcherKind));
+        combo->setCurrentIndex(combo->count() > kSwitcherKinds ? kSwitcherKinds : -1);
+        return;
+    }
+    if (combo->count() > kSwitcherKinds)
+        combo->removeItem(kSwitcherKinds);
+    combo->setCurrentIndex(Index < combo->count() ? Index : -1);
 }
 
 // --- language texts ----------------------------------------------------------------------
@@ -374,9 +386,13 @@ void TFormConfig::QorComboCommutatoreChange()
     // The choice first: reading the parameter may run its display rule, which selects the
     // list from the value being replaced.
     const int position = ui->QorComboCommutatore->currentIndex();
-    m_dataModule->SetCommutatorKind(position == 0   ? TCommutatorKind::PushButton
-                                    : position == 1 ? TCommutatorKind::LevelGauge
-                                                    : TCommutatorKind::Unknown);
+    // The entry that says the byte holds neither kind is no kind to write.
+    if (position != 0 && position != 1)
+        return;
+    const bool written = m_dataModule->SetCommutatorKind(position == 0 ? TCommutatorKind::PushButton
+                                                                       : TCommutatorKind::LevelGauge);
+    if (written && ui->QorComboCommutatore->count() > kSwitcherKinds)
+        ui->QorComboCommutatore->removeItem(kSwitcherKinds);
 }
 
 // --- connection state ------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "ConnectionStateText.h"
 #include "FormRecords.h"
 #include "FormVehicle.h"
+#include "NewsPanel.h"
 #include "RecordUnitEvent.h"
 #include "UnitBackup.h"
 
@@ -64,12 +65,6 @@ const QColor kDesktopBackground(0x3A, 0x6E, 0xA5);
 const QColor kSelectedEntry(Qt::yellow);
 
 
-void MakeNewsPanel(QLabel* Panel)
-{
-    Panel->setWordWrap(true);
-    Panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-}
-
 QString WithoutFirstAmpersand(QString Text)
 {
     const int at = Text.indexOf(QLatin1Char('&'));
@@ -94,28 +89,22 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
     m_status = new TConnectionStatus(ui->LMDStatusBarMain, m_dataModule);
     m_status->StatePanel()->setFixedWidth(500);
     SetDesignLook();
-    // A failed backup of the unit is told here, never in a message box.
-    m_backupPanel = new QLabel(this);
-    m_backupPanel->setObjectName(QStringLiteral("StatusPanelBackup"));
-    m_backupPanel->setStyleSheet(QStringLiteral("font: bold 12px Arial;"));
+    // A failed backup of the unit is told on the menu page, never in a message box; so is a
+    // change the workshop's records could not take. The status bar's two panels leave no
+    // room for a sentence at 800 pixels; the page below the entries has it.
+    m_news = new TNewsPanel(ui->PanelMenu);
+    m_backupPanel = m_news->Backup();
     SetReadableTextColour(m_backupPanel, Qt::red);
-    // The news panels take the room the state and the port leave, in two lines where needed,
-    // the whole text in their tooltips: they never widen the window past the screen.
-    MakeNewsPanel(m_backupPanel);
-    ui->LMDStatusBarMain->addWidget(m_backupPanel, 1);
-    // Likewise a change the workshop's records could not take.
-    m_recordsPanel = new QLabel(this);
-    m_recordsPanel->setObjectName(QStringLiteral("StatusPanelRecords"));
-    m_recordsPanel->setStyleSheet(QStringLiteral("font: bold 12px Arial;"));
+    m_recordsPanel = m_news->Records();
     SetReadableTextColour(m_recordsPanel, Qt::red);
-    MakeNewsPanel(m_recordsPanel);
-    ui->LMDStatusBarMain->addWidget(m_recordsPanel, 1);
     if (m_dataModule)
         connect(m_dataModule->UnitBackup(), &TUnitBackup::StatusChanged, this, [this](const QString& Text) {
             m_backupPanel->setText(Text);
             // Red for a failure; "unchanged since" is news, not trouble.
             const bool failed = m_dataModule->UnitBackup()->Failed();
-            m_backupPanel->setStyleSheet(failed ? QStringLiteral("font: bold 12px Arial;") : QStringLiteral("font: 12px Arial;"));
+            QFont font = m_backupPanel->font();
+            font.setBold(failed);
+            m_backupPanel->setFont(font);
             SetReadableTextColour(m_backupPanel, failed ? QColor(Qt::red) : palette().color(QPalette::WindowText));
             m_backupPanel->setToolTip(Text);
         });
@@ -291,9 +280,15 @@ void TFormMain::CreatePopupMenu()
     m_popupMenuConfig->addAction(ui->ActionDisconnect);
     m_popupMenuConfig->addSeparator();
     ui->PanelMenu->setContextMenuPolicy(Qt::CustomContextMenu);
-    AddKeyboardContextMenu(this, ui->PanelMenu, [this] { return m_popupMenuConfig; });
-    connect(ui->PanelMenu, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_popupMenuConfig->popup(ui->PanelMenu->mapToGlobal(at)); });
+    // The configuration window adds the languages to the menu: it is made first.
+    AddKeyboardContextMenu(this, ui->PanelMenu, [this] {
+        CompleteStart();
+        return m_popupMenuConfig;
+    });
+    connect(ui->PanelMenu, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        CompleteStart();
+        m_popupMenuConfig->popup(ui->PanelMenu->mapToGlobal(at));
+    });
 }
 
 QToolButton* TFormMain::LanguageButton(int Language) const
@@ -326,6 +321,7 @@ void TFormMain::ApplyStoredLanguage()
 
 void TFormMain::ToolButtonLingueClick(int Tag)
 {
+    CompleteStart();
     // Reaches the settings store when the window is destroyed.
     m_registry->SetIntData(LanguageValueName(), Tag);
     // Both windows' status bars follow the language themselves.
@@ -384,6 +380,17 @@ void TFormMain::PlacePanelLingue()
     ui->ScrollLingue->setGeometry(0, 0, panel->width(), panel->height());
 }
 
+void TFormMain::PlaceNews()
+{
+    // Below the last entry, between the page's left edge and the language column, down to
+    // the status bar: the design's margins, scaled as the entries are.
+    const TScreenScale scale = ScreenScale(this);
+    const int margin = scale(12);
+    const int top = ui->LabelUscita->geometry().bottom() + 1 + scale(10);
+    m_news->setGeometry(margin, top, ui->PanelLingue->x() - 2 * margin,
+                        qMax(0, ui->PanelMenu->height() - top - scale(4)));
+}
+
 // ---- menu entries and keys ----------------------------------------------------------------
 
 void TFormMain::ShowEntry(int Position, bool Selected)
@@ -435,6 +442,7 @@ bool TFormMain::eventFilter(QObject* Watched, QEvent* e)
 {
     if (Watched == ui->PanelMenu && e->type() == QEvent::Resize) {
         PlacePanelLingue();
+        PlaceNews();
         return false;
     }
     if (auto* label = qobject_cast<QLabel*>(Watched)) {
@@ -456,6 +464,7 @@ bool TFormMain::eventFilter(QObject* Watched, QEvent* e)
 
 void TFormMain::ActionConfVettExecute()
 {
+    CompleteStart();
     if (!m_configWindow || !m_dataModule)
         return;
     m_dataModule->SetRefresherEnabled(true);
@@ -566,6 +575,7 @@ QString TFormMain::RecordsStatusText() const
 
 void TFormMain::RecordEvent(int Kind, const QString& File)
 {
+    CompleteStart();
     if (!m_records || !m_dataModule)
         return;
     TRecordEvent event;
@@ -582,6 +592,7 @@ void TFormMain::ActionRecordsExecute()
 {
     if (!m_dataModule)
         return;
+    CompleteStart();
     if (!m_records) {
         QMessageBox::critical(this, windowTitle(), RecordText(m_dataModule->Translator(), rtUnreachable, m_recordsError));
         return;
@@ -595,6 +606,8 @@ bool TFormMain::RunFileOperation(const std::function<bool()>& Operation)
 {
     if (!m_dataModule || m_operationRunning)
         return false;
+    // The configuration window's construction resets the parameters: never after a load.
+    CompleteStart();
     // A close asked for meanwhile waits until the file is complete.
     m_operationRunning = true;
     bool ok = false;
@@ -620,6 +633,8 @@ void TFormMain::ActionConnectExecute()
 {
     if (!m_dataModule)
         return;
+    // The configuration window is there before the unit's values arrive.
+    CompleteStart();
     // A lost unit is being looked for: look at once rather than start a connect of its own.
     if (auto* watch = findChild<TUnitLostWatch*>(); watch && watch->Reconnect()->Waiting()) {
         watch->Reconnect()->TryNow();

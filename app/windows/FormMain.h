@@ -17,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 #include <memory>
 
 namespace Ui { class FormMain; }
@@ -24,6 +25,7 @@ class QAction;
 class QFileDialog;
 class QLabel;
 class TConnectionStatus;
+class TNewsPanel;
 class QMenu;
 class QToolButton;
 class TAboutBox;
@@ -57,6 +59,15 @@ public:
     {
         m_configWindow = Window;
         m_showConfigWindow = std::move(ShowModal);
+    }
+    // The part of the start that waits for the first frame (the configuration window, the
+    // records): Complete makes it. An entry, key or event that needs it before then has it
+    // made first, once.
+    void SetStartCompletion(std::function<void()> Complete) { m_completeStart = std::move(Complete); }
+    void CompleteStart()
+    {
+        if (auto complete = std::exchange(m_completeStart, nullptr))
+            complete();
     }
     // Connect, disconnect and a separator; the configuration window adds one entry per
     // language and shares it.
@@ -129,6 +140,8 @@ private:
     void CreatePopupMenu();
     void ChooseFileFolder();
     void PlacePanelLingue();
+    // The news panel fills the page below the entries.
+    void PlaceNews();
     void CentreMenu();
     void SelectEntry(int Position);
     void ShowEntry(int Position, bool Selected);
@@ -164,8 +177,10 @@ private:
     QFileDialog* m_openDialog = nullptr;
     QPointer<QWidget> m_configWindow;
     std::function<void()> m_showConfigWindow;
+    std::function<void()> m_completeStart;
     bool m_operationRunning = false;
     bool m_closePending = false;
+    TNewsPanel* m_news = nullptr;
     QLabel* m_backupPanel = nullptr;
     TQtTranslations m_qtTranslations;
     QLabel* m_recordsPanel = nullptr;

@@ -1,8 +1,9 @@
 #pragma once
 // The program's windows as its entry point makes them: the main window, shown, and right
-// after its first frame the configuration window (hidden until F1; its construction resets
-// every parameter), tied to the main window's F1 action and language menu, and then the
-// workshop's records opened for the main window. The benchmarks start the windows through
+// after its first frame (or sooner, when an entry or key of the main window needs them) the
+// configuration window (hidden until F1; its construction resets every parameter), tied to
+// the main window's F1 action and language menu, and then the workshop's records opened for
+// the main window. The benchmarks start the windows through
 // this too, so that they measure what the program does.
 
 #include <QObject>
@@ -30,10 +31,12 @@ public:
     void Show(std::function<void()> OnConfigWindow = {});
 
     TFormMain& Main() const { return *m_main; }
-    // Null until the main window's first frame.
+    // Null until the main window's first frame, or an entry that needs it.
     TFormConfig* Config() const { return m_config.get(); }
 
 private:
+    void CompleteStart(const std::function<void()>& OnConfigWindow);
+
     TSerialDataModule* m_dataModule;
     TWorkshopRecords* m_records;
     std::unique_ptr<TFormMain> m_main;

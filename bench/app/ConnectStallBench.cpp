@@ -1,7 +1,8 @@
 // The UI thread during a connect to the simulated unit pacing at 19200 baud, with the real
 // wait dialog: the longest time between two turns of its event loop (goal: under 50 ms), with
 // the link work in the worker as the program does it, and with the read of every parameter on
-// the UI thread (the read-all, as the connect did before) for comparison.
+// the UI thread (the read-all, as the connect did before) for comparison. Then the same for a
+// load of the configuration just saved and for the erase, both with the unit's real pauses.
 
 #include "FormAttesa.h"
 #include "SerialDataModule.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -54,10 +56,13 @@ int main(int argc, char** argv)
         return 1;
     }
     TWidgetWaitHost waitHost;
-    std::printf("The UI thread during ConnectUnit against corvina-unit-sim pacing at %d baud\n", BAUD);
-    std::printf("%4s %22s %10s %26s %10s\n", "run", "connect: stall ms", "call ms", "read-all on UI: stall ms",
-                "call ms");
-    double worst = 0;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("unit.qor"));
+    std::printf("The UI thread during ConnectUnit, LoadConfiguration and EraseUnit against corvina-unit-sim pacing at %d baud\n",
+                BAUD);
+    std::printf("%4s %18s %8s %22s %8s %15s %8s %16s %8s\n", "run", "connect: stall ms", "call ms",
+                "read-all on UI: stall", "call ms", "load: stall ms", "call ms", "erase: stall ms", "call ms");
+    double worst = 0, worstLoad = 0, worstErase = 0;
     for (int run = 0; run < runs; ++run) {
         TSerialDataModule dm;
         dm.SetWaitHost(&waitHost);
@@ -70,10 +75,32 @@ int main(int argc, char** argv)
             return 1;
         }
         const double before = LongestStall([&] { dm.LoadAllFromUnit(); }, readAllMs);
+        if (!dm.SaveConfiguration(file)) {
+            std::fprintf(stderr, "save failed\n");
+            return 1;
+        }
+        // The load and the erase take the pauses the unit needs (after the ignition type, the
+        // actuator's travel, the erase order), as the program does.
+        dm.SetWaitFunction({});
+        double loadMs = 0, eraseMs = 0;
+        bool loaded = false, erased = false;
+        const double load = LongestStall([&] { loaded = dm.LoadConfiguration(file); }, loadMs);
+        const double erase = LongestStall([&] { erased = dm.EraseUnit(); }, eraseMs);
+        if (!loaded || !erased) {
+            std::fprintf(stderr, "%s failed\n", loaded ? "erase" : "load");
+            return 1;
+        }
         worst = std::max(worst, stall);
-        std::printf("%4d %22.1f %10.1f %26.1f %10.1f\n", run + 1, stall, connectMs, before, readAllMs);
+        worstLoad = std::max(worstLoad, load);
+        worstErase = std::max(worstErase, erase);
+        std::printf("%4d %18.1f %8.1f %22.1f %8.1f %15.1f %8.1f %16.1f %8.1f\n", run + 1, stall, connectMs, before,
+                    readAllMs, load, loadMs, erase, eraseMs);
         dm.CloseLink(false);
     }
     std::printf("Longest UI stall during a connect: %.1f ms (goal 50 ms: %s)\n", worst, worst < 50 ? "within" : "OVER");
+    std::printf("Longest UI stall during a load: %.1f ms (goal 50 ms: %s)\n", worstLoad,
+                worstLoad < 50 ? "within" : "OVER");
+    std::printf("Longest UI stall during an erase: %.1f ms (goal 50 ms: %s)\n", worstErase,
+                worstErase < 50 ? "within" : "OVER");
     return 0;
 }

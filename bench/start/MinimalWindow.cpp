@@ -7,6 +7,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QLabel window(QStringLiteral("Corvina"));
+    window.setObjectName(QStringLiteral("MinimalWindow"));
     window.setWindowTitle(QStringLiteral("Minimal"));
     window.showMaximized();
     return app.exec();

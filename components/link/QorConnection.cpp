@@ -1,5 +1,7 @@
 #include "QorConnection.h"
 
+#include <QThread>
+
 #include <tuple>
 
 namespace {
@@ -88,6 +90,25 @@ void TQorConnection::UnloadDll()
         m_callbackEntry(m_link, nullptr, nullptr);
     m_destroyEntry(m_link);
     ForgetLibrary();
+}
+
+ISerialLink* TQorConnection::Link() const
+{
+    if (m_routed && m_link && QThread::currentThreadId() == m_routingThread)
+        return m_routed.get();
+    return m_link;
+}
+
+void TQorConnection::RouteExchanges(TExchangeRunner Runner)
+{
+    TCriticalSectionLocker hold(m_lock);
+    if (!Runner) {
+        m_routed.reset();
+        m_routingThread = nullptr;
+        return;
+    }
+    m_routed = std::make_unique<TRoutedLink>(&m_link, std::move(Runner));
+    m_routingThread = QThread::currentThreadId();
 }
 
 void TQorConnection::ReportConnection(void* Context, int Port, int Change)

@@ -9,9 +9,12 @@
 #include "CriticalSection.h"
 #include "ISerialLink.h"
 #include "LibraryLoader.h"
+#include "RoutedLink.h"
 
 #include <QHash>
 #include <QString>
+
+#include <memory>
 
 class TQorConnection : public TComponent
 {
@@ -42,8 +45,12 @@ public:
     virtual bool ControllaVersioneDll();
 
     // The library's link object; null while not loaded. Every call into it is made holding
-    // Lock().
-    ISerialLink* Link() const { return m_link; }
+    // Lock(). While calls are routed, the thread that routes them gets the routed link.
+    ISerialLink* Link() const;
+    // From now on the exchanges made through Link() on the calling thread go through Runner
+    // (an empty one ends that); calls from other threads go straight to the library's link.
+    void RouteExchanges(TExchangeRunner Runner);
+    bool RoutesExchanges() const { return m_routed != nullptr; }
     // Re-entrant within one thread.
     TCriticalSection& Lock() const { return m_lock; }
 
@@ -83,7 +90,7 @@ public:
     template <typename F> bool WithLink(F&& Body) const
     {
         TCriticalSectionLocker hold(m_lock);
-        return m_loaded && m_link && Body(m_link);
+        return m_loaded && m_link && Body(Link());
     }
 
     QString DllName() const { return m_dllName; }
@@ -118,6 +125,8 @@ private:
     static void ReportConnection(void* Context, int Port, int Change);
 
     ISerialLink* m_link = nullptr;
+    std::unique_ptr<TRoutedLink> m_routed;
+    Qt::HANDLE m_routingThread = nullptr;
     bool m_autoLoadLibrary = true;
     QString m_dllName;
     QString m_loadError;

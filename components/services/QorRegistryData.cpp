@@ -66,6 +66,26 @@ QString StoredName(const QSettings& Key, const QString& Name)
     return Name;
 }
 
+// Whether the key already holds Value under Name, as SaveData would write it.
+bool HoldsText(const QSettings& Key, const QString& Name, const QString& Value)
+{
+    const QVariant v = Key.value(Name);
+    return v.typeId() == QMetaType::QString && v.toString() == Value;
+}
+
+bool HoldsInteger(const QSettings& Key, const QString& Name, int Value)
+{
+    const QVariant v = Key.value(Name);
+    if (v.typeId() == QMetaType::Int)
+        return v.toInt() == Value;
+#ifndef Q_OS_WIN
+    // A settings file keeps every value as text.
+    if (v.typeId() == QMetaType::QString)
+        return v.toString() == QString::number(Value);
+#endif
+    return false;
+}
+
 } // namespace
 
 TQorRegistryData::TQorRegistryData(QObject* Owner) : TComponent(Owner) {}
@@ -137,16 +157,31 @@ bool TQorRegistryData::SaveData()
     if (!key)
         return false;
     bool result = true;
-    for (const QString& line : m_strings)
-        key->setValue(StoredName(*key, NameOf(line)), line.mid(line.indexOf(u'=') + 1));
+    // Only what differs from the store is written: a save that changes nothing leaves the file
+    // alone, and does not wait for the disk.
+    bool changed = false;
+    for (const QString& line : m_strings) {
+        const QString name = StoredName(*key, NameOf(line));
+        const QString value = line.mid(line.indexOf(u'=') + 1);
+        if (!HoldsText(*key, name, value)) {
+            key->setValue(name, value);
+            changed = true;
+        }
+    }
     for (const QString& line : m_integers) {
         int value = 0;
-        if (DecimalInt(line.mid(line.indexOf(u'=') + 1), value))
-            key->setValue(StoredName(*key, NameOf(line)), value);
-        else
+        if (!DecimalInt(line.mid(line.indexOf(u'=') + 1), value)) {
             result = false;
+            continue;
+        }
+        const QString name = StoredName(*key, NameOf(line));
+        if (!HoldsInteger(*key, name, value)) {
+            key->setValue(name, value);
+            changed = true;
+        }
     }
-    key->sync();
+    if (changed)
+        key->sync();
     return result && key->status() == QSettings::NoError;
 }
 

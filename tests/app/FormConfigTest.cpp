@@ -581,16 +581,29 @@ TEST_F(FormConfigTest, AfterTheUnitIsLostNoLampIsLitAndTheValuesReadZero)
     EXPECT_EQ(Find<TQorLabel>("QorLabelGiri")->text(), QStringLiteral("0 RPM"));
 }
 
-TEST_F(FormConfigTest, TheSwitcherShowsAKindOnlyForAValueOfThatKind)
+TEST_F(FormConfigTest, TheSwitcherShowsAKindOnlyForAValueOfThatKindAndSaysWhenItIsNeither)
 {
-    // No unit: the list shows what the value in memory is, as it would with one.
-    const struct { int Value, Shown; } cases[] = {{0, -1}, {5, 0}, {132, 1}, {5 | 64, 0}, {7, -1}, {0, -1}};
+    // No unit: the list shows what the value in memory is, as it would with one. A value of
+    // neither kind selects an entry that says so, in the list only then.
+    const QString neither = QStringLiteral("No valid type");
+    const struct { int Value; int Shown; int Count; } cases[] = {
+        {0, 2, 3}, {5, 0, 2}, {132, 1, 2}, {5 | 64, 0, 2}, {7, 2, 3}, {0, 2, 3}, {132 | 16, 1, 2}};
+    auto* combo = Find<TQorComboBox>("QorComboCommutatore");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Value);
         dm->Number("TIPO_COMMUTATORE")->SetInt(c.Value);
         dm->ShowCommutatorKind();
-        EXPECT_EQ(Find<TQorComboBox>("QorComboCommutatore")->currentIndex(), c.Shown);
+        EXPECT_EQ(combo->currentIndex(), c.Shown);
+        EXPECT_EQ(combo->count(), c.Count);
+        EXPECT_EQ(combo->currentText() == neither, c.Shown == 2);
     }
+    // A new language keeps the entry, in that language.
+    dm->Number("TIPO_COMMUTATORE")->SetInt(3);
+    dm->ShowCommutatorKind();
+    dm->Translator()->SetLinguaCorrente(0);
+    dm->ApplyLanguage();
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Nessun tipo valido"));
 }
 
 TEST(ConfigWindowWithoutLanguages, TheStatusSaysConnectedWhenTheUnitIs)

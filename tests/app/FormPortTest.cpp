@@ -1,5 +1,11 @@
 // Connection > Port...: the adapters as a person tells them apart, and the name kept.
 #include "FormPort.h"
+#include "PortChoice.h"
+
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <QLineEdit>
 #include <QTableWidget>
@@ -59,4 +65,19 @@ TEST(FormPortTest, TheKeptChoiceIsSelectedOrShownAsTyped)
         // Accepting without a change keeps what was kept (an unplugged adapter included).
         EXPECT_EQ(dialog.Choice(), c.Row == 1 ? kPorts[0].StableName : c.Current);
     }
+}
+
+TEST(FormPortTest, TheKeptChoiceIsReadWithoutWritingTheSettings)
+{
+    QTemporaryDir settings;
+    ASSERT_TRUE(settings.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    const QString file = settings.filePath(QStringLiteral("qor srl/ZTD305.conf"));
+    // Fresh settings: no choice, and the read leaves no file behind.
+    EXPECT_EQ(StoredPortDevice(), QString());
+    EXPECT_FALSE(QFileInfo::exists(file));
+    StorePortDevice(QStringLiteral("/dev/serial/by-id/usb-FTDI"));
+    EXPECT_EQ(StoredPortDevice(), QStringLiteral("/dev/serial/by-id/usb-FTDI"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }

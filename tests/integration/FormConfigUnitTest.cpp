@@ -163,6 +163,25 @@ TEST_F(FormConfigUnitTest, CommutatorListWritesTheKindBits)
     }
 }
 
+TEST_F(FormConfigUnitTest, TheFactoryByteShowsThatTheUnitHoldsNoValidSwitcherType)
+{
+    ASSERT_EQ(unit.Peek(226), 0); // the factory byte: neither kind
+    ConnectAndShow();
+    auto* combo = Find<TQorComboBox>("QorComboCommutatore");
+    EXPECT_EQ(combo->currentIndex(), 2);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("No valid type"));
+    // Choosing that entry again writes nothing.
+    const long long requests = unit.Stat(QStringLiteral("requests"));
+    Choose("QorComboCommutatore", 2);
+    EXPECT_EQ(unit.Stat(QStringLiteral("requests")), requests);
+    EXPECT_EQ(unit.Peek(226), 0);
+    // A kind writes its bits as ever, and the list then holds the two kinds only.
+    Choose("QorComboCommutatore", 1);
+    EXPECT_EQ(unit.Peek(226), 132);
+    EXPECT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->currentIndex(), 1);
+}
+
 TEST_F(FormConfigUnitTest, ChangeoverKindFromTheUnitDecidesTheChangeoverFields)
 {
     const struct { int Kind; bool Enabled; bool Priming; } cases[] = {

@@ -4,12 +4,14 @@
 
 #include "LinkWorker.h"
 #include "Messages.h"
+#include "QorConnection.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -106,6 +108,62 @@ TEST_F(LinkWorkerTest, OneOperationAtATime)
     EXPECT_FALSE(innerRan);
     EXPECT_TRUE(worker.Run([&] { innerRan = true; }));
     EXPECT_TRUE(innerRan);
+}
+
+// A routing: the exchanges run on another thread in the order they were made, also one made
+// from the events handled while another is running; the calling thread handles its events
+// meanwhile; the connection states wait for the end; no other operation starts.
+TEST_F(LinkWorkerTest, RoutedExchangesRunElsewhereInTheirOrderWhileTheCallerHandlesEvents)
+{
+    TLinkWorker worker;
+    TQorConnection connection;
+    TStateWindow window;
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<std::string> order;
+    std::vector<std::thread::id> ranOn;
+    int ticks = 0;
+    bool otherAccepted = true;
+    std::vector<long> seenDuringTheRouting;
+    {
+        const TLinkWorker::TRouting routing(worker, connection);
+        ASSERT_TRUE(routing.Active());
+        EXPECT_TRUE(connection.RoutesExchanges());
+        QTimer tick;
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+        tick.start();
+        // From an event while the first exchange runs.
+        QTimer::singleShot(5, [&] {
+            worker.Exchange([&] {
+                ranOn.push_back(std::this_thread::get_id());
+                order.push_back("nested");
+            });
+        });
+        worker.Exchange([&] {
+            ranOn.push_back(std::this_thread::get_id());
+            PostMessage(&window, WM_CONNECTIONSTATE, 4, 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            order.push_back("first");
+        });
+        worker.Exchange([&] { order.push_back("second"); });
+        otherAccepted = worker.Run([] {});
+        QCoreApplication::processEvents();
+        seenDuringTheRouting = window.States;
+    }
+    EXPECT_FALSE(connection.RoutesExchanges());
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "nested", "second"}));
+    ASSERT_EQ(ranOn.size(), 2u);
+    EXPECT_NE(ranOn[0], caller);
+    EXPECT_NE(ranOn[1], caller);
+    EXPECT_GT(ticks, 0);
+    EXPECT_FALSE(otherAccepted);
+    EXPECT_TRUE(seenDuringTheRouting.empty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.States, std::vector<long>{0});
+    // Without a routing an exchange is made in place.
+    std::thread::id inPlace;
+    worker.Exchange([&] { inPlace = std::this_thread::get_id(); });
+    EXPECT_EQ(inPlace, caller);
 }
 
 } // namespace

@@ -18,7 +18,7 @@ QByteArray Content(const QString& Path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-void Write(const QString& Path, const QByteArray& Data)
+void WriteFile(const QString& Path, const QByteArray& Data)
 {
     QFile f(Path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -35,8 +35,8 @@ TEST(OpenFolderTest, CreateNeverReplacesOrFollowsWhatHoldsTheName)
     QString reason;
     ASSERT_TRUE(folder.Open(folderPath, &reason)) << reason.toStdString();
     const QDir f(folderPath);
-    Write(dir.filePath("victim"), "victim");
-    Write(f.filePath("taken"), "old");
+    WriteFile(dir.filePath("victim"), "victim");
+    WriteFile(f.filePath("taken"), "old");
     ASSERT_TRUE(QFile::link(dir.filePath("victim"), f.filePath("link")));
     ASSERT_TRUE(QFile::link(dir.filePath("nowhere"), f.filePath("dangling")));
 
@@ -69,8 +69,8 @@ TEST(OpenFolderTest, ListingReadingAndRemovalLeaveLinksAlone)
     TOpenFolder folder;
     ASSERT_TRUE(folder.Open(dir.filePath("f")));
     const QDir f(dir.filePath("f"));
-    Write(dir.filePath("victim"), "victim");
-    Write(f.filePath("a"), "aa");
+    WriteFile(dir.filePath("victim"), "victim");
+    WriteFile(f.filePath("a"), "aa");
     ASSERT_TRUE(QFile::link(dir.filePath("victim"), f.filePath("link")));
     ASSERT_TRUE(f.mkdir("sub"));
 
@@ -99,7 +99,7 @@ TEST(OpenFolderTest, ListingReadingAndRemovalLeaveLinksAlone)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("f/late")));
 
     TOpenFolder blocked;
-    Write(dir.filePath("plain"), "x");
+    WriteFile(dir.filePath("plain"), "x");
     QString reason;
     EXPECT_FALSE(blocked.Open(dir.filePath("plain"), &reason));
     EXPECT_FALSE(reason.isEmpty());

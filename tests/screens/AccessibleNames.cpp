@@ -15,7 +15,7 @@
 
 namespace {
 
-QString Plain(const QString& Text)
+QString ShownPlain(const QString& Text)
 {
     return ShownText(Text).trimmed();
 }
@@ -37,7 +37,7 @@ const TChildLabel* CaptionOf(const QWidget* w)
     return nullptr;
 }
 
-QString Name(const QWidget* w)
+QString WidgetName(const QWidget* w)
 {
     return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
 }
@@ -49,7 +49,7 @@ QStringList AccessibleNameProblems(QWidget* Window)
     QStringList problems;
     auto mismatch = [&problems](const QWidget* w, const QString& said, const QString& shown, const char* what) {
         if (said != shown)
-            problems << QStringLiteral("%1 (%2) is called \"%3\" but shows \"%4\"").arg(Name(w), QLatin1String(what), said, shown);
+            problems << QStringLiteral("%1 (%2) is called \"%3\" but shows \"%4\"").arg(WidgetName(w), QLatin1String(what), said, shown);
     };
     if (!Window->windowTitle().isEmpty())
         mismatch(Window, Said(Window), Window->windowTitle().trimmed(), "window");
@@ -57,14 +57,14 @@ QStringList AccessibleNameProblems(QWidget* Window)
         if (w->isWindow() || !w->isVisible())
             continue;
         if (auto* value = qobject_cast<TQorLabel*>(w)) {
-            mismatch(w, Said(w), Plain(value->text()), "live value");
+            mismatch(w, Said(w), ShownPlain(value->text()), "live value");
             if (const TChildLabel* caption = CaptionOf(w); caption && !caption->text().isEmpty())
-                mismatch(w, Said(w, QAccessible::Description), Plain(caption->text()), "live value's caption");
+                mismatch(w, Said(w, QAccessible::Description), ShownPlain(caption->text()), "live value's caption");
         } else if (auto* label = qobject_cast<QLabel*>(w)) {
             if (!label->text().isEmpty())
-                mismatch(w, Said(w), Plain(label->text()), "label");
+                mismatch(w, Said(w), ShownPlain(label->text()), "label");
             else if (!label->pixmap().isNull() && Said(w).isEmpty())
-                problems << Name(w) + QStringLiteral(" (picture) has no name");
+                problems << WidgetName(w) + QStringLiteral(" (picture) has no name");
         } else if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) {
             if (qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
                 continue; // an editable list's or a spin box's own field
@@ -74,18 +74,18 @@ QStringList AccessibleNameProblems(QWidget* Window)
                 for (const auto& r : QAccessible::queryAccessibleInterface(w)->relations(QAccessible::Label))
                     labelled = labelled || r.first->object() == caption;
                 if (!labelled)
-                    mismatch(w, Said(w), Plain(caption->text()), "field");
+                    mismatch(w, Said(w), ShownPlain(caption->text()), "field");
             }
             else if (Said(w).isEmpty())
-                problems << Name(w) + QStringLiteral(" (field) has no name");
+                problems << WidgetName(w) + QStringLiteral(" (field) has no name");
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
             // What it shows, or more ("FLAG_GONFIGURAZIONE bit 3" for a box showing 3).
-            if (!button->text().isEmpty() && !Said(w).contains(Plain(button->text())))
-                mismatch(w, Said(w), Plain(button->text()), "button");
+            if (!button->text().isEmpty() && !Said(w).contains(ShownPlain(button->text())))
+                mismatch(w, Said(w), ShownPlain(button->text()), "button");
             else if (Said(w).isEmpty())
-                problems << Name(w) + QStringLiteral(" (button) has no name");
+                problems << WidgetName(w) + QStringLiteral(" (button) has no name");
         } else if (qobject_cast<QProgressBar*>(w) && Said(w).isEmpty()) {
-            problems << Name(w) + QStringLiteral(" (lamp or gauge) has no name");
+            problems << WidgetName(w) + QStringLiteral(" (lamp or gauge) has no name");
         }
     }
     return problems;

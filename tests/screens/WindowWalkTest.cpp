@@ -7,11 +7,17 @@
 #include "WindowWalk.h"
 
 #include "FormMain.h"
+#include "ProgramTexts.h"
+#include "UnitBackup.h"
 #include "LibraryLoader.h"
 #include "SerialDataModule.h"
 #include "Translator.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QPalette>
 #include <QStyle>
 #include <QScreen>
@@ -83,6 +89,33 @@ TEST_P(WindowWalkTest, ScreenReadersSayWhatIsShown)
         }
     problems.removeDuplicates();
     EXPECT_TRUE(problems.isEmpty()) << entry.Name << ":\n  " << problems.join(QStringLiteral("\n  ")).toStdString();
+}
+
+// The main window with the longest news it tells: a backup that failed in a workshop's
+// folder, and records whose server cannot be reached, as the database names the fault.
+TEST_P(WindowWalkTest, TheMainWindowsNewsShowsWhole)
+{
+    if (std::string(WindowCatalogue()[std::get<0>(GetParam())].Name) != "MainWindow")
+        GTEST_SKIP() << "the main window's news";
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("Officina Meccanica Rossi e Figli/Copie della centralina"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).path()));
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    dm->UnitBackup()->SetFolder(folder);
+    ASSERT_FALSE(dm->UnitBackup()->Make(dm->Parameters(), QStringLiteral("unit")));
+    auto* records = main->findChild<QLabel*>(QStringLiteral("StatusPanelRecords"));
+    ASSERT_NE(records, nullptr);
+    records->setText(RecordText(dm->Translator(), rtUnreachable,
+                                QStringLiteral("could not connect to server: Connection refused\n"
+                                               "\tIs the server running on host \"officina-server\" (192.168.1.20) "
+                                               "and accepting\n\tTCP/IP connections on port 5432?")));
+    QWidget* window = Show(WindowCatalogue()[std::get<0>(GetParam())]);
+    ASSERT_TRUE(main->BackupStatusText().contains(QStringLiteral("Copie della centralina")));
+    const QStringList problems = WindowProblems(window);
+    EXPECT_TRUE(problems.isEmpty()) << qPrintable(QStringLiteral("%1x%2").arg(window->screen()->size().width()).arg(window->screen()->size().height()))
+                                    << ":\n  " << problems.join(QStringLiteral("\n  ")).toStdString();
 }
 
 // A dark desktop's palette, as dark themes set it.

@@ -2,7 +2,10 @@
 
 #include "QorRegistryData.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -186,4 +189,45 @@ TEST_F(QorRegistryDataTest, DeleteRemovesFromTheListAndOnRequestFromTheStore)
     EXPECT_EQ(r->GetCount(TQorRegistryData::lkInteger), 0);
     EXPECT_FALSE(Stored()->contains(QStringLiteral("Language")));
     EXPECT_TRUE(Stored()->contains(QStringLiteral("Port")));
+}
+
+TEST_F(QorRegistryDataTest, ASaveThatChangesNothingLeavesTheFileAlone)
+{
+    // What the store holds before the save, and whether the save must write the file.
+    struct TCase
+    {
+        const char* Stored; // the settings file's [General] lines
+        bool Written;
+    } cases[] = {
+        {"Language=1\nPort=COM2\n", false},
+        {"language=1\nport=COM2\n", false}, // names ignore case
+        {"Language=1\n", true},             // a value missing
+        {"Language=2\nPort=COM2\n", true},  // a value that differs
+        {"Language=fast\nPort=COM2\n", true}, // a text where an integer belongs
+        {"Language=1\nPort=COM2, COM3\n", true}, // a list where a text belongs
+    };
+    const QString file = dir.filePath(QStringLiteral("qor srl/ZTD305.conf"));
+    const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-3);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Stored);
+        {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray("[General]\n") + c.Stored);
+            f.flush();
+            ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        auto r = Program();
+        r->SetStringDataList({QStringLiteral("Port=COM1")});
+        r->LoadData();
+        r->SetIntData(QStringLiteral("Language"), 1);
+        r->SetStringData(QStringLiteral("Port"), QStringLiteral("COM2"));
+        EXPECT_TRUE(r->SaveData());
+        r.reset();
+        EXPECT_EQ(QFileInfo(file).lastModified().toUTC() != old, c.Written);
+        auto s = Stored();
+        EXPECT_EQ(s->value(QStringLiteral("Language")).toInt(), 1);
+        EXPECT_EQ(s->value(QStringLiteral("Port")).toString(), QStringLiteral("COM2"));
+    }
 }

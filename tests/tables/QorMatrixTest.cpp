@@ -10,7 +10,7 @@ namespace {
 using QorMatrixTest = TTablesFixture;
 using TRows = TQorMatrix::TRows;
 
-void FillUnit()
+void FillMatrixUnit()
 {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 12; ++c)
@@ -61,7 +61,7 @@ protected:
         m.SetRowCount(GetParam().Rows);
         m.SetConnection(Connection.get());
         GetParam().Setup(m);
-        FillUnit();
+        FillMatrixUnit();
         TestLink_ClearLog();
     }
 };
@@ -232,7 +232,7 @@ TEST_F(QorMatrixTest, RowShorterThanTheCodeWordNamesIsReadAndWrittenWithinItsSto
     m.SetType(mtVector);
     ASSERT_EQ(m.ColCount(), 5);
     m.SetConnection(Connection.get());
-    FillUnit();
+    FillMatrixUnit();
     EXPECT_TRUE(m.Load());
     EXPECT_EQ(m.RawValues(), (TRows{{1, 2, 3, 4, 5}}));
     TRows w = WriteValues(1, 5);
@@ -248,7 +248,7 @@ TEST_F(QorMatrixTest, RowReadsStopAtTheFirstNonZeroStatus)
     m.SetColCount(2);
     m.SetRowCount(3);
     m.SetConnection(Connection.get());
-    FillUnit();
+    FillMatrixUnit();
     TestLink_FailNext("ReadElement", 1, SL_TIMEOUT);
     TRecordingListener listener;
     m.AddNotificationList(&listener);
@@ -270,7 +270,7 @@ TEST_F(QorMatrixTest, RowOperationsReadTheTableAndWriteOnlyTheirRow)
     m.SetColCount(2);
     m.SetRowCount(3);
     m.SetConnection(Connection.get());
-    FillUnit();
+    FillMatrixUnit();
     double row[2];
     EXPECT_TRUE(m.GetData(row, 2));
     EXPECT_EQ(row[0], 21.0);

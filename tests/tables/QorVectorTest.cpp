@@ -10,7 +10,7 @@ namespace {
 
 using QorVectorTest = TTablesFixture;
 
-void FillUnit()
+void FillVectorUnit()
 {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
@@ -92,7 +92,7 @@ protected:
         v.SetArrayDimension(3);
         v.SetConnection(Connection.get());
         GetParam().Setup(v);
-        FillUnit();
+        FillVectorUnit();
         TestLink_ClearLog();
     }
 };
@@ -195,7 +195,7 @@ TEST_F(QorVectorTest, FailedReadKeepsTheValuesAndReportsIt)
     TQorVector v(nullptr, 5);
     v.SetArrayDimension(3);
     v.SetConnection(Connection.get());
-    FillUnit();
+    FillVectorUnit();
     v.Load();
     ASSERT_EQ(v.RawValue(0), 100);
     std::vector<std::pair<int, bool>> errors;
@@ -220,7 +220,7 @@ TEST_F(QorVectorTest, ByAddressReadStopsAtTheFirstNonZeroStatus)
     v.SetByAddress(true);
     v.SetAddress(100);
     v.SetConnection(Connection.get());
-    FillUnit();
+    FillVectorUnit();
     TestLink_MarkAddressNotDefined(101);
     TestLink_ClearLog();
     EXPECT_TRUE(v.Load()); // not defined: counts as loaded
@@ -233,7 +233,7 @@ TEST_F(QorVectorTest, WithoutStorageNothingIsReadOrWritten)
     TQorVector v(nullptr, 5);
     v.SetArrayDimension(3);
     v.SetConnection(Connection.get());
-    FillUnit();
+    FillVectorUnit();
     v.DeallocateMemory();
     TestLink_ClearLog();
     EXPECT_FALSE(v.Load());

@@ -2,7 +2,7 @@
 // given language, optionally connects through the window's connect action (the communication
 // library's port 4, e.g. SERQORDL_PORT4 pointing at corvina-unit-sim), and writes a PNG of the
 // window.
-//   corvina-main-shots [--language N] [--connect | --connecting]
+//   corvina-main-shots [--language N] [--connect | --connecting | --loading]
 //                      [--records | --vehicle | --port | --bundle | --lost] OUTPUT.png
 // --records and --vehicle picture the records window or the vehicle dialog, opened from the
 // main window on sample records (a few vehicles with long names) instead of the main window.
@@ -10,6 +10,8 @@
 // dialog; --lost (with --connect) waits until the unit stops answering (silence it through
 // the simulator's control) and pictures the main window with its waiting banner.
 // --connecting pictures the screen while the connect runs: the wait dialog in progress.
+// --loading connects, saves what the unit holds and pictures the screen while that file is
+// loaded back into the unit: the wait dialog of a load in progress.
 // The picture is what the screen shows of the window, with the window manager's frame.
 // The language goes into a settings folder of its own; the user's settings are not touched.
 
@@ -64,7 +66,7 @@ QPixmap ScreenPicture(const QWidget* Window)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: corvina-main-shots [--language N] [--connect | --connecting] "
+    std::fprintf(stderr, "usage: corvina-main-shots [--language N] [--connect | --connecting | --loading] "
                          "[--records | --vehicle | --port | --bundle | --lost] OUTPUT.png\n");
     return 2;
 }
@@ -78,6 +80,7 @@ int main(int argc, char** argv)
     int language = 0;
     bool connect = false;
     bool connecting = false;
+    bool loading = false;
     bool records = false;
     bool vehicle = false;
     bool port = false;
@@ -94,6 +97,8 @@ int main(int argc, char** argv)
             connect = true;
         } else if (args[i] == QLatin1String("--connecting")) {
             connect = connecting = true;
+        } else if (args[i] == QLatin1String("--loading")) {
+            connect = loading = true;
         } else if (args[i] == QLatin1String("--records")) {
             records = true;
         } else if (args[i] == QLatin1String("--vehicle")) {
@@ -126,16 +131,16 @@ int main(int argc, char** argv)
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         std::fprintf(stderr, "the window was not exposed; the picture may be empty\n");
-    // A third of the way into the read of the parameters (the UI thread paints while the link
-    // works): the screen with the wait dialog.
-    QPixmap duringConnect;
+    // A third of the way into the read or the write of the parameters (the UI thread paints
+    // while the link works): the screen with the wait dialog.
+    QPixmap duringWait;
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, &window, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* wait = qobject_cast<TFormAttesa*>(w); wait && wait->isVisible() && wait->Progress() >= 33) {
                 QTest::qWait(30); // the step line and the gauge painted
-                duringConnect = ScreenPicture(nullptr);
+                duringWait = ScreenPicture(nullptr);
                 poll.stop();
                 return;
             }
@@ -148,6 +153,18 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "no connection to the unit\n");
             return 1;
         }
+    }
+    if (loading) {
+        // The load the main window's F3 runs once the installer has confirmed the differences.
+        const QString file = settings.filePath(QStringLiteral("unit.qor"));
+        const TSerialDataModule::TRefresherPause pause(dataModule);
+        if (!dataModule.SaveConfiguration(file)) {
+            std::fprintf(stderr, "the unit's configuration could not be saved\n");
+            return 1;
+        }
+        poll.start();
+        if (!dataModule.LoadConfiguration(file))
+            std::fprintf(stderr, "the load failed\n");
     }
     QWidget* shown = &window;
     TWorkshopRecords sample;
@@ -195,7 +212,7 @@ int main(int argc, char** argv)
         }
     }
     QTest::qWait(300);
-    const QPixmap picture = connecting ? duringConnect : ScreenPicture(shown);
+    const QPixmap picture = connecting || loading ? duringWait : ScreenPicture(shown);
     if (picture.isNull() || !picture.save(output, "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(output));
         return 1;

@@ -1,0 +1,45 @@
+#include "NewsPanel.h"
+
+#include "DesignFont.h"
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* MakeNews(QWidget* Parent, const char* Name)
+{
+    auto* label = new QLabel(Parent);
+    label->setObjectName(QLatin1String(Name));
+    label->setFont(DesignFont("Arial", 12, true));
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    return label;
+}
+
+} // namespace
+
+TNewsPanel::TNewsPanel(QWidget* Parent) : QScrollArea(Parent)
+{
+    setObjectName(QStringLiteral("ScrollNews"));
+    setAccessibleName(QStringLiteral("News"));
+    // Part of the page: its ground, no frame, and never the keys' target (the arrows move
+    // through the menu entries).
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    viewport()->setAutoFillBackground(false);
+    auto* contents = new QWidget;
+    contents->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(contents);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_backup = MakeNews(contents, "StatusPanelBackup");
+    m_records = MakeNews(contents, "StatusPanelRecords");
+    column->addWidget(m_backup);
+    column->addWidget(m_records);
+    column->addStretch(1);
+    setWidget(contents);
+    verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
+}

@@ -1,0 +1,140 @@
+// The long operations against the simulated unit (a load, the restore of a backup, the erase)
+// leave the UI thread handling its events: the wait dialog's gauge moves while the unit is
+// being talked to, and the unit ends as the operation meant.
+
+#include "UnitFixture.h"
+
+#include "LinkWorker.h"
+#include "QorNumber.h"
+#include "UnitBackup.h"
+#include "WaitView.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <set>
+
+namespace {
+
+constexpr int kFirstAddress = 161;
+constexpr int kLastAddress = 226;
+
+// A unit that takes a moment for every answer, as a real line does.
+class UnitOperationsKeepTheUiThreadTest : public UnitFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("XDG_DATA_HOME", dir.filePath("data").toLocal8Bit());
+        UnitFixture::SetUp();
+    }
+    QStringList UnitArguments() const override { return {QStringLiteral("--latency"), QStringLiteral("2")}; }
+
+    QList<int> MemoryImage()
+    {
+        QList<int> image;
+        for (int a = kFirstAddress; a <= kLastAddress; ++a)
+            image << unit.Peek(a);
+        return image;
+    }
+    // Runs Operation with a timer ticking on this thread; the gauge positions the ticks saw.
+    std::set<int> GaugeSeenByTicks(const std::function<void()>& Operation)
+    {
+        std::set<int> seen;
+        QTimer tick;
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (TWaitView* wait = dm->CurrentWaitDialog())
+                seen.insert(wait->Progress());
+        });
+        tick.start();
+        Operation();
+        tick.stop();
+        return seen;
+    }
+    QString Path(const QString& Name) const { return dir.filePath(Name); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(UnitOperationsKeepTheUiThreadTest, ALoadKeepsTheGaugeMovingAndLeavesTheFilesBytesInTheUnit)
+{
+    Connect();
+    ASSERT_TRUE(dm->Number("GiriCutOff")->SetInt(2000));
+    ASSERT_TRUE(dm->Number("TEMPO_SOVRAPPOSIZIONE")->SetDouble(0.8));
+    ASSERT_TRUE(dm->Number("TIPO_ACCENSIONE")->SetInt(2));
+    ASSERT_TRUE(dm->SaveConfiguration(Path("car.qor")));
+    const QList<int> saved = MemoryImage();
+    ASSERT_TRUE(unit.Command("reset").startsWith("ok"));
+    ASSERT_NE(MemoryImage(), saved);
+    waitHost.Record = TWaitRecord();
+    pauses.clear();
+
+    bool loaded = false;
+    const std::set<int> seen = GaugeSeenByTicks([&] { loaded = dm->LoadConfiguration(Path("car.qor")); });
+
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(sink.Messages.empty());
+    EXPECT_EQ(MemoryImage(), saved);
+    EXPECT_GE(seen.size(), 3u) << "the UI thread did not run while the unit was written";
+    ASSERT_FALSE(waitHost.Record.Steps.isEmpty());
+    EXPECT_TRUE(waitHost.Record.Steps.first().startsWith(QStringLiteral("Parameter 1 of ")));
+    EXPECT_FALSE(dm->LinkWorker()->Busy());
+}
+
+TEST_F(UnitOperationsKeepTheUiThreadTest, ARestoredBackupKeepsTheGaugeMovingAndPutsBackTheUnitsBytes)
+{
+    ASSERT_TRUE(unit.Poke(204, 61));
+    ASSERT_TRUE(unit.Poke(216, 150));
+    const QList<int> before = MemoryImage();
+    Connect();
+    const QStringList backups = QDir(dm->UnitBackup()->Folder()).entryList({QStringLiteral("*.qor")}, QDir::Files);
+    ASSERT_EQ(backups.size(), 1);
+    ASSERT_TRUE(unit.Command("reset").startsWith("ok"));
+    ASSERT_NE(MemoryImage(), before);
+
+    bool restored = false;
+    const std::set<int> seen = GaugeSeenByTicks(
+        [&] { restored = dm->LoadConfiguration(QDir(dm->UnitBackup()->Folder()).filePath(backups.first())); });
+
+    EXPECT_TRUE(restored);
+    EXPECT_TRUE(sink.Messages.empty());
+    EXPECT_EQ(MemoryImage(), before);
+    EXPECT_GE(seen.size(), 3u) << "the UI thread did not run while the unit was written";
+    EXPECT_EQ(dm->Number("TEMPO_SOVRAPPOSIZIONE")->RawValue(), 150);
+}
+
+TEST_F(UnitOperationsKeepTheUiThreadTest, AnEraseShowsItsProgressAndBringsTheFactoryBytesBack)
+{
+    const QList<int> factory = MemoryImage();
+    ASSERT_TRUE(unit.Poke(204, 61));
+    Connect();
+    ASSERT_EQ(dm->Number("GiriCutOff")->RawValue(), 61);
+
+    bool erased = false;
+    const std::set<int> seen = GaugeSeenByTicks([&] { erased = dm->EraseUnit(); });
+
+    EXPECT_TRUE(erased);
+    EXPECT_EQ(MemoryImage(), factory);
+    EXPECT_EQ(dm->Number("GiriCutOff")->RawValue(), factory[204 - kFirstAddress]);
+    EXPECT_GE(seen.size(), 3u) << "the UI thread did not run while the unit was read";
+    EXPECT_EQ(waitHost.Record.Captions, QStringList{"Erase Memory"});
+    EXPECT_EQ(waitHost.Record.Texts, QStringList{"ECU memory being erased, please wait..."});
+    // The step line counts the parameters read again, to the last one.
+    ASSERT_FALSE(waitHost.Record.Steps.isEmpty());
+    const QString last = waitHost.Record.Steps.last();
+    const QString count = last.section(QLatin1Char(' '), -1);
+    EXPECT_EQ(waitHost.Record.Steps.first(), QStringLiteral("Parameter 1 of ") + count);
+    EXPECT_EQ(last, QStringLiteral("Parameter %1 of %1").arg(count));
+    EXPECT_EQ(waitHost.Record.Steps.size(), count.toInt());
+    EXPECT_EQ(waitHost.Record.Open, 0);
+    EXPECT_EQ(pauses.front(), 1000);
+    ASSERT_EQ(sink.Messages.size(), 1u);
+    EXPECT_EQ(sink.Messages[0].Text,
+              QStringLiteral("The ECU memory has been erased: the ECU holds its factory values."));
+}
+
+} // namespace
