@@ -311,6 +311,7 @@ void TDrawGrid::paintEvent(QPaintEvent* e)
     QPainter p(this);
     const QRect area = e->rect();
     const QRegion region = e->region();
+    m_paintRegion = region;
     const QColor lineColor = palette().color(QPalette::Mid);
     const int vline = HasVertLines(0) ? m_gridLineWidth : 0;
     const int hline = HasHorzLines(0) ? m_gridLineWidth : 0;
@@ -379,6 +380,7 @@ void TDrawGrid::paintEvent(QPaintEvent* e)
     }
     p.setClipRegion(region);
     DrawOver(p);
+    m_paintRegion = QRegion();
 }
 
 // --- in-place editor -----------------------------------------------------------------------

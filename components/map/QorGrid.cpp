@@ -347,6 +347,11 @@ void TQorGrid::DrawCell(QPainter& Canvas, int c, int r, const QRect& Rect, unsig
         x = Rect.left() + 2;
     else if (a & Qt::AlignRight)
         x = Rect.left() + Rect.width() - tw - 2;
+    // The marker's repaint touches the corners of most cells it crosses, away from their text.
+    // (Two pixels either side keep a glyph's overhang.)
+    const QRect textArea = QRect(x - 2, y, tw + 4, th).intersected(Rect);
+    if (!PaintRegion().isEmpty() && !PaintRegion().intersects(textArea))
+        return;
     Canvas.drawStaticText(x, y, laid);
 }
 
@@ -407,7 +412,7 @@ void TQorGrid::changeEvent(QEvent* e)
 
 void TQorGrid::UseTextFont(const QFont& Font)
 {
-    if (Font == m_cellTextFont)
+    if (m_cellTextHeight >= 0 && Font == m_cellTextFont)
         return;
     m_cellTexts.clear();
     m_numberTexts.clear();

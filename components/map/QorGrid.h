@@ -232,7 +232,7 @@ private:
     friend size_t qHash(const TNumberKey& Key, size_t Seed) { return qHashMulti(Seed, Key.Format, Key.Bits); }
     QHash<TNumberKey, QStaticText> m_numberTexts;
     QLocale m_numberLocale;
-    int m_cellTextHeight = 0;
+    int m_cellTextHeight = -1; // none measured yet
     // The round marker drawn once for its size and colours.
     struct TMarkerLook
     {

@@ -61,6 +61,31 @@ TEST_F(GridCells, TheAreaBeyondTheCellsHasTheGridsColour)
         EXPECT_EQ(shown.pixelColor(beyond), QColor(0, 128, 255)) << beyond.x() << "," << beyond.y();
 }
 
+// A number sits in the middle of its cell (the default alignment), on both axes.
+TEST_F(GridCells, ANumberIsDrawnInTheMiddleOfItsCell)
+{
+    ShowWindow();
+    TQorGrid* g = Grid(300, 200, Map(2, 2, [](int, int) { return 12.5; }));
+    g->SetColor(QColor(255, 255, 255));
+    g->show();
+    QApplication::processEvents();
+    g->repaint();
+    const QRect cell = g->CellRect(2, 2);
+    const QImage shown = GridOnScreen(window.get(), g).copy(cell);
+    int top = shown.height(), bottom = -1, left = shown.width(), right = -1;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixelColor(x, y) != QColor(255, 255, 255)) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(bottom, top) << "no text drawn";
+    EXPECT_NEAR((top + bottom) / 2.0, cell.height() / 2.0, 3.0);
+    EXPECT_NEAR((left + right) / 2.0, cell.width() / 2.0, 3.0);
+}
+
 // The numbers follow the regional decimal separator from one paint to the next.
 TEST_F(GridCells, NumbersAreDrawnAgainWithAnotherDecimalSeparator)
 {
