@@ -15,7 +15,7 @@
 
 namespace {
 
-bool Fail(QString* Reason, const QString& Text, int Error)
+bool FailWith(QString* Reason, const QString& Text, int Error)
 {
     if (Reason)
         *Reason = Error ? Text + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(Error)) : Text;
@@ -38,7 +38,7 @@ bool TOpenFolder::Open(const QString& Path, QString* Reason)
     }
     m_path = Path;
     if (Path.isEmpty())
-        return Fail(Reason, QStringLiteral("no folder name"), 0);
+        return FailWith(Reason, QStringLiteral("no folder name"), 0);
     errno = 0;
     if (!QDir().mkpath(Path)) {
         const int error = errno;
@@ -46,24 +46,24 @@ bool TOpenFolder::Open(const QString& Path, QString* Reason)
         for (QString part = QDir::cleanPath(Path); !part.isEmpty();) {
             const QFileInfo info(part);
             if (info.exists() && !info.isDir())
-                return Fail(Reason, QStringLiteral("cannot create the folder %1: %2 is not a folder").arg(Path, part), 0);
+                return FailWith(Reason, QStringLiteral("cannot create the folder %1: %2 is not a folder").arg(Path, part), 0);
             const QString parent = info.absolutePath();
             if (parent == part)
                 break;
             part = parent;
         }
-        return Fail(Reason, QStringLiteral("cannot create the folder ") + Path, error);
+        return FailWith(Reason, QStringLiteral("cannot create the folder ") + Path, error);
     }
     m_fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_fd < 0)
-        return Fail(Reason, QStringLiteral("cannot open the folder ") + Path, errno);
+        return FailWith(Reason, QStringLiteral("cannot open the folder ") + Path, errno);
     return true;
 }
 
 bool TOpenFolder::ForEachFile(const std::function<void(QStringView)>& Visit, QString* Reason) const
 {
     if (m_fd < 0)
-        return Fail(Reason, QStringLiteral("the folder is not open"), EBADF);
+        return FailWith(Reason, QStringLiteral("the folder is not open"), EBADF);
     // The listing gets a descriptor of its own: the directory stream owns and closes it.
     const int fd = ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
@@ -71,7 +71,7 @@ bool TOpenFolder::ForEachFile(const std::function<void(QStringView)>& Visit, QSt
         const int error = errno;
         if (fd >= 0)
             ::close(fd);
-        return Fail(Reason, QStringLiteral("cannot list the folder ") + m_path, error);
+        return FailWith(Reason, QStringLiteral("cannot list the folder ") + m_path, error);
     }
     QString name;
     while (const dirent* e = ::readdir(dir)) {
@@ -101,14 +101,14 @@ bool TOpenFolder::ForEachFile(const std::function<void(QStringView)>& Visit, QSt
 bool TOpenFolder::ReadFile(const QString& Name, qint64 MaxSize, QByteArray& Data, QString* Reason) const
 {
     if (m_fd < 0)
-        return Fail(Reason, QStringLiteral("the folder is not open"), EBADF);
+        return FailWith(Reason, QStringLiteral("the folder is not open"), EBADF);
     const int fd = ::openat(m_fd, QFile::encodeName(Name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return Fail(Reason, QDir(m_path).filePath(Name), errno);
+        return FailWith(Reason, QDir(m_path).filePath(Name), errno);
     struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MaxSize) {
         ::close(fd);
-        return Fail(Reason, QDir(m_path).filePath(Name) + QStringLiteral(": not a regular file of at most %1 bytes").arg(MaxSize), 0);
+        return FailWith(Reason, QDir(m_path).filePath(Name) + QStringLiteral(": not a regular file of at most %1 bytes").arg(MaxSize), 0);
     }
     QByteArray data(qsizetype(st.st_size), Qt::Uninitialized);
     qsizetype got = 0;

@@ -3,7 +3,7 @@
 #include <tuple>
 
 namespace {
-constexpr std::uint32_t MinMajor = 1, MinMinor = 4;
+constexpr std::uint32_t MinBusMajor = 1, MinBusMinor = 4;
 } // namespace
 
 TQorMsConnection::TQorMsConnection(QObject* Owner)
@@ -22,7 +22,7 @@ bool TQorMsConnection::ControllaVersioneDll()
     TFileVersionData v;
     if (!ReadLibraryVersion(&v))
         return false;
-    return std::tie(v.Major, v.Minor) >= std::tie(MinMajor, MinMinor);
+    return std::tie(v.Major, v.Minor) >= std::tie(MinBusMajor, MinBusMinor);
 }
 
 void TQorMsConnection::DoUnloadLink()

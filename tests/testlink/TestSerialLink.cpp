@@ -1,6 +1,6 @@
 // In-memory test unit behind the link interface, built as several test libraries that differ
-// only in the exports they offer and the version they report (compile definitions):
-//   TESTLINK_VERSION_MAJOR/_MINOR/_RELEASE/_BUILD  the version _GetDLLVersion reports
+// only in the exports they offer (compile definitions) and the version they report
+// (TestLinkVersion.cpp):
 //   TESTLINK_NO_CREATE, TESTLINK_NO_DESTROY, TESTLINK_NO_VERSION  leave that export out
 //   TESTLINK_CONNECTION_CALLBACK  adds _SetConnectionCallback, reporting Connect and Disconnect
 // What the unit does and how tests steer it is described in TestLinkControl.h.
@@ -20,18 +20,8 @@
 #include <tuple>
 #include <vector>
 
-#ifndef TESTLINK_VERSION_MAJOR
-#define TESTLINK_VERSION_MAJOR 5
-#endif
-#ifndef TESTLINK_VERSION_MINOR
-#define TESTLINK_VERSION_MINOR 0
-#endif
-#ifndef TESTLINK_VERSION_RELEASE
-#define TESTLINK_VERSION_RELEASE 0
-#endif
-#ifndef TESTLINK_VERSION_BUILD
-#define TESTLINK_VERSION_BUILD 0
-#endif
+// The version this variant reports (TestLinkVersion.cpp, built once a variant).
+FILE_VERSION_DATA TestLinkBuiltVersion();
 
 namespace {
 
@@ -62,12 +52,6 @@ struct TRecordedMessage
     std::intptr_t LParam;
 };
 
-FILE_VERSION_DATA BuiltVersion()
-{
-    return {TESTLINK_VERSION_MAJOR, TESTLINK_VERSION_MINOR, TESTLINK_VERSION_RELEASE,
-            TESTLINK_VERSION_BUILD};
-}
-
 struct TUnit
 {
     std::recursive_mutex Mutex;
@@ -81,7 +65,7 @@ struct TUnit
     std::set<int> UndefinedAddresses;
     std::set<int> UndefinedCodes;
     std::map<std::string, std::deque<TInjection>> Injections;
-    FILE_VERSION_DATA Version = BuiltVersion();
+    FILE_VERSION_DATA Version = TestLinkBuiltVersion();
     bool VersionResult = true;
     std::map<std::string, int> Counts;
     std::string Log;
@@ -101,7 +85,7 @@ struct TUnit
         UndefinedAddresses.clear();
         UndefinedCodes.clear();
         Injections.clear();
-        Version = BuiltVersion();
+        Version = TestLinkBuiltVersion();
         VersionResult = true;
         Counts.clear();
         Log.clear();
