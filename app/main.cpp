@@ -1,4 +1,5 @@
 #include "ApplicationNames.h"
+#include "FontDatabaseWarmUp.h"
 #include "FormAttesa.h"
 #include "MessageBoxSink.h"
 #include "ProgramWindows.h"
@@ -49,6 +50,7 @@ int main(int argc, char* argv[])
         return exitCode;
     EnsureRuntimeFolder();
     QApplication app(argc, argv);
+    const TFontDatabaseWarmUp fonts;
     SetApplicationNames();
     // A failure of the start-up is shown, and the program ends.
     try {

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -108,6 +109,7 @@ int main(int argc, char** argv)
     int updates = 0;
     double updateSeconds = 0;
     double placeSeconds = 0;
+    std::vector<double> perUpdate; // ms
     QTimer feed;
     feed.setInterval(feedInterval);
     QObject::connect(&feed, &QTimer::timeout, [&] {
@@ -124,7 +126,9 @@ int main(int argc, char** argv)
         placeSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
         // The update requests become one paint of their region.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        updateSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        const double took = std::chrono::duration<double>(Clock::now() - t0).count();
+        updateSeconds += took;
+        perUpdate.push_back(took * 1000);
         ++updates;
     });
     feed.start();
@@ -141,6 +145,13 @@ int main(int argc, char** argv)
                 perUpdateArea, gridArea, 100 * perUpdateArea / gridArea, (100 * perUpdateArea / gridArea) / 2.0);
     std::printf("time per update (values, placing, repaint): %.4f ms (target < 0.2 ms, ratio %.3f)\n", perUpdateMs,
                 perUpdateMs / 0.2);
+    // The mean moves with the machine's other work (a few updates wait for a processor); the
+    // median is the typical update.
+    std::sort(perUpdate.begin(), perUpdate.end());
+    if (!perUpdate.empty())
+        std::printf("  median %.4f ms (ratio to the target %.3f), fastest %.4f ms, slowest %.4f ms\n",
+                    perUpdate[perUpdate.size() / 2], perUpdate[perUpdate.size() / 2] / 0.2, perUpdate.front(),
+                    perUpdate.back());
     std::printf("  of which values and placing: %.4f ms, paint of the invalidated region: %.4f ms\n",
                 updates ? placeSeconds * 1000 / updates : 0, updates ? (updateSeconds - placeSeconds) * 1000 / updates : 0);
 

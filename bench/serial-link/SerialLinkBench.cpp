@@ -1,8 +1,12 @@
 // Link throughput against the simulated unit pacing its line at 19200 baud: the program's
 // connect sequence with one read of every configuration datum, then 100 packet reads. For
-// each phase: elapsed time, the time the bytes exchanged take on the line, and their ratio.
-// Usage: serial_link_bench [simulator options]
+// each phase: elapsed time, the time the bytes exchanged take on the line, and their ratio,
+// held to the bound 1.05. The machine's other work moves a single run by a few per cent, so
+// the sequence runs several times (connect, read, disconnect) and the median ratio is the
+// figure, printed with the lowest and the highest.
+// Usage: serial_link_bench [--runs N (default 7)] [simulator options]
 #include "LinkLibrary.h"
+#include "MeasuredRun.h"
 #include "SimulatedUnit.h"
 #include "WireTime.h"
 
@@ -12,6 +16,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -65,8 +70,14 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     // Further arguments go to the simulator (e.g. --transcript FILE).
+    QStringList rest = app.arguments().mid(1);
+    int runs = 7;
+    if (const qsizetype at = rest.indexOf(QStringLiteral("--runs")); at >= 0 && at + 1 < rest.size()) {
+        runs = std::max(1, rest.at(at + 1).toInt());
+        rest.remove(at, 2);
+    }
     QStringList simArguments{"--baud", QString::number(BAUD)};
-    simArguments += app.arguments().mid(1);
+    simArguments += rest;
     TSimulatedUnit sim;
     if (!sim.Start(simArguments)) {
         std::fprintf(stderr, "the simulator did not start (%s)\n", qPrintable(TSimulatedUnit::Executable()));
@@ -80,44 +91,60 @@ int main(int argc, char** argv)
     }
     ISerialLink* link = library.Create();
 
-    const TPhase connect = Measure("connect + read all", library, link, [&](TPhase& p) {
-        unsigned char record[6] = {};
-        auto step = [&](bool ok) { ++p.Exchanges; p.Failures += !ok; };
-        link->Initialize(0);
-        link->SetPort(4);
-        link->SelectStandardMode();
-        link->Configure(0);
-        step(link->ReadIdentification(record));
-        step(link->Connect());
-        for (int a = 161; a <= 226; ++a) {
-            if (!IsConfigurationAddress(a))
-                continue;
-            int value = 0;
-            step(link->ReadMemory(0, a, &value));
-        }
-        int command = 0;
-        step(link->ReadData(0, &command));
-    });
-    const TPhase packets = Measure("100 packet reads", library, link, [&](TPhase& p) {
-        for (int i = 0; i < PACKET_READS; ++i) {
-            unsigned char packet[64];
-            int length = sizeof packet;
-            ++p.Exchanges;
-            p.Failures += !link->ReadPacket(CW_PACKET, packet, &length);
-        }
-    });
-    link->Disconnect();
+    std::vector<TPhase> connects, packetRuns;
+    for (int run = 0; run < runs; ++run) {
+        connects.push_back(Measure("connect + read all", library, link, [&](TPhase& p) {
+            unsigned char record[6] = {};
+            auto step = [&](bool ok) { ++p.Exchanges; p.Failures += !ok; };
+            link->Initialize(0);
+            link->SetPort(4);
+            link->SelectStandardMode();
+            link->Configure(0);
+            step(link->ReadIdentification(record));
+            step(link->Connect());
+            for (int a = 161; a <= 226; ++a) {
+                if (!IsConfigurationAddress(a))
+                    continue;
+                int value = 0;
+                step(link->ReadMemory(0, a, &value));
+            }
+            int command = 0;
+            step(link->ReadData(0, &command));
+        }));
+        packetRuns.push_back(Measure("100 packet reads", library, link, [&](TPhase& p) {
+            for (int i = 0; i < PACKET_READS; ++i) {
+                unsigned char packet[64];
+                int length = sizeof packet;
+                ++p.Exchanges;
+                p.Failures += !link->ReadPacket(CW_PACKET, packet, &length);
+            }
+        }));
+        link->Disconnect();
+    }
     library.Destroy(link);
 
-    std::printf("SerQorDL against corvina-unit-sim pacing at %d baud (8N1, 10 bits per byte)\n", BAUD);
-    std::printf("%-20s %9s %8s %8s %11s %11s %7s %7s %11s\n", "phase", "exchanges", "failures", "bytes",
-                "elapsed ms", "wire ms", "ratio", "bound", "waits/exch");
-    for (const TPhase& p : {connect, packets})
-        std::printf("%-20s %9d %8d %8llu %11.1f %11.1f %7.3f %7.2f %11.2f%s\n", p.Name, p.Exchanges, p.Failures,
-                    static_cast<unsigned long long>(p.Bytes), p.ElapsedMs, p.WireMs(), p.Ratio(), TARGET_RATIO,
-                    p.Exchanges ? double(p.Waits) / p.Exchanges : 0.0,
-                    p.Ratio() <= TARGET_RATIO ? "" : "  (above the bound)");
-    std::printf("retries: %llu + %llu\n", static_cast<unsigned long long>(connect.Retries),
-                static_cast<unsigned long long>(packets.Retries));
+    std::printf("SerQorDL against corvina-unit-sim pacing at %d baud (8N1, 10 bits per byte), %d runs\n", BAUD, runs);
+    std::printf("%-20s %9s %8s %8s %11s %11s %7s %13s %7s %11s\n", "phase (per run)", "exchanges", "failures", "bytes",
+                "elapsed ms", "wire ms", "ratio", "ratio range", "bound", "waits/exch");
+    for (const std::vector<TPhase>* phase : {&connects, &packetRuns}) {
+        std::vector<double> ratios, elapsed;
+        int failures = 0;
+        std::uint64_t waits = 0, exchanges = 0, retries = 0;
+        for (const TPhase& p : *phase) {
+            ratios.push_back(p.Ratio());
+            elapsed.push_back(p.ElapsedMs);
+            failures += p.Failures;
+            waits += p.Waits;
+            exchanges += std::uint64_t(p.Exchanges);
+            retries += p.Retries;
+        }
+        const TPhase& first = phase->front();
+        const double ratio = Median(ratios);
+        std::printf("%-20s %9d %8d %8llu %11.1f %11.1f %7.3f %13s %7.2f %11.2f%s\n", first.Name, first.Exchanges, failures,
+                    static_cast<unsigned long long>(first.Bytes), Median(elapsed), first.WireMs(), ratio,
+                    qPrintable(RangeText(ratios, "%.3f")), TARGET_RATIO, exchanges ? double(waits) / double(exchanges) : 0.0,
+                    ratio <= TARGET_RATIO ? "" : "  (above the bound)");
+        std::printf("  retries in all runs: %llu\n", static_cast<unsigned long long>(retries));
+    }
     return 0;
 }

@@ -2,7 +2,6 @@
 
 #include "NumberText.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <cmath>
@@ -10,14 +9,11 @@
 
 namespace {
 
-// A streamed number: "." is the decimal point; the regional separator is read as well.
-bool ParseStreamedNumber(const QString& Token, double& Value)
+// The blanks between the numbers of a list (ASCII white space).
+bool IsListBlank(QChar C)
 {
-    QString t = Token;
-    const QChar sep = DecimalSeparator();
-    if (sep != QLatin1Char('.'))
-        t.replace(QLatin1Char('.'), sep);
-    return TryStrToFloat(t, Value);
+    const char16_t u = C.unicode();
+    return u == u' ' || (u >= u'\t' && u <= u'\r');
 }
 
 } // namespace
@@ -33,16 +29,27 @@ bool ParseStreamedList(const QString& Text, QList<double>& Values)
         t = t.mid(1, t.size() - 2);
     if (t.contains(QLatin1Char('(')) || t.contains(QLatin1Char(')')))
         return false;
+    // "." is the decimal point; the regional separator is read as well. The program reads its
+    // whole catalogue of lists at every start: the separator is looked up once per list.
+    const QChar sep = DecimalSeparator();
+    if (sep != QLatin1Char('.'))
+        t.replace(QLatin1Char('.'), sep);
 
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    const QStringList tokens = t.split(blanks, Qt::SkipEmptyParts);
     QList<double> parsed;
-    parsed.reserve(tokens.size());
-    for (const QString& token : tokens) {
+    const qsizetype n = t.size();
+    for (qsizetype i = 0; i < n;) {
+        if (IsListBlank(t.at(i))) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < n && !IsListBlank(t.at(end)))
+            ++end;
         double v = 0.0;
-        if (!ParseStreamedNumber(token, v))
+        if (!TryStrToFloat(t.mid(i, end - i), v))
             return false;
         parsed.append(v);
+        i = end;
     }
     Values = parsed;
     return true;

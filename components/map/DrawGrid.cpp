@@ -311,10 +311,29 @@ void TDrawGrid::paintEvent(QPaintEvent* e)
     QPainter p(this);
     const QRect area = e->rect();
     const QRegion region = e->region();
-    p.fillRect(area, m_color);
+    m_paintRegion = region;
     const QColor lineColor = palette().color(QPalette::Mid);
     const int vline = HasVertLines(0) ? m_gridLineWidth : 0;
     const int hline = HasHorzLines(0) ? m_gridLineWidth : 0;
+    // Within the cells' extent every pixel belongs to a cell or a line that the loop fills,
+    // when the cells draw their background and every line is drawn: the background is then
+    // needed only beyond it (a live update repaints a few cells, and filling them twice is
+    // a good part of its paint).
+    const bool allVert = !vline || ((m_options & goFixedVertLine) && (m_options & goVertLine));
+    const bool allHorz = !hline || ((m_options & goFixedHorzLine) && (m_options & goHorzLine));
+    if (m_defaultDrawing && allVert && allHorz) {
+        int width = 0, height = 0;
+        for (int c = 0; c < ColCount(); ++c)
+            width += ColWidth(c) + vline;
+        for (int r = 0; r < RowCount(); ++r)
+            height += RowHeight(r) + hline;
+        const QRect cells(0, 0, width, height);
+        if (!cells.contains(area))
+            for (const QRect& beyond : region.subtracted(cells))
+                p.fillRect(beyond, m_color);
+    } else {
+        p.fillRect(area, m_color);
+    }
     const bool focused = hasFocus() || (m_editorShown && m_editor->hasFocus());
     for (int r = 0, top = 0; r < RowCount() && top <= area.bottom(); top += RowHeight(r) + hline, ++r) {
         const int h = RowHeight(r);
@@ -361,6 +380,7 @@ void TDrawGrid::paintEvent(QPaintEvent* e)
     }
     p.setClipRegion(region);
     DrawOver(p);
+    m_paintRegion = QRegion();
 }
 
 // --- in-place editor -----------------------------------------------------------------------

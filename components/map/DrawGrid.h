@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QFlags>
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -132,6 +133,9 @@ protected:
     virtual void DrawCell(QPainter& Canvas, int c, int r, const QRect& Rect, unsigned State);
     // Draws above every cell of a paint, with the paint's painter (clipped to its region).
     virtual void DrawOver(QPainter& Canvas) { (void)Canvas; }
+    // The region the paint in progress draws (inside DrawCell and DrawOver): what lies
+    // outside it is clipped away, and need not be drawn.
+    const QRegion& PaintRegion() const { return m_paintRegion; }
     // The column or row count changed.
     virtual void SizeChanged(int OldColCount, int OldRowCount);
     virtual void ColWidthsChanged() {}
@@ -197,6 +201,7 @@ private:
     TGridRect m_selection{1, 1, 1, 1};
     QLineEdit* m_editor = nullptr;
     bool m_editorShown = false;
+    QRegion m_paintRegion;
     int m_editCol = -1;
     int m_editRow = -1;
     int m_sizingCol = -1; // column whose right border is being dragged

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -294,17 +295,17 @@ void TQorGrid::DrawCell(QPainter& Canvas, int c, int r, const QRect& Rect, unsig
     Ctl::TAlignment alignment = m_alignment;
     QString text;
     double value = 0.0;
+    bool number = false; // the cell shows the number value in numberFormat
+    QString numberFormat;
     const int fc = FixedCols(), fr = FixedRows();
     const auto header = [&](TGridReference* axis, int index, int activeIndex) {
         alignment = axis->Alignment();
         switch (axis->Type()) {
         case rtData:
-            if (TQorVector* v = axis->Data()) {
+            if (TQorVector* v = axis->Data())
                 v->GetData(&value, unsigned(index));
-                text = FormatDataNumber(value, axis->DataFormat());
-            } else {
-                text = FormatDataNumber(0.0, axis->DataFormat());
-            }
+            number = true;
+            numberFormat = axis->DataFormat();
             if (m_point && m_point->ShowActiveRef() && index == activeIndex)
                 Canvas.fillRect(Rect, m_point->ActiveRefColor());
             break;
@@ -330,12 +331,15 @@ void TQorGrid::DrawCell(QPainter& Canvas, int c, int r, const QRect& Rect, unsig
         }
         if (m_matrix)
             m_matrix->GetData(&value, r - fr, c - fc);
-        text = FormatDataNumber(value, m_dataFormat);
+        number = true;
+        numberFormat = m_dataFormat;
     }
-    if (text.isEmpty())
+    if (!number && text.isEmpty())
         return;
-    const QStaticText& laid = CellText(text, Canvas.font());
-    const int tw = qRound(laid.size().width()), th = Canvas.fontMetrics().height();
+    const QStaticText& laid = number ? NumberText(value, numberFormat, Canvas.font()) : CellText(text, Canvas.font());
+    if (laid.text().isEmpty())
+        return;
+    const int tw = qRound(laid.size().width()), th = m_cellTextHeight;
     const int y = Rect.top() + (Rect.height() - th) / 2;
     int x = Rect.left() + (Rect.width() - tw) / 2;
     const Qt::Alignment a = TextAlignment(alignment);
@@ -343,6 +347,11 @@ void TQorGrid::DrawCell(QPainter& Canvas, int c, int r, const QRect& Rect, unsig
         x = Rect.left() + 2;
     else if (a & Qt::AlignRight)
         x = Rect.left() + Rect.width() - tw - 2;
+    // The marker's repaint touches the corners of most cells it crosses, away from their text.
+    // (Two pixels either side keep a glyph's overhang.)
+    const QRect textArea = QRect(x - 2, y, tw + 4, th).intersected(Rect);
+    if (!PaintRegion().isEmpty() && !PaintRegion().intersects(textArea))
+        return;
     Canvas.drawStaticText(x, y, laid);
 }
 
@@ -350,10 +359,9 @@ const QStaticText& TQorGrid::CellText(const QString& Text, const QFont& Font)
 {
     // A map holds a few hundred numbers; the bound only keeps a long session's edits in check.
     constexpr int kMostTexts = 4096;
-    if (Font != m_cellTextFont || m_cellTexts.size() >= kMostTexts) {
+    UseTextFont(Font);
+    if (m_cellTexts.size() >= kMostTexts)
         m_cellTexts.clear();
-        m_cellTextFont = Font;
-    }
     auto it = m_cellTexts.find(Text);
     if (it == m_cellTexts.end()) {
         QStaticText laid(Text);
@@ -363,6 +371,53 @@ const QStaticText& TQorGrid::CellText(const QString& Text, const QFont& Font)
         it = m_cellTexts.insert(Text, laid);
     }
     return *it;
+}
+
+const QStaticText& TQorGrid::NumberText(double Value, const QString& Format, const QFont& Font)
+{
+    constexpr int kMostTexts = 4096;
+    UseTextFont(Font);
+    if (m_numberTexts.size() >= kMostTexts)
+        m_numberTexts.clear();
+    const TNumberKey key{Format, std::bit_cast<quint64>(Value)};
+    auto it = m_numberTexts.find(key);
+    if (it == m_numberTexts.end()) {
+        QStaticText laid(FormatDataNumber(Value, Format));
+        laid.setTextFormat(Qt::PlainText);
+        laid.setPerformanceHint(QStaticText::AggressiveCaching);
+        laid.prepare(QTransform(), Font);
+        it = m_numberTexts.insert(key, laid);
+    }
+    return *it;
+}
+
+void TQorGrid::paintEvent(QPaintEvent* e)
+{
+    // The numbers' texts follow the regional separators: another default locale, or a change
+    // of the system's settings (a LocaleChange event), makes them again.
+    const QLocale locale;
+    if (locale != m_numberLocale) {
+        m_numberTexts.clear();
+        m_numberLocale = locale;
+    }
+    TDrawGrid::paintEvent(e);
+}
+
+void TQorGrid::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::LocaleChange)
+        m_numberTexts.clear();
+    TDrawGrid::changeEvent(e);
+}
+
+void TQorGrid::UseTextFont(const QFont& Font)
+{
+    if (m_cellTextHeight >= 0 && Font == m_cellTextFont)
+        return;
+    m_cellTexts.clear();
+    m_numberTexts.clear();
+    m_cellTextFont = Font;
+    m_cellTextHeight = QFontMetrics(Font).height();
 }
 
 void TQorGrid::DrawOver(QPainter& Canvas)
@@ -387,13 +442,8 @@ void TQorGrid::DrawMarker(QPainter& Canvas)
     } else {
         const QColor outline = palette().color(QPalette::Text);
         const qreal ratio = devicePixelRatioF();
-        const QString key = QStringLiteral("%1 %2 %3 %4 %5")
-                                .arg(r.width())
-                                .arg(r.height())
-                                .arg(m_point->Color().rgba())
-                                .arg(outline.rgba())
-                                .arg(ratio);
-        if (key != m_markerPictureKey) {
+        const TMarkerLook look{r.size(), m_point->Color().rgba(), outline.rgba(), ratio};
+        if (!(look == m_markerLook)) {
             m_markerPicture = QPixmap(r.size() * ratio);
             m_markerPicture.setDevicePixelRatio(ratio);
             m_markerPicture.fill(Qt::transparent);
@@ -401,7 +451,7 @@ void TQorGrid::DrawMarker(QPainter& Canvas)
             p.setPen(outline);
             p.setBrush(m_point->Color());
             p.drawEllipse(QRectF(QPointF(0, 0), QSizeF(r.size())).adjusted(0.5, 0.5, -0.5, -0.5));
-            m_markerPictureKey = key;
+            m_markerLook = look;
         }
         Canvas.drawPixmap(r.topLeft(), m_markerPicture);
     }
@@ -771,16 +821,15 @@ void TQorGrid::CalcolaCoordinateWorkPoint()
     const QRect oldRect = MarkerRect();
     const int oldCol = m_activeCol, oldRow = m_activeRow;
 
-    std::vector<double> breakpoints;
     TAxisPlacement onCols, onRows;
-    const bool cols = AxisBreakpoints(m_colRefs, breakpoints);
+    const bool cols = AxisBreakpoints(m_colRefs, m_colBreakpoints);
     if (cols) {
-        onCols = PlaceOnAxis(breakpoints, m_h);
+        onCols = PlaceOnAxis(m_colBreakpoints, m_h);
         m_activeCol = onCols.Active;
     }
-    const bool rows = AxisBreakpoints(m_rowRefs, breakpoints);
+    const bool rows = AxisBreakpoints(m_rowRefs, m_rowBreakpoints);
     if (rows) {
-        onRows = PlaceOnAxis(breakpoints, m_v);
+        onRows = PlaceOnAxis(m_rowBreakpoints, m_v);
         m_activeRow = onRows.Active;
     }
     const QRect cell = CellRect(m_activeCol + FixedCols(), m_activeRow + FixedRows());
@@ -791,7 +840,6 @@ void TQorGrid::CalcolaCoordinateWorkPoint()
     // A value that moved less than a pixel leaves the picture as it is.
     if (MarkerRect() == oldRect && m_activeCol == oldCol && m_activeRow == oldRow)
         return;
-
     InvalidateRect(MarkerRect());
     InvalidateRect(oldRect);
     if (m_point && m_point->ShowActiveRef()) {

@@ -18,6 +18,7 @@
 #include <vector>
 #include <QFont>
 #include <QHash>
+#include <QLocale>
 #include <QPixmap>
 #include <QStaticText>
 
@@ -131,6 +132,8 @@ protected:
     void Notification(QObject* c, TOperation op) override;
     QObject* NotificationContext() override { return this; }
 
+    void paintEvent(QPaintEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void DrawCell(QPainter& Canvas, int c, int r, const QRect& Rect, unsigned State) override;
     void DrawOver(QPainter& Canvas) override;
     void SizeChanged(int OldColCount, int OldRowCount) override;
@@ -181,6 +184,11 @@ private:
     // their cells (the marker crosses them ten times a second), and laying out text is most
     // of a cell's paint.
     const QStaticText& CellText(const QString& Text, const QFont& Font);
+    // The font the kept texts are laid out in; another one drops them.
+    void UseTextFont(const QFont& Font);
+    // A number's text in a format, laid out once: formatting it is the other large part of a
+    // cell's paint. Kept while the font and the regional separators stay as they are.
+    const QStaticText& NumberText(double Value, const QString& Format, const QFont& Font);
     void Relink(QWidget*& Slot, QWidget* Control);
 
     bool m_autoSize = true;
@@ -209,9 +217,30 @@ private:
     int m_markerX = 0, m_markerY = 0;
     int m_activeCol = 0, m_activeRow = 0;
 
+    // The breakpoints of the two axes, read again at every placing.
+    std::vector<double> m_colBreakpoints, m_rowBreakpoints;
+
     QHash<QString, QStaticText> m_cellTexts;
     QFont m_cellTextFont;
+    // The value by its bits: -0 and NaN keep texts of their own.
+    struct TNumberKey
+    {
+        QString Format;
+        quint64 Bits;
+        bool operator==(const TNumberKey&) const = default;
+    };
+    friend size_t qHash(const TNumberKey& Key, size_t Seed) { return qHashMulti(Seed, Key.Format, Key.Bits); }
+    QHash<TNumberKey, QStaticText> m_numberTexts;
+    QLocale m_numberLocale;
+    int m_cellTextHeight = -1; // none measured yet
     // The round marker drawn once for its size and colours.
+    struct TMarkerLook
+    {
+        QSize Size;
+        QRgb Fill = 0, Outline = 0;
+        qreal Ratio = 0;
+        bool operator==(const TMarkerLook&) const = default;
+    };
     QPixmap m_markerPicture;
-    QString m_markerPictureKey;
+    TMarkerLook m_markerLook;
 };

@@ -132,4 +132,28 @@ TEST(StreamedLists, NumbersKeepTheirValueThroughTheText)
     }
 }
 
+TEST(StreamedLists, NumbersAreSeparatedByAnyRunOfBlanks)
+{
+    TLocaleGuard guard(Point);
+    const struct
+    {
+        const char* Text;
+        QList<double> Values; // empty: refused
+        bool Read;
+    } cases[] = {
+        {"(1.5 -2 3e2)", {1.5, -2, 300}, true},
+        {"  ( 1\t\t2\r\n3 )  ", {1, 2, 3}, true},
+        {"4 5", {4, 5}, true},
+        {"(   )", {}, true},
+        {"(1\u00a02)", {}, false}, // a no-break space is no blank
+        {"(1 2,5)", {}, false},       // the regional separator only on a machine that has it
+        {"(1 2", {}, false},
+    };
+    for (const auto& c : cases) {
+        QList<double> values{9};
+        EXPECT_EQ(ParseStreamedList(QString::fromUtf8(c.Text), values), c.Read) << c.Text;
+        EXPECT_EQ(values, c.Read ? c.Values : QList<double>{9}) << c.Text;
+    }
+}
+
 } // namespace

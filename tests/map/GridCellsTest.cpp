@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <QLocale>
+#include <QScreen>
 
 namespace {
 
@@ -34,6 +35,77 @@ INSTANTIATE_TEST_SUITE_P(Cases, DataFormat, ::testing::Values(
     FormatCase{"WholeNumberText", "", 2000, "2000"},
     FormatCase{"NegativeOneDecimal", "0.0", -0.25, "-0.3"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What the window shows of the grid (its backing store), not a fresh paint of the widget.
+QImage GridOnScreen(QWidget* Window, TQorGrid* Grid)
+{
+    const QRect part(Grid->mapTo(Window, QPoint(0, 0)), Grid->size());
+    return Window->screen()->grabWindow(Window->winId()).toImage().copy(part).convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(GridCells, TheAreaBeyondTheCellsHasTheGridsColour)
+{
+    ShowWindow();
+    TQorGrid* g = Grid(300, 200, Map(2, 2, [](int r, int c) { return r + c; }));
+    g->SetAutoSize(false);
+    for (int c = 0; c < g->ColCount(); ++c)
+        g->SetColWidth(c, 30);
+    for (int r = 0; r < g->RowCount(); ++r)
+        g->SetRowHeight(r, 20);
+    g->SetColor(QColor(0, 128, 255));
+    g->show();
+    QApplication::processEvents();
+    g->repaint();
+    const QImage shown = GridOnScreen(window.get(), g);
+    for (const QPoint& beyond : {QPoint(299, 5), QPoint(5, 199), QPoint(299, 199)})
+        EXPECT_EQ(shown.pixelColor(beyond), QColor(0, 128, 255)) << beyond.x() << "," << beyond.y();
+}
+
+// A number sits in the middle of its cell (the default alignment), on both axes.
+TEST_F(GridCells, ANumberIsDrawnInTheMiddleOfItsCell)
+{
+    ShowWindow();
+    TQorGrid* g = Grid(300, 200, Map(2, 2, [](int, int) { return 12.5; }));
+    g->SetColor(QColor(255, 255, 255));
+    g->show();
+    QApplication::processEvents();
+    g->repaint();
+    const QRect cell = g->CellRect(2, 2);
+    const QImage shown = GridOnScreen(window.get(), g).copy(cell);
+    int top = shown.height(), bottom = -1, left = shown.width(), right = -1;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixelColor(x, y) != QColor(255, 255, 255)) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(bottom, top) << "no text drawn";
+    EXPECT_NEAR((top + bottom) / 2.0, cell.height() / 2.0, 3.0);
+    EXPECT_NEAR((left + right) / 2.0, cell.width() / 2.0, 3.0);
+}
+
+// The numbers follow the regional decimal separator from one paint to the next.
+TEST_F(GridCells, NumbersAreDrawnAgainWithAnotherDecimalSeparator)
+{
+    ShowWindow();
+    TQorGrid* g = Grid(300, 200, Map(2, 2, [](int r, int c) { return 1.25 + r + c; }));
+    g->show();
+    QApplication::processEvents();
+    const QLocale before;
+    const auto shownIn = [&](const QLocale& Locale) {
+        QLocale::setDefault(Locale);
+        g->repaint();
+        return GridOnScreen(window.get(), g);
+    };
+    const QImage point = shownIn(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QImage comma = shownIn(QLocale(QLocale::Italian, QLocale::Italy));
+    const QImage pointAgain = shownIn(QLocale(QLocale::English, QLocale::UnitedStates));
+    QLocale::setDefault(before);
+    EXPECT_NE(point, comma);
+    EXPECT_EQ(point, pointAgain);
+}
 
 TEST_F(GridCells, InPlaceEditingWritesANumberAndShowsTheStoredValueForOtherText)
 {

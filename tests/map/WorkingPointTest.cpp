@@ -5,6 +5,8 @@
 #include "QorPacketData.h"
 #include "WorkingPointAxis.h"
 
+#include <QScreen>
+
 #include <cstring>
 
 namespace {
@@ -194,6 +196,32 @@ TEST_F(WorkingPoint, ALiveUpdateRepaintsOnlyTheMarkerAndTheChangedHeaders)
     EXPECT_EQ(g->MarkerPosition(), at2100);
     EXPECT_TRUE(spy.Painted.isEmpty());
     g->removeEventFilter(&spy);
+}
+
+// What the window shows (its backing store), not a fresh paint of the widget.
+QImage OnScreen(QWidget* Window, const QRect& Part)
+{
+    return Window->screen()->grabWindow(Window->winId()).toImage().copy(Part).convertToFormat(QImage::Format_RGB32);
+}
+
+// The partial repaints of live moves leave the picture a whole repaint draws: the marker where
+// the point is, and the cells it left and the headers it changed drawn again without it.
+TEST_F(WorkingPoint, LiveMovesLeaveThePictureAWholeRepaintDraws)
+{
+    TQorGrid* g = ShownGrid();
+    g->WorkingPoint()->SetShowActiveRef(true);
+    g->WorkingPoint()->SetColor(QColor(255, 0, 0));
+    const QRect onWindow(g->mapTo(window.get(), QPoint(0, 0)), g->size());
+    const std::pair<double, double> moves[] = {{1000, 20}, {1400, 20}, {2600, 45}, {3000, 60}, {1200, 50}};
+    for (const auto& [h, v] : moves) {
+        g->SetCursorPosition(1, h);
+        g->SetCursorPosition(2, v);
+        QApplication::processEvents();
+        const QImage live = OnScreen(window.get(), onWindow);
+        EXPECT_EQ(live.pixelColor(g->MarkerPosition()), QColor(255, 0, 0)) << h << " " << v;
+        g->repaint();
+        EXPECT_EQ(live, OnScreen(window.get(), onWindow)) << h << " " << v;
+    }
 }
 
 TEST_F(WorkingPoint, ActiveHeadersAreFilledWithTheHighlight)

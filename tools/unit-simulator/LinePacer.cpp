@@ -41,9 +41,24 @@ void WaitForLine(std::chrono::steady_clock::time_point Start, std::size_t Bytes,
 
 bool PacedWrite(int Fd, const std::uint8_t* Data, std::size_t Length, int Baud)
 {
+    return PacedWrite(Fd, Data, Length, Baud, std::chrono::steady_clock::now());
+}
+
+std::chrono::steady_clock::time_point AnswerStart(std::chrono::steady_clock::time_point RequestEnd,
+                                                  std::chrono::steady_clock::time_point Now, int Baud)
+{
+    if (Baud <= 0)
+        return Now;
+    const auto byte = std::chrono::microseconds(SerQor::WireTimeMicroseconds(1, Baud));
+    return Now <= RequestEnd + byte ? RequestEnd : Now;
+}
+
+bool PacedWrite(int Fd, const std::uint8_t* Data, std::size_t Length, int Baud,
+                std::chrono::steady_clock::time_point Start)
+{
     if (Baud <= 0)
         return WriteAll(Fd, Data, Length);
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Start;
     for (std::size_t i = 0; i < Length; ++i) {
         WaitForLine(start, i + 1, Baud);
         if (!WriteAll(Fd, Data + i, 1))

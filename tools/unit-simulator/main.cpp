@@ -7,6 +7,7 @@
 #include "SimulatorOptions.h"
 #include "Transcript.h"
 #include "UnitControl.h"
+#include "WireTime.h"
 
 #include <cerrno>
 #include <csignal>
@@ -161,6 +162,9 @@ private:
         m_transcript.Frame("RX", raw, Describe(Request));
         // The request's last byte reaches the unit one line time after its first.
         WaitForLine(m_frameStart, raw.size(), m_options.Baud);
+        const auto requestEnd =
+            m_options.Baud > 0 ? m_frameStart + std::chrono::microseconds(SerQor::WireTimeMicroseconds(raw.size(), m_options.Baud))
+                               : m_frameStart;
         if (m_state.Faults.Silent()) {
             m_transcript.Event("silent: no answer");
             return;
@@ -189,7 +193,8 @@ private:
             note += " (delayed " + std::to_string(d.DelayMs) + " ms)";
         }
         m_transcript.Frame("TX", bytes, note);
-        if (!PacedWrite(m_line.Fd, bytes.data(), bytes.size(), m_options.Baud))
+        if (!PacedWrite(m_line.Fd, bytes.data(), bytes.size(), m_options.Baud,
+                        AnswerStart(requestEnd, TClock::now(), m_options.Baud)))
             m_transcript.Event("answer not delivered: nobody reads the line");
         RunDue();
     }

@@ -1,0 +1,5 @@
+#include "FontDatabaseWarmUp.h"
+
+#include <QFontDatabase>
+
+TFontDatabaseWarmUp::TFontDatabaseWarmUp() : m_work("FontDatabaseWarmUp", [] { QFontDatabase::families(); }) {}
