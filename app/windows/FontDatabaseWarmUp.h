@@ -7,18 +7,13 @@
 // Made right after the application object; its end waits for the thread, before the
 // application object goes.
 
-#include <memory>
-
-class QThread;
+#include "BackgroundWork.h"
 
 class TFontDatabaseWarmUp
 {
 public:
     TFontDatabaseWarmUp();
-    ~TFontDatabaseWarmUp();
-    TFontDatabaseWarmUp(const TFontDatabaseWarmUp&) = delete;
-    TFontDatabaseWarmUp& operator=(const TFontDatabaseWarmUp&) = delete;
 
 private:
-    std::unique_ptr<QThread> m_thread;
+    TBackgroundWork m_work;
 };

@@ -79,6 +79,9 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
     : QMainWindow(Parent), ui(std::make_unique<Ui::FormMain>()), m_dataModule(DataModule),
       m_programFolder(ProgramFolder)
 {
+    const QString folder = QDir(m_programFolder).absolutePath() + QLatin1Char('/');
+    // The branding library's pictures are read while the controls are made.
+    StartBrandingRead(folder);
     ui->setupUi(this);
     m_entries = {ui->LabelConfVettura, ui->LabelDownLoadFile, ui->LabelLoadFile, ui->LabelUscita};
     m_entryActions = {ui->ActionConfVett, ui->ActionSalvaFile, ui->ActionCaricaFile, ui->ActionEsci};
@@ -124,14 +127,13 @@ TFormMain::TFormMain(TSerialDataModule* DataModule, const QString& ProgramFolder
     LoadLanguageSetting(*m_registry);
 
     // The texts of every language come from the language library, through the translator.
-    const QString folder = QDir(m_programFolder).absolutePath() + QLatin1Char('/');
     if (m_dataModule) {
         LoadLanguageLibrary(*m_dataModule, folder);
         m_dataModule->SetMainWindowTexts(this);
         m_dataModule->AddConnectionStateWindow(this);
     }
     // The branding library gives the icon and the file filter.
-    LoadBranding(folder);
+    LoadBranding();
     ChooseFileFolder();
     // One button per language the library holds, and the pop-up menu of the connection and the languages.
     CreateLanguageButtons();
@@ -192,15 +194,25 @@ void TFormMain::SetDesignLook()
     ui->LabelMenu->setMouseTracking(false);
 }
 
-void TFormMain::LoadBranding(const QString& Folder)
+void TFormMain::StartBrandingRead(const QString& Folder)
+{
+    if (!m_branding.Load(Folder + QStringLiteral("ConfigQor.dll")))
+        return;
+    m_brandingReading = std::make_unique<TBackgroundWork>("BrandingRead", [this, file = m_branding.FileName()] {
+        m_brandingRead = TResourceDirectory::ReadFile(file);
+        m_brandingIcon = LoadIconResource(m_brandingRead, kApplicationIcon);
+    });
+}
+
+void TFormMain::LoadBranding()
 {
     m_fileExtension = QStringLiteral("tcn");
-    if (m_branding.Load(Folder + QStringLiteral("ConfigQor.dll"))) {
-        m_brandingResources = TResourceDirectory::ReadModule(m_branding);
+    if (m_brandingReading) {
+        m_brandingReading->Wait();
+        m_brandingResources = std::move(m_brandingRead);
         m_fileExtension = QStringLiteral("qor");
-        const QImage icon = LoadIconResource(m_brandingResources, kApplicationIcon);
-        if (!icon.isNull()) {
-            const QIcon i(QPixmap::fromImage(icon));
+        if (!m_brandingIcon.isNull()) {
+            const QIcon i(QPixmap::fromImage(m_brandingIcon));
             setWindowIcon(i);
             QApplication::setWindowIcon(i);
         }

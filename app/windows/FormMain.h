@@ -5,12 +5,14 @@
 // language library (through the translator) and the branding library, keeps the installer's
 // language in the settings and starts every data module operation the installer asks for.
 
+#include "BackgroundWork.h"
 #include "LanguageTarget.h"
 #include "LibraryLoader.h"
 #include "LibraryResource.h"
 #include "Messages.h"
 #include "QtTranslations.h"
 
+#include <QImage>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -135,7 +137,8 @@ protected:
 
 private:
     void SetDesignLook();
-    void LoadBranding(const QString& Folder);
+    void StartBrandingRead(const QString& Folder);
+    void LoadBranding();
     void CreateLanguageButtons();
     void CreatePopupMenu();
     void ChooseFileFolder();
@@ -164,6 +167,10 @@ private:
     TQorRegistryData* m_registry;
     TLibraryModule m_branding;
     TResourceDirectory m_brandingResources;
+    // The branding library's pictures and icon, read from its file while the window is built.
+    TResourceDirectory m_brandingRead;
+    QImage m_brandingIcon;
+    std::unique_ptr<TBackgroundWork> m_brandingReading;
     TConnectionStatus* m_status;
     std::array<QLabel*, EntryCount> m_entries{};
     std::array<QAction*, EntryCount> m_entryActions{};
