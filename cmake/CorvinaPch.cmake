@@ -1,13 +1,14 @@
 # Precompiled headers for every target that compiles enough C++ units to gain from one.
 # corvina_precompile_headers(dir) walks the targets defined in dir and below. A target with at
-# least CORVINA_PCH_MIN_UNITS C++ sources gets cmake/pch/CorvinaPch.h (and GoogleTest's headers
-# when it links GoogleTest). Targets of one kind (library or program, the same Qt modules,
+# least CORVINA_PCH_MIN_UNITS C++ units (a unity batch counts as one) gets cmake/pch/CorvinaPch.h
+# (and GoogleTest's headers when it links GoogleTest). Targets of one kind (library or program, the same Qt modules,
 # GoogleTest or not, the same definitions and options) compile the same header with the same
 # flags, so the first of a kind builds it and the others reuse it.
 option(CORVINA_PCH "Precompile the common headers of each target" ON)
-# A precompiled header takes 80-250 MB of disk and a unit's worth of compiling: only targets with
-# this many C++ units or more get one.
-set(CORVINA_PCH_MIN_UNITS 6 CACHE STRING "C++ units a target needs for a precompiled header")
+# A precompiled header takes 80-250 MB of disk and a unit's worth of compiling, and the target's
+# units wait for it: only targets with this many C++ units or more get one (with unity batches,
+# the windows; a library of a few batches builds sooner without).
+set(CORVINA_PCH_MIN_UNITS 10 CACHE STRING "C++ units a target needs for a precompiled header")
 include(${CMAKE_CURRENT_LIST_DIR}/CorvinaTargets.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/CorvinaUnity.cmake)
 
