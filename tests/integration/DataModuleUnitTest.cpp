@@ -177,6 +177,25 @@ TEST_F(DataModuleUnitTest, SaveReadsAgainWhatTheConnectCouldNotRead)
     EXPECT_FALSE(dm->Number("TEMPO_SOVRAPPOSIZIONE")->ValueUnknown());
 }
 
+TEST_F(DataModuleUnitTest, TheSavesReadOfAnUnknownValueLeavesTheUiThreadRunning)
+{
+    ASSERT_NO_FATAL_FAILURE(ConnectWithoutTheOverlapTime(unit, *dm));
+    // The unit takes its time over the save's read (within the link's turnaround).
+    ASSERT_TRUE(unit.Command(QStringLiteral("delay 80 1")).startsWith("ok"));
+    int ticks = 0;
+    QTimer tick;
+    tick.setInterval(2);
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start();
+    const bool saved = dm->SaveConfiguration(Path("slow.qor"));
+    tick.stop();
+    EXPECT_TRUE(saved);
+    EXPECT_GE(ticks, 5) << "the UI thread did not run while the unit was read";
+    EXPECT_FALSE(dm->Number("TEMPO_SOVRAPPOSIZIONE")->ValueUnknown());
+    EXPECT_EQ(dm->Number("TEMPO_SOVRAPPOSIZIONE")->RawValue(), 150);
+    EXPECT_FALSE(dm->LinkWorker()->Busy());
+}
+
 TEST(IdentificationRule, CompatibleRecords)
 {
     struct TCase { std::array<std::uint8_t, 6> Record; bool Compatible; };
