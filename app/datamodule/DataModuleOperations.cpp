@@ -407,23 +407,20 @@ bool TSerialDataModule::LoadConfigurationText(const QByteArray& IniText, const Q
     OpenWaitDialog(Text(tiLoadingFromUnit), Text(tiLoadingData));
 
     const QScopedValueRollback<bool> loading(m_loadingFile, true);
-    TWriteResult written;
-    {
-        written = m_session->Write(
-            values,
-            [this](int Percent) {
-                if (m_waitDialog)
-                    m_waitDialog->SetProgress(Percent, true);
-            },
-            // The last step: what the unit holds now against what it was given.
-            [this] {
-                if (m_waitDialog) {
-                    m_waitDialog->SetText(ReadBackText());
-                    m_waitDialog->SetStep(QString());
-                }
-            },
-            [this](int Done, int Count) { ShowReadStep(Done, Count); });
-    }
+    const TWriteResult written = m_session->Write(
+        values,
+        [this](int Percent) {
+            if (m_waitDialog)
+                m_waitDialog->SetProgress(Percent, true);
+        },
+        // The last step: what the unit holds now against what it was given.
+        [this] {
+            if (m_waitDialog) {
+                m_waitDialog->SetText(ReadBackText());
+                m_waitDialog->SetStep(QString());
+            }
+        },
+        [this](int Done, int Count) { ShowReadStep(Done, Count); });
     routing.reset();
 
     CloseWaitDialog();

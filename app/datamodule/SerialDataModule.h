@@ -145,8 +145,9 @@ public:
 
     // --- unit operations the windows call -----------------------------------------------
     // The erase order to the unit: the refresher stopped, 8 written to CHECKUP, the unit's
-    // pause, every parameter read again, the refresher back on. False when the refresher
-    // could not be stopped (nothing was sent) or no unit is connected.
+    // pause, every parameter read again (the wait dialog counting them), the refresher back
+    // on. False when the refresher could not be stopped (nothing was sent) or no unit is
+    // connected.
     bool EraseUnit();
     // The commutator kind in TIPO_COMMUTATORE's bits 0, 1, 2 and 7 (the others kept).
     bool SetCommutatorKind(TCommutatorKind Kind);
@@ -221,7 +222,7 @@ signals:
     void LanguageApplied();
 
 private:
-    // The wait dialog's gauge and step line for parameter Done of Count being read.
+    // The wait dialog's gauge and step line for parameter Done of Count being read or written.
     void ShowReadStep(int Done, int Count);
     // What the connect's read gave, into the items (on the UI thread).
     void ApplyReadImage(const TParameterSet& Image, const QStringList& Unread);
