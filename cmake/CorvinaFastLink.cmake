@@ -4,7 +4,8 @@
 # of gold, gold in half the time of the default linker. Most of a link's work is the debug
 # information of the libraries; WITHOUT_DEBUG_INFO leaves it out of programs that are run for
 # their output and not debugged (benchmarks, picture tools); they keep their symbols, so a
-# profiler still names the functions. The shipped program keeps the default linker.
+# profiler still names the functions (CORVINA_TEST_DEBUG_INFO=ON keeps it). The shipped program
+# keeps the default linker.
 include(CheckLinkerFlag)
 include(${CMAKE_CURRENT_LIST_DIR}/CorvinaTargets.cmake)
 check_linker_flag(CXX -fuse-ld=lld CORVINA_HAVE_LLD)
@@ -21,7 +22,7 @@ function(corvina_fast_link)
   elseif(CORVINA_HAVE_GOLD)
     list(APPEND _options -fuse-ld=gold)
   endif()
-  if(F_WITHOUT_DEBUG_INFO)
+  if(F_WITHOUT_DEBUG_INFO AND NOT CORVINA_TEST_DEBUG_INFO)
     list(APPEND _options $<$<NOT:$<CONFIG:Debug>>:-Wl,--strip-debug>)
   endif()
   if(NOT _options)

@@ -5,6 +5,7 @@
 #include "FormMain.h"
 #include "LibraryResource.h"
 #include "ProgramVersion.h"
+#include "QStringPrinter.h"
 #include "QorRegistryData.h"
 #include "SerialDataModule.h"
 
@@ -21,11 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& Text, std::ostream* Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
 
 namespace {
 

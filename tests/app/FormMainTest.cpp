@@ -10,6 +10,7 @@
 #include "FormConfig.h"
 #include "LibraryLoader.h"
 #include "Messages.h"
+#include "QStringPrinter.h"
 #include "QorConnection.h"
 #include "TextContrast.h"
 #include "QorRegistryData.h"
@@ -45,11 +46,6 @@
 #include <functional>
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString& Text, std::ostream* Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
 
 namespace {
 

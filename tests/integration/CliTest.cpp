@@ -394,7 +394,7 @@ TEST_F(CliUnitTest, LiveCsvRecordsTheEngineForTheGivenDuration)
     const int rows = int(lines.size()) - 1;
     EXPECT_GE(rows, 27);
     EXPECT_LE(rows, 31);
-    QDateTime previous;
+    QDateTime first, previous;
     for (int i = 1; i < lines.size(); ++i) {
         const QList<QByteArray> fields = lines[i].split(',');
         ASSERT_EQ(fields.size(), 10) << lines[i].constData();
@@ -402,7 +402,9 @@ TEST_F(CliUnitTest, LiveCsvRecordsTheEngineForTheGivenDuration)
         ASSERT_TRUE(time.isValid()) << fields[0].constData();
         EXPECT_EQ(fields[0].size(), 23) << "milliseconds present: " << fields[0].constData();
         if (previous.isValid()) {
-            EXPECT_GT(previous.msecsTo(time), 50);
+            EXPECT_GE(previous.msecsTo(time), 0);
+        } else {
+            first = time;
         }
         previous = time;
         for (int c = 1; c < fields.size(); ++c) {
@@ -414,6 +416,10 @@ TEST_F(CliUnitTest, LiveCsvRecordsTheEngineForTheGivenDuration)
         EXPECT_EQ(fields[9], QByteArray("850"));
         EXPECT_EQ(fields[2], QByteArray("0.55"));
     }
+    // Paced on the clock, a row every 0.1 s: a late packet is followed by the next one at
+    // once, so single gaps may be short on a busy machine, but the rows span the recording
+    // (back to back they would take a few milliseconds each).
+    EXPECT_GE(first.msecsTo(previous), (rows - 1) * 100 / 2);
 }
 
 // Under an Italian locale the recording opens in an Italian spreadsheet as columns: the byte

@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr int kFirstAddress = 161;
-constexpr int kLastAddress = 226;
+constexpr int kFirstConfigAddress = 161;
+constexpr int kLastConfigAddress = 226;
 
 // A unit that takes a moment for every answer, as a real line does.
 class UnitOperationsKeepTheUiThreadTest : public UnitFixture
@@ -39,7 +39,7 @@ protected:
     QList<int> MemoryImage()
     {
         QList<int> image;
-        for (int a = kFirstAddress; a <= kLastAddress; ++a)
+        for (int a = kFirstConfigAddress; a <= kLastConfigAddress; ++a)
             image << unit.Peek(a);
         return image;
     }
@@ -122,7 +122,7 @@ TEST_F(UnitOperationsKeepTheUiThreadTest, AnEraseShowsItsProgressAndBringsTheFac
 
     EXPECT_TRUE(erased);
     EXPECT_EQ(MemoryImage(), factory);
-    EXPECT_EQ(dm->Number("GiriCutOff")->RawValue(), factory[204 - kFirstAddress]);
+    EXPECT_EQ(dm->Number("GiriCutOff")->RawValue(), factory[204 - kFirstConfigAddress]);
     EXPECT_GE(seen.size(), 3u) << "the UI thread did not run while the unit was read";
     EXPECT_EQ(waitHost.Record.Captions, QStringList{"Erase Memory"});
     EXPECT_EQ(waitHost.Record.Texts, QStringList{"ECU memory being erased, please wait..."});
