@@ -2,6 +2,7 @@
 // in this order, and keeps the texts the data module and the dialogs use.
 
 #include "SerialDataModule.h"
+#include "UnitBackup.h"
 
 #include "LanguageTarget.h"
 #include "ParameterCaptions.h"
@@ -127,5 +128,7 @@ void TSerialDataModule::ApplyLanguage()
     // The lists were rebuilt: select the commutator again and let every control show its value.
     ShowCommutatorKind();
     RefreshAllControls();
+    if (m_backup)
+        m_backup->Retranslate();
     emit LanguageApplied();
 }

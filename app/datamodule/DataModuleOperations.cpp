@@ -208,10 +208,15 @@ void TSerialDataModule::MarkUnknown(const QStringList& Names)
 QStringList TSerialDataModule::UnknownValues()
 {
     QStringList unknown;
+    // Only when there is something to read: the items read here, the link on the worker.
+    std::optional<TLinkWorker::TRouting> routing;
     for (QObject* c : m_components)
         if (auto* n = qobject_cast<TQorNumber*>(c); n && n->ValueUnknown()) {
-            if (LinkConnected())
+            if (LinkConnected()) {
+                if (!routing)
+                    routing.emplace(*m_linkWorker, *m_connection);
                 n->Load(); // a read that succeeds now makes it known
+            }
             if (n->ValueUnknown())
                 unknown << n->Name();
         }
@@ -432,6 +437,34 @@ bool TSerialDataModule::LoadConfigurationText(const QByteArray& IniText, const Q
 }
 
 // --- unit operations the windows call --------------------------------------------------------
+
+QStringList TSerialDataModule::WriteParameterValues(const TParameterSet& Values, const QStringList& Names,
+                                                    const QString& Caption)
+{
+    QStringList failed;
+    SetBusyCursor(true);
+    OpenWaitDialog(Caption, Text(tiLoadingData));
+    {
+        // The items write and check here, where they live; their exchanges run on the worker.
+        const TLinkWorker::TRouting routing(*m_linkWorker, *m_connection);
+        int done = 0;
+        for (const QString& name : Names) {
+            ShowReadStep(done++, int(Names.size()));
+            TQorNumber* n = Number(name);
+            const TParameter* p = Values.Find(name);
+            if (!n || !p)
+                continue;
+            const bool written = n->SetEcuData(p->Raw);
+            n->SetDataLoaded(false);
+            const bool read = n->Load();
+            if (!written || !read || (n->RawValue() & p->Mask) != p->Bits())
+                failed << name;
+        }
+    }
+    CloseWaitDialog();
+    SetBusyCursor(false);
+    return failed;
+}
 
 void TSerialDataModule::DisconnectUnit()
 {

@@ -3,6 +3,7 @@
 #include "SerialDataModule.h"
 
 #include "ConfigWindowRules.h"
+#include "LinkWorker.h"
 #include "NumericConversions.h"
 #include "QorConnection.h"
 #include "QorNumber.h"
@@ -12,6 +13,27 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
+
+namespace {
+
+// The rules that give the unit time to take a change (a pause, then writes or reads) make
+// their exchanges on the link worker while a unit is connected, so that the window that made
+// the change keeps painting meanwhile; inside an operation that already does, they join it.
+class TRuleExchanges
+{
+public:
+    explicit TRuleExchanges(TSerialDataModule& Module)
+    {
+        if (Module.LinkConnected() && Module.LinkWorker())
+            m_routing.emplace(*Module.LinkWorker(), *Module.QorConnection());
+    }
+
+private:
+    std::optional<TLinkWorker::TRouting> m_routing;
+};
+
+} // namespace
 
 void TDataModuleRules::SetRpmCoefficient(int t)
 {
@@ -52,6 +74,7 @@ void TDataModuleRules::TIPO_ACCENSIONESetData(TQorSerialData*)
     // that an interrupted load leaves no value from memory in the unit.
     if (m_dm.QorConnection()->UnitLost())
         return;
+    const TRuleExchanges exchanges(m_dm);
     m_dm.Pause(1000);
     if (m_dm.LoadingFile())
         return;
@@ -161,6 +184,7 @@ void TDataModuleRules::ApplyActuatorBounds()
 
 void TDataModuleRules::MASSIMA_APERTURA_ATTUATORESetData(TQorSerialData*)
 {
+    const TRuleExchanges exchanges(m_dm);
     m_dm.Pause(100);
     ApplyActuatorBounds();
     m_items.POSIZIONE_DEFAULT->Load();

@@ -175,6 +175,11 @@ public:
         bool m_stopped = false;
         bool m_resume = false;
     };
+    // Writes the named parameters of Values into the unit, one item after the other, each read
+    // back: only what the unit confirms counts, and the items show what the unit holds
+    // afterwards. The exchanges run off the UI thread, the wait dialog (Caption) counting the
+    // parameters. The names the unit did not confirm, in Names' order.
+    QStringList WriteParameterValues(const TParameterSet& Values, const QStringList& Names, const QString& Caption);
     // Disconnects the unit on purpose; the library stays loaded.
     void DisconnectUnit();
     // The port of the link, or Default without one.

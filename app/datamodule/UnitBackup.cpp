@@ -2,11 +2,11 @@
 
 #include "ProgramTexts.h"
 #include "ConfigFile.h"
+#include "LanguageDates.h"
 #include "OpenFolder.h"
 #include "UnitBytes.h"
 
 #include <QDir>
-#include <QLocale>
 #include <QStandardPaths>
 
 namespace {
@@ -44,9 +44,28 @@ void TUnitBackup::SetStatus(const QString& Text, bool Failed)
     emit StatusChanged(m_status);
 }
 
+QString TUnitBackup::StatusText() const
+{
+    switch (m_news) {
+    case btBackupFailed: return WithArgument(BackupText(m_translator, btBackupFailed), m_reason);
+    case btUnchangedSince: return WithArgument(BackupText(m_translator, btUnchangedSince), LanguageDateTime(m_translator, m_since));
+    default: return QString();
+    }
+}
+
+void TUnitBackup::Retranslate()
+{
+    if (m_news == 0)
+        return;
+    m_status = StatusText();
+    emit StatusChanged(m_status);
+}
+
 bool TUnitBackup::Fail(const QString& What)
 {
-    SetStatus(WithArgument(BackupText(m_translator, btBackupFailed), What), true);
+    m_news = btBackupFailed;
+    m_reason = What;
+    SetStatus(StatusText(), true);
     return false;
 }
 
@@ -102,9 +121,9 @@ bool TUnitBackup::Make(const TParameterSet& Values, const QString& Unit, const Q
     if (SameAsNewest(folder, text)) {
         m_lastFile = QDir(folderPath).filePath(m_known->Newest.FileName);
         m_lastWritten = false;
-        SetStatus(WithArgument(BackupText(m_translator, btUnchangedSince),
-                               QLocale().toString(m_known->Newest.Stamp(), QLocale::ShortFormat)),
-                  false);
+        m_news = btUnchangedSince;
+        m_since = m_known->Newest.Stamp();
+        SetStatus(StatusText(), false);
         m_known.reset();
         return true;
     }
@@ -135,6 +154,7 @@ bool TUnitBackup::Make(const TParameterSet& Values, const QString& Unit, const Q
     m_known->HasNewest = true;
     RemoveExpired(folder);
     m_known.reset();
+    m_news = 0;
     SetStatus(QString(), false);
     return true;
 }

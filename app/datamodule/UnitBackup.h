@@ -58,6 +58,8 @@ public:
     // after a new backup.
     QString Status() const { return m_status; }
     bool Failed() const { return m_failed; }
+    // The status said again in the translator's current language (StatusChanged when there is one).
+    void Retranslate();
 
     // The backups in the folder, newest first, with their full paths in FileName.
     QList<TBackupName> List() const;
@@ -70,6 +72,8 @@ private:
     struct TKnown;
     bool Fail(const QString& What);
     void SetStatus(const QString& Text, bool Failed);
+    // The status's text in the current language.
+    QString StatusText() const;
     bool Know(TOpenFolder& Folder, const QString& UnitKey, const QDateTime& Now, QString* Reason);
     bool SameAsNewest(const TOpenFolder& Folder, const QByteArray& Text) const;
     void RemoveExpired(TOpenFolder& Folder);
@@ -79,6 +83,10 @@ private:
     bool m_lastWritten = false;
     QString m_status;
     bool m_failed = false;
+    // What the status says: its text's index (0 none), a failure's reason, the time unchanged since.
+    int m_news = 0;
+    QString m_reason;
+    QDateTime m_since;
     TTranslator* m_translator = nullptr;
     std::unique_ptr<TKnown> m_known;
 };

@@ -3,7 +3,7 @@
 #include "ISerialLink.h"
 #include "Messages.h"
 #include "QorConnection.h"
-#include "QorNumber.h"
+#include "ProgramTexts.h"
 #include "LinkWorker.h"
 #include "SerialDataModule.h"
 #include "UnitSession.h"
@@ -180,20 +180,8 @@ bool TUnitReconnect::WriteProgramValues(QStringList* Failed)
 {
     if (m_state != TState::Choosing)
         return false;
-    QStringList failed;
-    for (const QString& name : std::as_const(m_differing)) {
-        TQorNumber* n = m_module.Number(name);
-        const TParameter* p = m_program.Find(name);
-        if (!n || !p)
-            continue;
-        // Written, then read back: only what the unit confirms counts, and the item shows
-        // what the unit holds afterwards.
-        const bool written = n->SetEcuData(p->Raw);
-        n->SetDataLoaded(false);
-        const bool read = n->Load();
-        if (!written || !read || (n->RawValue() & p->Mask) != p->Bits())
-            failed << name;
-    }
+    const QStringList failed = m_module.WriteParameterValues(
+        m_program, m_differing, SupportText(m_module.Translator(), stWriteProgramValues));
     if (Failed)
         *Failed = failed;
     SetState(TState::Idle);

@@ -1,6 +1,7 @@
 #include "JobSheet.h"
 
 #include "EventKindText.h"
+#include "LanguageDates.h"
 #include "ProgramTexts.h"
 #include "ConfigFile.h"
 #include "ConfigurationDiff.h"
@@ -60,24 +61,6 @@ QString ValueText(TTranslator* T, const TParameterGroupEntry& Entry)
 }
 
 } // namespace
-
-QLocale LanguageLocale(int Language)
-{
-    switch (Language) {
-    case 0: return QLocale(QLocale::Italian, QLocale::Italy);
-    case 2: return QLocale(QLocale::Spanish, QLocale::Spain);
-    default: return QLocale(QLocale::English, QLocale::UnitedKingdom);
-    }
-}
-
-QString LanguageDateTime(int Language, const QDateTime& Time)
-{
-    const QLocale locale = LanguageLocale(Language);
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1String("yyyy")))
-        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return locale.toString(Time.toLocalTime(), format + QStringLiteral(" HH:mm"));
-}
 
 bool JobSheetForEvent(TRecordStore& Store, qint64 EventId, const TWorkshopInfo& Workshop, TJobSheet& Sheet,
                       QString& Error)

@@ -35,7 +35,3 @@ void PrintJobSheet(const QString& Html, QPagedPaintDevice& Device);
 // An existing file is replaced only once the new one is complete.
 bool WriteJobSheetPdf(const QString& Html, const QString& File, QString& Error);
 
-// The installer's language's way of writing dates and numbers (0 Italian, 1 English, 2 Spanish).
-class QLocale LanguageLocale(int Language);
-// A time as that language writes it briefly, with the year in full ("10/03/2026 09:30").
-QString LanguageDateTime(int Language, const QDateTime& Time);

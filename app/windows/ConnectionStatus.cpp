@@ -30,16 +30,18 @@ void SetPanelText(QLabel* Panel, const QString& Text, const QColor& Colour)
 TConnectionStatus::TConnectionStatus(QStatusBar* Bar, TSerialDataModule* DataModule)
     : QObject(Bar), m_dm(DataModule)
 {
-    const QFont font = DesignFont("Arial", 16, true);
     m_state = new QLabel(QStringLiteral("Centralina non connessa"), Bar);
     m_state->setObjectName(QStringLiteral("StatusPanel0"));
-    m_state->setFont(font);
     m_state->setMinimumWidth(kStatePanelWidth);
     m_port = new QLabel(Bar);
     m_port->setObjectName(QStringLiteral("StatusPanel1"));
-    m_port->setFont(font);
     Bar->addWidget(m_state);
     Bar->addWidget(m_port, 1);
+    // After the panels are in the bar, which measures what it takes in at once: the font is
+    // measured only when the bar is next laid out, in the size the window is scaled to.
+    const QFont font = DesignFont("Arial", 16, true);
+    m_state->setFont(font);
+    m_port->setFont(font);
     SetPanelText(m_state, m_state->text(), QColor(Qt::red));
     SetPanelText(m_port, QString(), QColor(0, 128, 0));
     // An empty label has no text to be named by.

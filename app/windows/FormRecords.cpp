@@ -8,6 +8,7 @@
 #include "FormCompare.h"
 #include "FormVehicle.h"
 #include "JobSheet.h"
+#include "LanguageDates.h"
 #include "QorConnection.h"
 #include "RecordStore.h"
 #include "SafeFileWriter.h"
@@ -85,6 +86,8 @@ TFormRecords::TFormRecords(TWorkshopRecords& Records, TSerialDataModule& DataMod
     ui->SplitterRecords->setStretchFactor(0, 1);
     ui->SplitterRecords->setStretchFactor(1, 1);
     for (QDateEdit* d : {ui->DateFrom, ui->DateTo}) {
+        // The calendar's month and day names in the installer's language.
+        d->setLocale(LanguageLocale(m_dm.Translator()));
         d->setMinimumDate(kNoDate);
         d->setSpecialValueText(QStringLiteral(" "));
         d->setDate(kNoDate);

@@ -3,13 +3,13 @@
 
 #include "ui_FormRestore.h"
 
+#include "LanguageDates.h"
 #include "ProgramTexts.h"
 #include "FormRestoreModel.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLayout>
-#include <QLocale>
 #include <QScreen>
 #include <QStyle>
 
@@ -43,7 +43,7 @@ TFormRestore::TFormRestore(const QList<TBackupName>& Backups, TTranslator* Trans
             widestIgnition = text;
     }
     const QString widest[TFormRestoreModel::cColumns] = {
-        QLocale().toString(QDate(2028, 12, 28), QLocale::ShortFormat), QStringLiteral("88:88:88"),
+        LanguageDate(Translator, QDate(2028, 12, 28)), QStringLiteral("88:88:88"),
         QStringLiteral("00-00-00-00-00-00"), widestIgnition, QStringLiteral("8888")};
     for (int c = 0; c < TFormRestoreModel::cColumns; ++c)
         header->resizeSection(c, qMax(metrics.horizontalAdvance(widest[c]),

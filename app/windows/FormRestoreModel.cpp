@@ -2,9 +2,9 @@
 
 #include "BackupRetention.h"
 #include "ProgramTexts.h"
+#include "LanguageDates.h"
 #include "Translator.h"
 
-#include <QLocale>
 
 namespace {
 
@@ -57,7 +57,7 @@ QString TFormRestoreModel::Text(int Row, int Column) const
     const TBackupName& b = m_backups[Row];
     switch (Column) {
     // From the name's calendar seconds: no time-zone work for a row.
-    case cDate: return QLocale().toString(QDate::fromJulianDay(b.Seconds / kDay), QLocale::ShortFormat);
+    case cDate: return LanguageDate(m_translator, QDate::fromJulianDay(b.Seconds / kDay));
     case cTime: return QTime::fromMSecsSinceStartOfDay(int(b.Seconds % kDay) * 1000).toString(QStringLiteral("HH:mm:ss"));
     case cIdentification: return b.Unit;
     case cIgnition: {

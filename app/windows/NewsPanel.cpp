@@ -12,7 +12,6 @@ QLabel* MakeNews(QWidget* Parent, const char* Name)
 {
     auto* label = new QLabel(Parent);
     label->setObjectName(QLatin1String(Name));
-    label->setFont(DesignFont("Arial", 12, true));
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     return label;
@@ -41,5 +40,9 @@ TNewsPanel::TNewsPanel(QWidget* Parent) : QScrollArea(Parent)
     column->addWidget(m_records);
     column->addStretch(1);
     setWidget(contents);
+    // Once the page holds them: setWidget measures its widget at once, and the font is wanted
+    // only in the size the window is scaled to.
+    for (QLabel* news : {m_backup, m_records})
+        news->setFont(DesignFont("Arial", 12, true));
     verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
 }

@@ -2,9 +2,11 @@
 // wait dialog: the longest time between two turns of its event loop (goal: under 50 ms), with
 // the link work in the worker as the program does it, and with the read of every parameter on
 // the UI thread (the read-all, as the connect did before) for comparison. Then the same for a
-// load of the configuration just saved and for the erase, both with the unit's real pauses.
+// load of the configuration just saved, for the erase, and for an edit of the ignition type
+// (the unit's second before the thresholds follow), all with the unit's real pauses.
 
 #include "FormAttesa.h"
+#include "QorNumber.h"
 #include "SerialDataModule.h"
 #include "SimulatedUnit.h"
 
@@ -58,11 +60,13 @@ int main(int argc, char** argv)
     TWidgetWaitHost waitHost;
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("unit.qor"));
-    std::printf("The UI thread during ConnectUnit, LoadConfiguration and EraseUnit against corvina-unit-sim pacing at %d baud\n",
+    std::printf("The UI thread during ConnectUnit, LoadConfiguration, EraseUnit and an ignition type edit against "
+                "corvina-unit-sim pacing at %d baud\n",
                 BAUD);
-    std::printf("%4s %18s %8s %22s %8s %15s %8s %16s %8s\n", "run", "connect: stall ms", "call ms",
-                "read-all on UI: stall", "call ms", "load: stall ms", "call ms", "erase: stall ms", "call ms");
-    double worst = 0, worstLoad = 0, worstErase = 0;
+    std::printf("%4s %18s %8s %22s %8s %15s %8s %16s %8s %17s %8s\n", "run", "connect: stall ms", "call ms",
+                "read-all on UI: stall", "call ms", "load: stall ms", "call ms", "erase: stall ms", "call ms",
+                "ignition: stall ms", "call ms");
+    double worst = 0, worstLoad = 0, worstErase = 0, worstIgnition = 0;
     for (int run = 0; run < runs; ++run) {
         TSerialDataModule dm;
         dm.SetWaitHost(&waitHost);
@@ -90,11 +94,21 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s failed\n", loaded ? "erase" : "load");
             return 1;
         }
+        // The erase left the factory's type: another one, as the installer picks it.
+        TQorNumber* ignition = dm.Number(QStringLiteral("TIPO_ACCENSIONE"));
+        double ignitionMs = 0;
+        bool set = false;
+        const double edit = LongestStall([&] { set = ignition->SetInt(ignition->GetInt() == 2 ? 4 : 2); }, ignitionMs);
+        if (!set) {
+            std::fprintf(stderr, "ignition type edit failed\n");
+            return 1;
+        }
+        worstIgnition = std::max(worstIgnition, edit);
         worst = std::max(worst, stall);
         worstLoad = std::max(worstLoad, load);
         worstErase = std::max(worstErase, erase);
-        std::printf("%4d %18.1f %8.1f %22.1f %8.1f %15.1f %8.1f %16.1f %8.1f\n", run + 1, stall, connectMs, before,
-                    readAllMs, load, loadMs, erase, eraseMs);
+        std::printf("%4d %18.1f %8.1f %22.1f %8.1f %15.1f %8.1f %16.1f %8.1f %17.1f %8.1f\n", run + 1, stall, connectMs,
+                    before, readAllMs, load, loadMs, erase, eraseMs, edit, ignitionMs);
         dm.CloseLink(false);
     }
     std::printf("Longest UI stall during a connect: %.1f ms (goal 50 ms: %s)\n", worst, worst < 50 ? "within" : "OVER");
@@ -102,5 +116,7 @@ int main(int argc, char** argv)
                 worstLoad < 50 ? "within" : "OVER");
     std::printf("Longest UI stall during an erase: %.1f ms (goal 50 ms: %s)\n", worstErase,
                 worstErase < 50 ? "within" : "OVER");
+    std::printf("Longest UI stall during an ignition type edit: %.1f ms (goal 50 ms: %s)\n", worstIgnition,
+                worstIgnition < 50 ? "within" : "OVER");
     return 0;
 }

@@ -346,36 +346,41 @@ void TDrawGrid::paintEvent(QPaintEvent* e)
             if (!region.intersects(withLines))
                 continue;
             const bool fixed = c < m_fixedCols || r < m_fixedRows;
-            unsigned state = fixed ? unsigned(gdFixed) : 0u;
-            const bool current = !fixed && c == m_col && r == m_row;
-            if (!fixed && IsSelected(c, r) && (!current || (m_options & goDrawFocusSelected)))
-                state |= gdSelected;
-            if (current && focused)
-                state |= gdFocused;
-            p.save();
-            p.setClipRect(cell);
-            p.setPen(palette().color(QPalette::Text));
-            if (m_defaultDrawing) {
-                if (fixed)
-                    p.fillRect(cell, m_fixedColor);
-                else if (state & gdSelected) {
-                    p.fillRect(cell, palette().color(QPalette::Highlight));
-                    p.setPen(palette().color(QPalette::HighlightedText));
-                } else
-                    p.fillRect(cell, m_color);
+            // A cell whose lines alone are in the region (the marker's rectangles often end
+            // on them) draws only those.
+            if (region.intersects(cell)) {
+                unsigned state = fixed ? unsigned(gdFixed) : 0u;
+                const bool current = !fixed && c == m_col && r == m_row;
+                if (!fixed && IsSelected(c, r) && (!current || (m_options & goDrawFocusSelected)))
+                    state |= gdSelected;
+                if (current && focused)
+                    state |= gdFocused;
+                p.save();
+                p.setClipRect(cell);
+                p.setPen(palette().color(QPalette::Text));
+                if (m_defaultDrawing) {
+                    if (fixed)
+                        p.fillRect(cell, m_fixedColor);
+                    else if (state & gdSelected) {
+                        p.fillRect(cell, palette().color(QPalette::Highlight));
+                        p.setPen(palette().color(QPalette::HighlightedText));
+                    } else
+                        p.fillRect(cell, m_color);
+                }
+                DrawCell(p, c, r, cell, state);
+                if (m_defaultDrawing && (state & gdFocused)) {
+                    p.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
+                    p.setBrush(Qt::NoBrush);
+                    p.drawRect(cell.adjusted(0, 0, -1, -1));
+                }
+                p.restore();
             }
-            DrawCell(p, c, r, cell, state);
-            if (m_defaultDrawing && (state & gdFocused)) {
-                p.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
-                p.setBrush(Qt::NoBrush);
-                p.drawRect(cell.adjusted(0, 0, -1, -1));
-            }
-            p.restore();
             // The lines after the cell.
-            if (vline && (m_options & (fixed ? goFixedVertLine : goVertLine)))
-                p.fillRect(QRect(left + w, top, vline, h + hline), lineColor);
-            if (hline && (m_options & (fixed ? goFixedHorzLine : goHorzLine)))
-                p.fillRect(QRect(left, top + h, w + vline, hline), lineColor);
+            const QRect vertical(left + w, top, vline, h + hline), horizontal(left, top + h, w + vline, hline);
+            if (vline && (m_options & (fixed ? goFixedVertLine : goVertLine)) && region.intersects(vertical))
+                p.fillRect(vertical, lineColor);
+            if (hline && (m_options & (fixed ? goFixedHorzLine : goHorzLine)) && region.intersects(horizontal))
+                p.fillRect(horizontal, lineColor);
         }
     }
     p.setClipRegion(region);

@@ -126,7 +126,7 @@ TEST(FormRestoreTest, BackupsNewestFirstAndTheChosenFile)
     ASSERT_EQ(dialog.RowCount(), 2);
     EXPECT_EQ(dialog.Cell(0, TFormRestoreModel::cIdentification), QStringLiteral("00-24-19-00-00-00"));
     EXPECT_EQ(dialog.Cell(1, TFormRestoreModel::cIdentification), QStringLiteral("00-24-19-01-00-00"));
-    EXPECT_EQ(dialog.Cell(0, TFormRestoreModel::cDate), QLocale().toString(t.date(), QLocale::ShortFormat));
+    EXPECT_EQ(dialog.Cell(0, TFormRestoreModel::cDate), QStringLiteral("18/12/2026"));
     EXPECT_EQ(dialog.Cell(0, TFormRestoreModel::cTime), QStringLiteral("15:04:05"));
     // Files that cannot be read show no values.
     EXPECT_EQ(dialog.Cell(0, TFormRestoreModel::cIgnition), QStringLiteral("?"));
@@ -219,6 +219,22 @@ TEST(FormRestoreTest, EnterOrAltRRestoresAndTabLeavesTheTable)
         // The mnemonic clicks after the button's short press animation.
         EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 1000));
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+}
+
+// The date column as the chosen language writes a day, whatever the system's language.
+TEST(FormRestoreTest, TheDateColumnFollowsTheInstallersLanguage)
+{
+    TTranslator translator;
+    translator.SetDllName(ProgramFolder() + QStringLiteral("/Dizionario\\QorLanguages.dll"));
+    ASSERT_TRUE(translator.LoadLanguageLibrary());
+    const QList<TBackupName> backups{Named(QStringLiteral("00-24-19-00-00-00"), QDateTime(QDate(2026, 3, 5), QTime(9, 7, 30)))};
+    struct TCase { int Language; QString Date; };
+    for (const TCase& c : {TCase{0, "05/03/2026"}, TCase{1, "05/03/2026"}, TCase{2, "5/3/2026"}}) {
+        translator.SetLinguaCorrente(c.Language);
+        TFormRestore dialog(backups, &translator);
+        EXPECT_EQ(dialog.Cell(0, TFormRestoreModel::cDate), c.Date) << c.Language;
+        EXPECT_EQ(dialog.Cell(0, TFormRestoreModel::cTime), QStringLiteral("09:07:30"));
     }
 }
 

@@ -6,14 +6,16 @@
 
 #include "BackupName.h"
 #include "ConfigFile.h"
+#include "LibraryLoader.h"
 #include "QorNumber.h"
+#include "Translator.h"
 #include "UnitBackup.h"
 #include "UnitBytes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 namespace {
@@ -112,7 +114,7 @@ TEST_F(UnitBackupTest, AnUnchangedConfigurationWritesNothing)
     EXPECT_FALSE(backup.Failed());
     EXPECT_EQ(backup.LastFile(), first);
     EXPECT_EQ(backup.Status(),
-              QStringLiteral("ECU configuration unchanged since ") + QLocale().toString(now, QLocale::ShortFormat));
+              QStringLiteral("ECU configuration unchanged since 18/12/2026 15:04"));
     EXPECT_EQ(Files().size(), 1);
 
     // Another identification has no backup yet.
@@ -183,4 +185,39 @@ TEST_F(UnitBackupTest, RetentionAfterEveryNewBackup)
     EXPECT_EQ(Files().size(), 20);
     EXPECT_FALSE(Files().contains(BackupFileName(now.addDays(-300), kUnit)));
     EXPECT_FALSE(Files().contains(BackupFileName(now.addDays(-117), kUnit)));
+}
+
+// The news of an unchanged configuration says its date as the installer's language writes it
+// (not the system's way), and says it again when the language changes.
+TEST_F(UnitBackupTest, TheUnchangedNewsWritesItsDateInTheInstallersLanguage)
+{
+    TTranslator* t = dm->Translator();
+    t->SetDllName(ProgramFolder() + QStringLiteral("/Dizionario\\QorLanguages.dll"));
+    ASSERT_TRUE(t->LoadLanguageLibrary());
+    TUnitBackup* news = dm->UnitBackup();
+    news->SetFolder(backup.Folder());
+    // A day and a month below ten show each language's own form.
+    const QDateTime made(QDate(2026, 3, 5), QTime(9, 7, 30));
+    ASSERT_TRUE(news->Make(dm->Parameters(), kUnit, {}, made));
+    struct TCase { int Language; const char* Status; };
+    const TCase cases[] = {
+        {0, "Configurazione della centralina invariata dal 05/03/2026 09:07"},
+        {1, "ECU configuration unchanged since 05/03/2026 09:07"},
+        {2, "Configuración de la central sin cambios desde el 5/3/2026 09:07"},
+    };
+    for (const TCase& c : cases) {
+        t->SetLinguaCorrente(c.Language);
+        dm->ApplyLanguage();
+        ASSERT_TRUE(news->Make(dm->Parameters(), kUnit, {}, made.addSecs(600)));
+        ASSERT_FALSE(news->LastWritten());
+        EXPECT_EQ(news->Status(), QString::fromUtf8(c.Status)) << c.Language;
+    }
+    // Spanish news, then the installer picks Italian: the news follows.
+    QSignalSpy changed(news, &TUnitBackup::StatusChanged);
+    t->SetLinguaCorrente(0);
+    dm->ApplyLanguage();
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toString(), QString::fromUtf8(cases[0].Status));
+    EXPECT_EQ(news->Status(), QString::fromUtf8(cases[0].Status));
+    EXPECT_FALSE(news->Failed());
 }

@@ -8,6 +8,7 @@
 #include "ConfigurationDiff.h"
 #include "ConfirmedLoad.h"
 #include "FormCompare.h"
+#include "LanguageDates.h"
 #include "MemoryRoundTrip.h"
 #include "QorConnection.h"
 #include "QorNumber.h"
@@ -147,7 +148,7 @@ TEST_F(BackupUnitTest, ConnectLeavesABackupOfWhatTheUnitHolds)
     EXPECT_EQ(dm->UnitBackup()->LastFile(), backup);
     ASSERT_EQ(told.size(), 1);
     EXPECT_EQ(told[0], QStringLiteral("ECU configuration unchanged since %1")
-                           .arg(QLocale().toString(name.Stamp(), QLocale::ShortFormat)));
+                           .arg(LanguageDateTime(dm->Translator(), name.Stamp())));
 
     // A change in the unit makes another backup, even within the same second.
     dm->CloseLink(false);

@@ -13,6 +13,7 @@
 
 #include "Messages.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include "LinkWorker.h"
 #include <QFile>
@@ -177,6 +178,25 @@ TEST_F(DataModuleUnitTest, SaveReadsAgainWhatTheConnectCouldNotRead)
     EXPECT_FALSE(dm->Number("TEMPO_SOVRAPPOSIZIONE")->ValueUnknown());
 }
 
+TEST_F(DataModuleUnitTest, TheSavesReadOfAnUnknownValueLeavesTheUiThreadRunning)
+{
+    ASSERT_NO_FATAL_FAILURE(ConnectWithoutTheOverlapTime(unit, *dm));
+    // The unit takes its time over the save's read (within the link's turnaround).
+    ASSERT_TRUE(unit.Command(QStringLiteral("delay 80 1")).startsWith("ok"));
+    int ticks = 0;
+    QTimer tick;
+    tick.setInterval(2);
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start();
+    const bool saved = dm->SaveConfiguration(Path("slow.qor"));
+    tick.stop();
+    EXPECT_TRUE(saved);
+    EXPECT_GE(ticks, 5) << "the UI thread did not run while the unit was read";
+    EXPECT_FALSE(dm->Number("TEMPO_SOVRAPPOSIZIONE")->ValueUnknown());
+    EXPECT_EQ(dm->Number("TEMPO_SOVRAPPOSIZIONE")->RawValue(), 150);
+    EXPECT_FALSE(dm->LinkWorker()->Busy());
+}
+
 TEST(IdentificationRule, CompatibleRecords)
 {
     struct TCase { std::array<std::uint8_t, 6> Record; bool Compatible; };
@@ -320,6 +340,32 @@ TEST_F(DataModuleUnitTest, IgnitionTypeKeepsTheRpmThresholds)
     EXPECT_EQ(unit.Peek(163), (68 & ~7) | 2); // changeover and emulation bits untouched
     EXPECT_NE(std::find(pauses.begin(), pauses.end(), 1000), pauses.end());
     EXPECT_FALSE(N("GiriFuoriGiri")->DisableLimits());
+}
+
+// A new ignition type gives the unit its second before the thresholds follow: the UI thread
+// goes on handling its events meanwhile, and the unit ends with the thresholds' new periods.
+TEST_F(DataModuleUnitTest, TheIgnitionTypesPauseLeavesTheUiThreadRunning)
+{
+    Connect();
+    ASSERT_EQ(unit.Peek(204), 78);
+    dm->SetWaitFunction({}); // the real pause
+    int ticks = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    QElapsedTimer took;
+    took.start();
+    tick.start();
+    const bool set = N("TIPO_ACCENSIONE")->SetInt(2);
+    tick.stop();
+    EXPECT_TRUE(set);
+    EXPECT_GE(took.elapsed(), 1000);
+    EXPECT_GE(ticks, 20) << "the UI thread did not run during the unit's pause";
+    EXPECT_EQ(unit.Peek(204), 52); // 1500 rpm with the new type
+    EXPECT_EQ(N("GiriCutOff")->GetInt(), 1500);
+    EXPECT_EQ(unit.Peek(163), (68 & ~7) | 2);
+    EXPECT_FALSE(dm->LinkWorker()->Busy());
+    EXPECT_FALSE(dm->QorConnection()->RoutesExchanges());
 }
 
 TEST_F(DataModuleUnitTest, IgnitionTypeLeavesThePrimingTimeWithGasStarting)

@@ -1,5 +1,5 @@
-// The long operations against the simulated unit (a load, the restore of a backup, the erase)
-// leave the UI thread handling its events: the wait dialog's gauge moves while the unit is
+// The long operations against the simulated unit (a load, the restore of a backup, the erase,
+// the write of the program's values after the unit came back with others) leave the UI thread handling its events: the wait dialog's gauge moves while the unit is
 // being talked to, and the unit ends as the operation meant.
 
 #include "UnitFixture.h"
@@ -7,10 +7,13 @@
 #include "LinkWorker.h"
 #include "QorNumber.h"
 #include "UnitBackup.h"
+#include "UnitReconnect.h"
 #include "WaitView.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -135,6 +138,49 @@ TEST_F(UnitOperationsKeepTheUiThreadTest, AnEraseShowsItsProgressAndBringsTheFac
     ASSERT_EQ(sink.Messages.size(), 1u);
     EXPECT_EQ(sink.Messages[0].Text,
               QStringLiteral("The ECU memory has been erased: the ECU holds its factory values."));
+}
+
+TEST_F(UnitOperationsKeepTheUiThreadTest, TheProgramsValuesWrittenBackAfterAReturnKeepTheGaugeMoving)
+{
+    // Settings of plain bytes away from the factory's, so that the return differs in each.
+    const QList<std::pair<int, int>> pokes{{166, 150}, {169, 40}, {171, 7}, {172, 9}, {173, 5}, {204, 61}, {216, 150}};
+    for (const auto& [address, value] : pokes)
+        ASSERT_TRUE(unit.Poke(address, value));
+    const QList<int> program = MemoryImage();
+    Connect();
+    TUnitReconnect reconnect(*dm);
+    reconnect.SetRetryInterval(20);
+    ASSERT_TRUE(unit.Command("silent").startsWith("ok"));
+    dm->Number("TPS_PER_AFFONDATA")->Load();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reconnect.Waiting(); }, 2000));
+    ASSERT_TRUE(unit.Command("reset").startsWith("ok"));
+    QSignalSpy differ(&reconnect, &TUnitReconnect::Differ);
+    ASSERT_TRUE(unit.Command("back").startsWith("ok"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return differ.count() == 1; }, 3000));
+    ASSERT_EQ(reconnect.Difference().Rows.size(), pokes.size());
+    ASSERT_NE(MemoryImage(), program);
+    waitHost.Record = TWaitRecord();
+    sink.Messages.clear();
+
+    bool written = false;
+    QStringList failed;
+    const std::set<int> seen = GaugeSeenByTicks([&] { written = reconnect.WriteProgramValues(&failed); });
+
+    EXPECT_TRUE(written) << failed.join(',').toStdString();
+    EXPECT_TRUE(failed.isEmpty());
+    EXPECT_TRUE(sink.Messages.empty());
+    EXPECT_EQ(MemoryImage(), program);
+    EXPECT_EQ(dm->Number("GiriCutOff")->RawValue(), 61);
+    EXPECT_EQ(dm->Number("TEMPO_SOVRAPPOSIZIONE")->RawValue(), 150);
+    EXPECT_GE(seen.size(), 3u) << "the UI thread did not run while the unit was written";
+    EXPECT_EQ(waitHost.Record.Captions, QStringList{"Write the program's values"});
+    const QString count = QString::number(pokes.size());
+    ASSERT_EQ(waitHost.Record.Steps.size(), pokes.size());
+    EXPECT_EQ(waitHost.Record.Steps.first(), QStringLiteral("Parameter 1 of ") + count);
+    EXPECT_EQ(waitHost.Record.Steps.last(), QStringLiteral("Parameter %1 of %1").arg(count));
+    EXPECT_EQ(waitHost.Record.Open, 0);
+    EXPECT_EQ(reconnect.State(), TUnitReconnect::TState::Idle);
+    EXPECT_FALSE(dm->LinkWorker()->Busy());
 }
 
 } // namespace
