@@ -73,6 +73,8 @@ void TAllParametersPage::Build()
     layout->addWidget(m_table, 1);
     AddFlagBits();
     m_table->resizeColumnsToContents();
+    // Titles of another language may be wider than the values under them.
+    connect(m_model, &QAbstractItemModel::headerDataChanged, m_table, &QTableView::resizeColumnsToContents);
 
     m_refused = new QLabel(this);
     m_refused->setObjectName(QStringLiteral("LabelRefused"));

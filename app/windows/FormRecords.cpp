@@ -78,10 +78,11 @@ TFormRecords::TFormRecords(TWorkshopRecords& Records, TSerialDataModule& DataMod
     ui->TableEvents->setHorizontalHeaderLabels(
         {BackupText(t, btDate), RecordText(t, rtEvent), BackupText(t, btIdentification)});
     ui->TableEvents->setAccessibleName(RecordText(t, rtEvent));
-    // One line a row; what does not fit scrolls.
+    // One line a row; what does not fit scrolls. The columns fit their titles before any row.
     for (QTableWidget* table : {ui->TableVehicles, ui->TableEvents}) {
         table->setWordWrap(false);
         table->horizontalHeader()->setStretchLastSection(false);
+        table->resizeColumnsToContents();
     }
     ui->SplitterRecords->setStretchFactor(0, 1);
     ui->SplitterRecords->setStretchFactor(1, 1);

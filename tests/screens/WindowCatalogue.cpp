@@ -121,12 +121,12 @@ std::unique_ptr<QWidget> Port(TSerialDataModule& dm, QWidget* Owner)
 // Records of a few vehicles with long names, owned by the window that shows them.
 struct TSampleRecords : QObject
 {
-    explicit TSampleRecords(TSerialDataModule& dm)
+    explicit TSampleRecords(TSerialDataModule& dm, int Vehicles = 3)
     {
         TRecordsSettings settings;
         settings.File = Dir.filePath(QStringLiteral("records.sqlite"));
         Records.Open(settings);
-        FillSampleRecords(Records, dm, 3);
+        FillSampleRecords(Records, dm, Vehicles);
     }
     QTemporaryDir Dir;
     TWorkshopRecords Records;
@@ -135,6 +135,15 @@ struct TSampleRecords : QObject
 std::unique_ptr<QWidget> Records(TSerialDataModule& dm, QWidget* Owner)
 {
     auto* sample = new TSampleRecords(dm);
+    auto w = std::make_unique<TFormRecords>(sample->Records, dm, [](const QString&) { return false; }, Owner);
+    sample->setParent(w.get());
+    return w;
+}
+
+// The records of a workshop that has none yet: the lists show only their titles.
+std::unique_ptr<QWidget> EmptyRecords(TSerialDataModule& dm, QWidget* Owner)
+{
+    auto* sample = new TSampleRecords(dm, 0);
     auto w = std::make_unique<TFormRecords>(sample->Records, dm, [](const QString&) { return false; }, Owner);
     sample->setParent(w.get());
     return w;
@@ -171,6 +180,7 @@ const std::vector<TWindowEntry>& WindowCatalogue()
         {"Comparison", Comparison},
         {"Restore", Restore},
         {"Records", Records},
+        {"EmptyRecords", EmptyRecords},
         {"Vehicle", Vehicle},
         {"MapValues", MapValues},
         {"Breakpoints", Breakpoints},

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -21,7 +22,9 @@
 #include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
+#include <QTreeView>
 
 namespace {
 
@@ -162,6 +165,27 @@ QString CutText(const QWidget* w)
         // A field shows at least its text's height; its value's width fits or it scrolls.
         if (InkHeight(fm, e->text()) > e->height())
             return QStringLiteral("text needs %1 px of height, has %2").arg(InkHeight(fm, e->text())).arg(e->height());
+        return {};
+    }
+    if (auto* view = qobject_cast<const QAbstractItemView*>(w)) {
+        // A column's title fits its column; a list wider than its view scrolls.
+        const QHeaderView* header = nullptr;
+        if (auto* table = qobject_cast<const QTableView*>(view))
+            header = table->horizontalHeader();
+        else if (auto* tree = qobject_cast<const QTreeView*>(view))
+            header = tree->header();
+        if (!header || header->isHidden() || !header->model())
+            return {};
+        const QFontMetrics hm(header->font());
+        const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int i = 0; i < header->count(); ++i) {
+            if (header->isSectionHidden(i))
+                continue;
+            const QString title = header->model()->headerData(i, Qt::Horizontal).toString();
+            const int need = hm.horizontalAdvance(title) + margins;
+            if (need > header->sectionSize(i))
+                return QStringLiteral("column \"%1\" needs %2 px, has %3").arg(title).arg(need).arg(header->sectionSize(i));
+        }
         return {};
     }
     if (auto* bar = qobject_cast<const QTabBar*>(w)) {
