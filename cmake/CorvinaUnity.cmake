@@ -12,17 +12,12 @@ function(corvina_unity_build)
   if(NOT CORVINA_UNITY_BUILD)
     return()
   endif()
-  foreach(_dir IN LISTS U_UNPARSED_ARGUMENTS)
-    corvina_targets_below(${_dir} _targets)
-    foreach(_t IN LISTS _targets)
-      get_target_property(_type ${_t} TYPE)
-      if(_type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
-        set_target_properties(${_t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${U_BATCH})
-        # GCC takes the files of a batch for headers and warns of every test fixture in an
-        # anonymous namespace, which is where a file's own fixture belongs.
-        target_compile_options(${_t} PRIVATE $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
-      endif()
-    endforeach()
+  corvina_targets_of_kind(_targets "${CORVINA_COMPILED_KINDS}" ${U_UNPARSED_ARGUMENTS})
+  foreach(_t IN LISTS _targets)
+    set_target_properties(${_t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${U_BATCH})
+    # GCC takes the files of a batch for headers and warns of every test fixture in an
+    # anonymous namespace, which is where a file's own fixture belongs.
+    target_compile_options(${_t} PRIVATE $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
   endforeach()
 endfunction()
 
