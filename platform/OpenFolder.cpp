@@ -1,5 +1,6 @@
 #include "OpenFolder.h"
 
+#include "RegularFileReader.h"
 #include "SafeFileWriter.h"
 
 #include <QDir>
@@ -102,27 +103,9 @@ bool TOpenFolder::ReadFile(const QString& Name, qint64 MaxSize, QByteArray& Data
 {
     if (m_fd < 0)
         return FailWith(Reason, QStringLiteral("the folder is not open"), EBADF);
-    const int fd = ::openat(m_fd, QFile::encodeName(Name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return FailWith(Reason, QDir(m_path).filePath(Name), errno);
-    struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MaxSize) {
-        ::close(fd);
-        return FailWith(Reason, QDir(m_path).filePath(Name) + QStringLiteral(": not a regular file of at most %1 bytes").arg(MaxSize), 0);
-    }
-    QByteArray data(qsizetype(st.st_size), Qt::Uninitialized);
-    qsizetype got = 0;
-    while (got < data.size()) {
-        const ssize_t n = ::read(fd, data.data() + got, size_t(data.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    ::close(fd);
-    data.resize(got);
-    Data = std::move(data);
+    QString why;
+    if (!ReadRegularFileAt(m_fd, Name, O_NOFOLLOW, MaxSize, Data, &why))
+        return FailWith(Reason, QDir(m_path).filePath(Name) + QStringLiteral(": ") + why, 0);
     return true;
 }
 

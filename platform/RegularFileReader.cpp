@@ -47,14 +47,21 @@ struct TFd
     }
 };
 
-bool ReadRegularFileAs(const QString& Path, qint64 MaxSize, QByteArray& Data, QString* Reason, TReadFault& Kind);
+bool ReadRegularFileAs(int Folder, const QString& Path, int ExtraFlags, qint64 MaxSize, QByteArray& Data,
+                       QString* Reason, TReadFault& Kind);
 
 } // namespace
 
 bool ReadRegularFile(const QString& Path, qint64 MaxSize, QByteArray& Data, QString* Reason, TReadFault* Fault)
 {
+    return ReadRegularFileAt(AT_FDCWD, Path, 0, MaxSize, Data, Reason, Fault);
+}
+
+bool ReadRegularFileAt(int Folder, const QString& Name, int ExtraFlags, qint64 MaxSize, QByteArray& Data,
+                       QString* Reason, TReadFault* Fault)
+{
     TReadFault kind = TReadFault::CannotRead;
-    const bool read = ReadRegularFileAs(Path, MaxSize, Data, Reason, kind);
+    const bool read = ReadRegularFileAs(Folder, Name, ExtraFlags, MaxSize, Data, Reason, kind);
     if (Fault)
         *Fault = read ? TReadFault::None : kind;
     return read;
@@ -62,13 +69,14 @@ bool ReadRegularFile(const QString& Path, qint64 MaxSize, QByteArray& Data, QStr
 
 namespace {
 
-bool ReadRegularFileAs(const QString& Path, qint64 MaxSize, QByteArray& Data, QString* Reason, TReadFault& Kind)
+bool ReadRegularFileAs(int Folder, const QString& Path, int ExtraFlags, qint64 MaxSize, QByteArray& Data,
+                       QString* Reason, TReadFault& Kind)
 {
     if (Path.isEmpty())
         return Fail(Reason, QStringLiteral("no file name"));
     // Non-blocking, so that opening a FIFO returns at once; a device is refused before any
     // read by the check below.
-    TFd file{::open(QFile::encodeName(Path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    TFd file{::openat(Folder, QFile::encodeName(Path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | ExtraFlags)};
     if (file.Fd < 0)
         return FailErrno(Reason, errno);
     struct stat st{};

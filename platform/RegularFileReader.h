@@ -15,3 +15,8 @@ enum class TReadFault { None, CannotRead, NotRegular, TooLarge };
 // and Fault (when given) its kind.
 bool ReadRegularFile(const QString& Path, qint64 MaxSize, QByteArray& Data, QString* Reason = nullptr,
                      TReadFault* Fault = nullptr);
+
+// The same for Name within the open folder Folder (a descriptor, or AT_FDCWD), opened with
+// ExtraFlags too (O_NOFOLLOW: a symbolic link is refused rather than followed).
+bool ReadRegularFileAt(int Folder, const QString& Name, int ExtraFlags, qint64 MaxSize, QByteArray& Data,
+                       QString* Reason = nullptr, TReadFault* Fault = nullptr);
