@@ -31,7 +31,6 @@ enum TOutcomeText : int {
     otContradiction = 238,
 };
 
-QString EnglishOutcomeText(TOutcomeText Index);
 QString OutcomeText(TTranslator* Translator, TOutcomeText Index);
 // The text with its first "%s" replaced by What.
 QString OutcomeText(TTranslator* Translator, TOutcomeText Index, const QString& What);

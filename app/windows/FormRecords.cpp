@@ -9,6 +9,7 @@
 #include "FormVehicle.h"
 #include "JobSheet.h"
 #include "LanguageDates.h"
+#include "Mnemonics.h"
 #include "QorConnection.h"
 #include "RecordStore.h"
 #include "SafeFileWriter.h"
@@ -65,12 +66,11 @@ TFormRecords::TFormRecords(TWorkshopRecords& Records, TSerialDataModule& DataMod
         {ui->ButtonExportVehicle, RecordText(t, rtExportVehicle)},
         {ui->ButtonDeleteVehicle, RecordText(t, rtDeleteVehicle)},
         {ui->ButtonWorkshop, RecordText(t, rtWorkshop)},
-        // The live chart's "Close".
-        {ui->ButtonClose, t && t->MaxStrings() > 192 ? t->GetString(192, QStringLiteral("Close"), 0) : QStringLiteral("Close")},
+        {ui->ButtonClose, LiveText(t, ltClose)},
     };
     for (const auto& [button, text] : buttons) {
         button->setText(text);
-        button->setAccessibleName(QString(text).remove(QLatin1Char('&')));
+        button->setAccessibleName(WithoutMnemonic(text));
     }
     ui->TableVehicles->setHorizontalHeaderLabels(
         {RecordText(t, rtPlate), RecordText(t, rtMake), RecordText(t, rtModel), RecordText(t, rtCustomer)});
@@ -194,7 +194,7 @@ void TFormRecords::ShowEvents(const QList<TRecordEvent>& Events)
     TTranslator* t = m_dm.Translator();
     for (int r = 0; r < m_events.size(); ++r) {
         const TRecordEvent& e = m_events[r];
-        auto* date = new QTableWidgetItem(LanguageDateTime(t->LinguaCorrente(), e.Time));
+        auto* date = new QTableWidgetItem(LanguageDateTime(t, e.Time));
         date->setToolTip(e.File);
         ui->TableEvents->setItem(r, 0, date);
         ui->TableEvents->setItem(r, 1, new QTableWidgetItem(EventKindText(t, e.Kind)));

@@ -177,8 +177,7 @@ void TUnitLostWatch::AskForChoice()
     TTranslator* t = m_module.Translator();
     TFormCompare dialog(m_reconnect->Difference(), t, FrontWindow());
     dialog.setObjectName(QStringLiteral("FormCompareUnitBack"));
-    dialog.SetChoice(SupportText(t, stUnitChanged)
-                         .replace(QStringLiteral("%s"), QString::number(m_reconnect->Difference().Rows.size())),
+    dialog.SetChoice(ProgramText(t, stUnitChanged, QString::number(m_reconnect->Difference().Rows.size())),
                      m_main->windowTitle(), SupportText(t, stWriteProgramValues), SupportText(t, stTakeUnitValues));
     if (dialog.exec() == QDialog::Accepted) {
         QStringList failed;

@@ -16,6 +16,7 @@
 #include "RegularFileReader.h"
 #include "SerialDataModule.h"
 #include "SerialPortList.h"
+#include "TextArgument.h"
 #include "Translator.h"
 #include "UnitBackup.h"
 
@@ -45,6 +46,12 @@ void Tell(const QString& Line)
 bool IsStandardStream(const QString& File)
 {
     return File == QLatin1String("-");
+}
+
+// What a failed write names when the output goes to standard output.
+QString StandardOutputName()
+{
+    return QStringLiteral("standard output");
 }
 
 } // namespace
@@ -103,7 +110,7 @@ bool TCliCommands::Flush()
     if (!m_outReported) {
         m_outReported = true;
         Error(OutcomeText(m_dm.Translator(), otFileNotWritten),
-              QStringLiteral("standard output: ") + QString::fromLocal8Bit(std::strerror(m_outError)));
+              StandardOutputName() + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(m_outError)));
     }
     return false;
 }
@@ -115,7 +122,7 @@ int TCliCommands::FinishOutput(const TOutputFile& Out, bool Ok)
     if (Out.Stream()) {
         QByteArray bytes;
         if (!Out.Written(bytes)) {
-            Error(OutcomeText(m_dm.Translator(), otFileNotWritten), CliText(m_dm.Translator(), clStandardInput));
+            Error(OutcomeText(m_dm.Translator(), otFileNotWritten), StandardOutputName());
             return EXIT_FAILED;
         }
         PrintBytes(bytes);
@@ -127,7 +134,7 @@ bool TCliCommands::InputExists(const QString& File)
 {
     if (IsStandardStream(File) || QFileInfo::exists(File))
         return true;
-    Error(CliText(m_dm.Translator(), clNotFound).replace(QStringLiteral("%s"), File));
+    Error(WithArgument(CliText(m_dm.Translator(), clNotFound), File));
     return false;
 }
 
@@ -213,7 +220,8 @@ int TCliCommands::Encrypt(const QString& Ini, const QString& File)
         return EXIT_FAILED;
     const TOutputFile out(File);
     if (!WriteConfigFile(out.Path(), text, &reason)) {
-        Error(OutcomeText(m_dm.Translator(), otFileNotWritten), DisplayName(File) + QStringLiteral(": ") + reason);
+        Error(OutcomeText(m_dm.Translator(), otFileNotWritten),
+              (IsStandardStream(File) ? StandardOutputName() : File) + QStringLiteral(": ") + reason);
         return EXIT_FAILED;
     }
     return FinishOutput(out, true);
@@ -385,8 +393,10 @@ int TCliCommands::Diff(int Port, const QStringList& Files)
                 return EXIT_TROUBLE;
             f = folder.filePath(QStringLiteral("standard-input"));
             QFile copy(f);
-            if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size())
+            if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size()) {
+                Error(OutcomeText(m_dm.Translator(), otFileNotWritten), f + QStringLiteral(": ") + copy.errorString());
                 return EXIT_TROUBLE;
+            }
         }
     }
     TConfigurationDiff diff;
