@@ -17,6 +17,8 @@
 #include "FormMain.h"
 #include "LibraryLoader.h"
 #include "LivePanel.h"
+#include "MeasuredRun.h"
+#include "ProcessFigures.h"
 #include "ProgramWindows.h"
 #include "WorkshopRecords.h"
 #include "QorPacketData.h"
@@ -37,24 +39,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double CpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 long ResidentKiB()
 {

@@ -6,14 +6,13 @@
 // Usage: refresh_bench [seconds refreshing, default 10] [seconds disabled, default 5]
 
 #include "DataRefresher.h"
+#include "ProcessFigures.h"
 #include "QorPacketData.h"
 #include "SerialDataModule.h"
 #include "SimulatedUnit.h"
 
 #include <QCoreApplication>
 #include <QTimer>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,14 +24,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double CpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    auto s = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return s(u.ru_utime) + s(u.ru_stime);
-}
 
 // Runs the event loop for the given time; returns the CPU seconds used per wall second.
 double CpuPerSecondWhileRunning(QCoreApplication& app, double seconds)

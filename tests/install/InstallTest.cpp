@@ -5,6 +5,7 @@
 
 #include "CorvinaVersion.h"
 #include "LibraryLoader.h"
+#include "QStringPrinter.h"
 #include "LibraryResource.h"
 #include "ResourcePictures.h"
 #include "Translator.h"
@@ -21,13 +22,6 @@
 namespace {
 // Texts per language in the built language library (the first 145 and the ones added since).
 constexpr int kTextsPerLanguage = 400;
-}
-#include <ostream>
-
-// Readable texts in test failures.
-inline void PrintTo(const QString& Text, std::ostream* Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
 }
 
 namespace {

@@ -2,20 +2,13 @@
 // Where the built libraries are, and copies of them in a temporary folder.
 
 #include "LibraryLoader.h"
+#include "QStringPrinter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <ostream>
-
-// Readable texts in test failures.
-inline void PrintTo(const QString& Text, std::ostream* Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
 
 // Texts per language in the built language library: the first 145, then the texts added later
 // (a library of the first 145 only must still work).
