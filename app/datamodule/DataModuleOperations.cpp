@@ -339,10 +339,8 @@ bool TSerialDataModule::SaveConfiguration(const QString& Path)
     // claim one of them is not written.
     const QStringList unknown = UnknownValues();
     if (!unknown.isEmpty()) {
-        QStringList captions;
-        for (const QString& name : unknown)
-            captions << ParameterCaption(m_translator, name);
-        ShowError(Text(tiFileError), OutcomeText(m_translator, otSaveUnknown) + QLatin1Char('\n') + captions.join(QLatin1Char('\n')),
+        ShowError(Text(tiFileError),
+                  OutcomeText(m_translator, otSaveUnknown) + QLatin1Char('\n') + ParameterCaptions(m_translator, unknown).join(QLatin1Char('\n')),
                   QDir::toNativeSeparators(Path));
         return false;
     }
@@ -539,10 +537,8 @@ bool TSerialDataModule::EraseUnit()
     m_unconvertibleItems = read.Unconvertible;
     MarkUnknown(read.Unread);
     if (!read.Unread.isEmpty()) {
-        QStringList captions;
-        for (const QString& name : read.Unread)
-            captions << ParameterCaption(m_translator, name);
-        ShowError(LinkErrorCaption(), OutcomeText(m_translator, otEraseUnread), captions.join(QLatin1Char('\n')));
+        ShowError(LinkErrorCaption(), OutcomeText(m_translator, otEraseUnread),
+                  ParameterCaptions(m_translator, read.Unread).join(QLatin1Char('\n')));
         return true;
     }
     if (m_sink)

@@ -55,12 +55,7 @@ void TSerialDataModule::ReportLoadFailures(const QStringList& NotWritten, bool L
         counts << NotReadBackCountText(int(Unread.size()));
     if (counts.isEmpty())
         return;
-    const auto captions = [this](const QStringList& Names) {
-        QStringList list;
-        for (const QString& name : Names)
-            list << ParameterCaption(m_translator, name);
-        return list;
-    };
+    const auto captions = [this](const QStringList& Names) { return ParameterCaptions(m_translator, Names); };
     const QString details = Sections({Section(Lost ? UnitLostText() : NotWrittenText(), captions(NotWritten)),
                                       Section(DifferentText(), captions(Different)),
                                       Section(NotReadBackText(), captions(Unread))});

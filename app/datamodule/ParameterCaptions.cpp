@@ -44,3 +44,12 @@ QString ParameterCaption(TTranslator* Translator, const QString& ItemName)
         return ItemName;
     return Translator->GetString(index, ItemName, 0);
 }
+
+QStringList ParameterCaptions(TTranslator* Translator, const QStringList& ItemNames)
+{
+    QStringList captions;
+    captions.reserve(ItemNames.size());
+    for (const QString& name : ItemNames)
+        captions << ParameterCaption(Translator, name);
+    return captions;
+}
