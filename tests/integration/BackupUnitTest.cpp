@@ -28,9 +28,6 @@
 
 namespace {
 
-constexpr int kFirstAddress = 161;
-constexpr int kLastAddress = 226;
-
 class BackupUnitTest : public UnitFixture
 {
 protected:
@@ -42,13 +39,6 @@ protected:
     }
     QString Path(const QString& name) const { return dir.filePath(name); }
     TQorNumber* N(const char* name) const { return dm->Number(QString::fromLatin1(name)); }
-    QList<int> MemoryImage()
-    {
-        QList<int> image;
-        for (int a = kFirstAddress; a <= kLastAddress; ++a)
-            image << unit.Peek(a);
-        return image;
-    }
     QStringList BackupFiles() const
     {
         return QDir(dm->UnitBackup()->Folder()).entryList({QStringLiteral("*.qor")}, QDir::Files, QDir::Name);
@@ -318,7 +308,7 @@ TEST_F(BackupUnitTest, ComparisonListsExactlyTheChangedParameters)
     Connect();
     ASSERT_TRUE(dm->SaveConfiguration(Path("unit.qor")));
     WriteThreeChanges(Path("unit.qor"), Path("changed.qor"));
-    const QList<int> before = MemoryImage();
+    const QList<int> before = ConfigurationImage();
 
     const TConfigurationDiff same = CompareWithFile(*dm, Path("unit.qor"));
     ASSERT_TRUE(same.Ok);
@@ -347,14 +337,14 @@ TEST_F(BackupUnitTest, ComparisonListsExactlyTheChangedParameters)
     EXPECT_NE(italian.Rows[0].Caption, expected[0].Caption);
 
     // Comparing wrote nothing to the unit, and the unit module's items kept their values.
-    EXPECT_EQ(MemoryImage(), before);
+    EXPECT_EQ(ConfigurationImage(), before);
     EXPECT_EQ(N("TEMPO_SOVRAPPOSIZIONE")->GetDouble(), 0.4);
     EXPECT_TRUE(sink.Messages.empty());
 
     const TConfigurationDiff broken = CompareWithFile(*dm, Path("absent.qor"));
     EXPECT_FALSE(broken.Ok);
     EXPECT_FALSE(broken.Error.isEmpty());
-    EXPECT_EQ(MemoryImage(), before);
+    EXPECT_EQ(ConfigurationImage(), before);
 }
 
 // The erase order's byte and the second reading of byte 223 are no part of a load: right
@@ -406,26 +396,26 @@ TEST_F(BackupUnitTest, CancelWritesNothingConfirmLoads)
     Connect();
     ASSERT_TRUE(dm->SaveConfiguration(Path("unit.qor")));
     WriteThreeChanges(Path("unit.qor"), Path("changed.qor"));
-    const QList<int> before = MemoryImage();
+    const QList<int> before = ConfigurationImage();
     waitHost.Record = TWaitRecord();
 
     int rows = -1;
     AnswerComparison(false, &rows);
     EXPECT_EQ(LoadComparedConfiguration(nullptr, *dm, Path("changed.qor")), TLoadOutcome::Cancelled);
     EXPECT_EQ(rows, 3);
-    EXPECT_EQ(MemoryImage(), before);
+    EXPECT_EQ(ConfigurationImage(), before);
     EXPECT_EQ(waitHost.Record.Opened, 0); // the load never started
 
     rows = -1;
     AnswerComparison(true, &rows);
     EXPECT_EQ(LoadComparedConfiguration(nullptr, *dm, Path("changed.qor")), TLoadOutcome::Loaded);
     EXPECT_EQ(rows, 3);
-    QList<int> after = MemoryImage();
-    EXPECT_EQ(after[216 - kFirstAddress], 201); // (0.8 * 1000 + 4) / 4
-    EXPECT_EQ(after[166 - kFirstAddress], 179); // 3.5 * 255 / 5
-    EXPECT_EQ(after[206 - kFirstAddress], 100);
+    QList<int> after = ConfigurationImage();
+    EXPECT_EQ(after[216 - UNIT_CONFIGURATION_FIRST], 201); // (0.8 * 1000 + 4) / 4
+    EXPECT_EQ(after[166 - UNIT_CONFIGURATION_FIRST], 179); // 3.5 * 255 / 5
+    EXPECT_EQ(after[206 - UNIT_CONFIGURATION_FIRST], 100);
     for (int a : {216, 166, 206})
-        after[a - kFirstAddress] = before[a - kFirstAddress];
+        after[a - UNIT_CONFIGURATION_FIRST] = before[a - UNIT_CONFIGURATION_FIRST];
     EXPECT_EQ(after, before);
     EXPECT_TRUE(sink.Messages.empty());
 
@@ -443,7 +433,7 @@ TEST_F(BackupUnitTest, RestoredBackupGivesTheUnitBackItsBytes)
     ASSERT_TRUE(unit.Poke(214, 9));
     ASSERT_TRUE(unit.Poke(224, 137));
     ASSERT_TRUE(unit.Poke(163, 0x80 | 0x40 | 3)); // a bit no parameter describes
-    const QList<int> held = MemoryImage();
+    const QList<int> held = ConfigurationImage();
     Connect();
     const QString backup = dm->UnitBackup()->LastFile();
     ASSERT_FALSE(backup.isEmpty());
@@ -452,10 +442,10 @@ TEST_F(BackupUnitTest, RestoredBackupGivesTheUnitBackItsBytes)
     EXPECT_TRUE(text.contains("\r\n[MEMORIA CENTRALINA]\r\n162=32\r\n163=195\r\n")) << text.constData();
 
     ASSERT_TRUE(unit.Command("reset").startsWith("ok"));
-    ASSERT_NE(MemoryImage(), held);
+    ASSERT_NE(ConfigurationImage(), held);
     EXPECT_TRUE(dm->LoadConfiguration(backup));
     EXPECT_TRUE(sink.Messages.empty()) << sink.Messages[0].Text.toStdString();
-    EXPECT_EQ(MemoryImage(), held);
+    EXPECT_EQ(ConfigurationImage(), held);
     // The parameters show what the unit holds again.
     EXPECT_EQ(N("TPSFasciaApprendimento")->RawValue(), 145);
     EXPECT_EQ(N("NPassiPrimoMagroPower")->RawValue(), 9);
@@ -481,11 +471,11 @@ TEST_F(BackupUnitTest, BackupWithDamagedBytesIsRefused)
     text.replace("\r\n216=101\r\n", "\r\n216=301\r\n");
     ASSERT_TRUE(WriteConfigFile(Path("damaged.qor"), text));
     ASSERT_TRUE(unit.Poke(216, 7));
-    const QList<int> before = MemoryImage();
+    const QList<int> before = ConfigurationImage();
     EXPECT_FALSE(dm->LoadConfiguration(Path("damaged.qor")));
     ASSERT_EQ(sink.Messages.size(), 1u);
     EXPECT_EQ(sink.Messages[0].Text, "It's impossible to read [MEMORIA CENTRALINA] 216");
-    EXPECT_EQ(MemoryImage(), before);
+    EXPECT_EQ(ConfigurationImage(), before);
 }
 
 // Random unit memories: the connect's backup restored into a reset unit gives back every

@@ -4,6 +4,7 @@
 
 #include "LibraryLoader.h"
 #include "QorConnection.h"
+#include "RecordedConfiguration.h"
 #include "SerialDataModule.h"
 #include "SimulatedUnit.h"
 #include "TestDoubles.h"
@@ -39,6 +40,15 @@ protected:
         unit.Stop();
     }
     virtual QStringList UnitArguments() const { return {}; }
+
+    // The unit's configuration bytes, from the first to the last address.
+    QList<int> ConfigurationImage()
+    {
+        QList<int> image;
+        for (int a = UNIT_CONFIGURATION_FIRST; a <= UNIT_CONFIGURATION_LAST; ++a)
+            image << unit.Peek(a);
+        return image;
+    }
 
     bool Connected() const
     {

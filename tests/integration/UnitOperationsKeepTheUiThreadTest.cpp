@@ -21,9 +21,6 @@
 
 namespace {
 
-constexpr int kFirstConfigAddress = 161;
-constexpr int kLastConfigAddress = 226;
-
 // A unit that takes a moment for every answer, as a real line does.
 class UnitOperationsKeepTheUiThreadTest : public UnitFixture
 {
@@ -36,13 +33,6 @@ protected:
     }
     QStringList UnitArguments() const override { return {QStringLiteral("--latency"), QStringLiteral("2")}; }
 
-    QList<int> MemoryImage()
-    {
-        QList<int> image;
-        for (int a = kFirstConfigAddress; a <= kLastConfigAddress; ++a)
-            image << unit.Peek(a);
-        return image;
-    }
     // Runs Operation with a timer ticking on this thread; the gauge positions the ticks saw.
     std::set<int> GaugeSeenByTicks(const std::function<void()>& Operation)
     {
@@ -70,9 +60,9 @@ TEST_F(UnitOperationsKeepTheUiThreadTest, ALoadKeepsTheGaugeMovingAndLeavesTheFi
     ASSERT_TRUE(dm->Number("TEMPO_SOVRAPPOSIZIONE")->SetDouble(0.8));
     ASSERT_TRUE(dm->Number("TIPO_ACCENSIONE")->SetInt(2));
     ASSERT_TRUE(dm->SaveConfiguration(Path("car.qor")));
-    const QList<int> saved = MemoryImage();
+    const QList<int> saved = ConfigurationImage();
     ASSERT_TRUE(unit.Command("reset").startsWith("ok"));
-    ASSERT_NE(MemoryImage(), saved);
+    ASSERT_NE(ConfigurationImage(), saved);
     waitHost.Record = TWaitRecord();
     pauses.clear();
 
@@ -81,7 +71,7 @@ TEST_F(UnitOperationsKeepTheUiThreadTest, ALoadKeepsTheGaugeMovingAndLeavesTheFi
 
     EXPECT_TRUE(loaded);
     EXPECT_TRUE(sink.Messages.empty());
-    EXPECT_EQ(MemoryImage(), saved);
+    EXPECT_EQ(ConfigurationImage(), saved);
     EXPECT_GE(seen.size(), 3u) << "the UI thread did not run while the unit was written";
     ASSERT_FALSE(waitHost.Record.Steps.isEmpty());
     EXPECT_TRUE(waitHost.Record.Steps.first().startsWith(QStringLiteral("Parameter 1 of ")));
@@ -92,12 +82,12 @@ TEST_F(UnitOperationsKeepTheUiThreadTest, ARestoredBackupKeepsTheGaugeMovingAndP
 {
     ASSERT_TRUE(unit.Poke(204, 61));
     ASSERT_TRUE(unit.Poke(216, 150));
-    const QList<int> before = MemoryImage();
+    const QList<int> before = ConfigurationImage();
     Connect();
     const QStringList backups = QDir(dm->UnitBackup()->Folder()).entryList({QStringLiteral("*.qor")}, QDir::Files);
     ASSERT_EQ(backups.size(), 1);
     ASSERT_TRUE(unit.Command("reset").startsWith("ok"));
-    ASSERT_NE(MemoryImage(), before);
+    ASSERT_NE(ConfigurationImage(), before);
 
     bool restored = false;
     const std::set<int> seen = GaugeSeenByTicks(
@@ -105,14 +95,14 @@ TEST_F(UnitOperationsKeepTheUiThreadTest, ARestoredBackupKeepsTheGaugeMovingAndP
 
     EXPECT_TRUE(restored);
     EXPECT_TRUE(sink.Messages.empty());
-    EXPECT_EQ(MemoryImage(), before);
+    EXPECT_EQ(ConfigurationImage(), before);
     EXPECT_GE(seen.size(), 3u) << "the UI thread did not run while the unit was written";
     EXPECT_EQ(dm->Number("TEMPO_SOVRAPPOSIZIONE")->RawValue(), 150);
 }
 
 TEST_F(UnitOperationsKeepTheUiThreadTest, AnEraseShowsItsProgressAndBringsTheFactoryBytesBack)
 {
-    const QList<int> factory = MemoryImage();
+    const QList<int> factory = ConfigurationImage();
     ASSERT_TRUE(unit.Poke(204, 61));
     Connect();
     ASSERT_EQ(dm->Number("GiriCutOff")->RawValue(), 61);
@@ -121,8 +111,8 @@ TEST_F(UnitOperationsKeepTheUiThreadTest, AnEraseShowsItsProgressAndBringsTheFac
     const std::set<int> seen = GaugeSeenByTicks([&] { erased = dm->EraseUnit(); });
 
     EXPECT_TRUE(erased);
-    EXPECT_EQ(MemoryImage(), factory);
-    EXPECT_EQ(dm->Number("GiriCutOff")->RawValue(), factory[204 - kFirstConfigAddress]);
+    EXPECT_EQ(ConfigurationImage(), factory);
+    EXPECT_EQ(dm->Number("GiriCutOff")->RawValue(), factory[204 - UNIT_CONFIGURATION_FIRST]);
     EXPECT_GE(seen.size(), 3u) << "the UI thread did not run while the unit was read";
     EXPECT_EQ(waitHost.Record.Captions, QStringList{"Erase Memory"});
     EXPECT_EQ(waitHost.Record.Texts, QStringList{"ECU memory being erased, please wait..."});
@@ -146,7 +136,7 @@ TEST_F(UnitOperationsKeepTheUiThreadTest, TheProgramsValuesWrittenBackAfterARetu
     const QList<std::pair<int, int>> pokes{{166, 150}, {169, 40}, {171, 7}, {172, 9}, {173, 5}, {204, 61}, {216, 150}};
     for (const auto& [address, value] : pokes)
         ASSERT_TRUE(unit.Poke(address, value));
-    const QList<int> program = MemoryImage();
+    const QList<int> program = ConfigurationImage();
     Connect();
     TUnitReconnect reconnect(*dm);
     reconnect.SetRetryInterval(20);
@@ -158,7 +148,7 @@ TEST_F(UnitOperationsKeepTheUiThreadTest, TheProgramsValuesWrittenBackAfterARetu
     ASSERT_TRUE(unit.Command("back").startsWith("ok"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return differ.count() == 1; }, 3000));
     ASSERT_EQ(reconnect.Difference().Rows.size(), pokes.size());
-    ASSERT_NE(MemoryImage(), program);
+    ASSERT_NE(ConfigurationImage(), program);
     waitHost.Record = TWaitRecord();
     sink.Messages.clear();
 
@@ -169,7 +159,7 @@ TEST_F(UnitOperationsKeepTheUiThreadTest, TheProgramsValuesWrittenBackAfterARetu
     EXPECT_TRUE(written) << failed.join(',').toStdString();
     EXPECT_TRUE(failed.isEmpty());
     EXPECT_TRUE(sink.Messages.empty());
-    EXPECT_EQ(MemoryImage(), program);
+    EXPECT_EQ(ConfigurationImage(), program);
     EXPECT_EQ(dm->Number("GiriCutOff")->RawValue(), 61);
     EXPECT_EQ(dm->Number("TEMPO_SOVRAPPOSIZIONE")->RawValue(), 150);
     EXPECT_GE(seen.size(), 3u) << "the UI thread did not run while the unit was written";
