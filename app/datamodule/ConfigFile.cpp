@@ -167,15 +167,24 @@ bool ReadConfigContainer(const QByteArray& File, QByteArray& Text, QString* Reas
     return ReadConfigContainer(QByteArray(File), Text, Reason, Fault);
 }
 
+TConfigFileFault ConfigFileFault(TReadFault Fault)
+{
+    switch (Fault) {
+    case TReadFault::NotRegular: return TConfigFileFault::NotPlainFile;
+    case TReadFault::TooLarge: return TConfigFileFault::TooLarge;
+    case TReadFault::None:
+    case TReadFault::CannotRead: break;
+    }
+    return TConfigFileFault::NotRead;
+}
+
 bool DecryptConfigText(const QString& Path, QByteArray& Text, QString* Reason, TConfigFileFault* Fault)
 {
     QByteArray file;
     TReadFault read = TReadFault::None;
     if (!ReadRegularFile(Path, CONFIG_FILE_MAX_SIZE, file, Reason, &read)) {
         if (Fault)
-            *Fault = read == TReadFault::NotRegular ? TConfigFileFault::NotPlainFile
-                   : read == TReadFault::TooLarge   ? TConfigFileFault::TooLarge
-                                                    : TConfigFileFault::NotRead;
+            *Fault = ConfigFileFault(read);
         return false;
     }
     return ReadConfigContainer(std::move(file), Text, Reason, Fault);

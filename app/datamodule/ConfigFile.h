@@ -8,6 +8,8 @@
 //   offset 38   d[0..127], group i = d[8i .. 8i+7], bit j of m[i] selects d[8i+j]
 //   offset 166  RC4(MD5(key material), INI text), as long as the text
 
+#include "RegularFileReader.h"
+
 #include <QByteArray>
 #include <QString>
 #include <array>
@@ -40,6 +42,9 @@ enum class TConfigFileFault {
     NotConfiguration, // too short, or not the container's header
     NotDecrypted,     // the header, but the text does not decipher
 };
+
+// The refusal of a file that could not be read, in the configuration file's terms.
+TConfigFileFault ConfigFileFault(TReadFault Fault);
 
 // Fills the key block of a new file. The default seeds a pseudo-random generator with the
 // current time in seconds, so two files written within one second carry the same block.

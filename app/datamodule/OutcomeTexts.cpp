@@ -28,11 +28,5 @@ QString FileFaultText(TTranslator* Translator, TConfigFileFault Fault)
 
 QString FileFaultText(TTranslator* Translator, TReadFault Fault)
 {
-    switch (Fault) {
-    case TReadFault::NotRegular: return FileFaultText(Translator, TConfigFileFault::NotPlainFile);
-    case TReadFault::TooLarge: return FileFaultText(Translator, TConfigFileFault::TooLarge);
-    case TReadFault::None:
-    case TReadFault::CannotRead: break;
-    }
-    return FileFaultText(Translator, TConfigFileFault::NotRead);
+    return FileFaultText(Translator, ConfigFileFault(Fault));
 }
