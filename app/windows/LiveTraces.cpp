@@ -29,6 +29,16 @@ QString TickText(double Value, double Step)
     return FloatToStr(shown);
 }
 
+// The widest label of a value axis from Min to Max.
+int LabelsWidth(const QFontMetrics& Metrics, double Min, double Max)
+{
+    const double step = (Max - Min) / kValueTicks;
+    int width = 0;
+    for (int k = 0; k <= kValueTicks; ++k)
+        width = std::max(width, Metrics.horizontalAdvance(TickText(Min + k * step, step)));
+    return width;
+}
+
 } // namespace
 
 TLiveTraces::TLiveTraces(QWidget* Parent) : QWidget(Parent)
@@ -116,10 +126,7 @@ void TLiveTraces::Layout()
         const TTrace& t = m_traces[i];
         if (!t.Visible)
             continue;
-        const double step = (t.Max - t.Min) / kValueTicks;
-        int labels = 0;
-        for (int k = 0; k <= kValueTicks; ++k)
-            labels = std::max(labels, fm.horizontalAdvance(TickText(t.Min + k * step, step)));
+        const int labels = LabelsWidth(fm, t.Min, t.Max);
         (OnLeft(i) ? left : right) += kTick + kGap + labels + kGap + line + kGap;
     }
     const int top = line / 2 + kGap;
@@ -178,9 +185,7 @@ void TLiveTraces::DrawBackground()
             continue;
         const bool left = OnLeft(i);
         const double step = (t.Max - t.Min) / kValueTicks;
-        int labels = 0;
-        for (int k = 0; k <= kValueTicks; ++k)
-            labels = std::max(labels, fm.horizontalAdvance(TickText(t.Min + k * step, step)));
+        const int labels = LabelsWidth(fm, t.Min, t.Max);
         const int edge = left ? leftEdge : rightEdge;
         p.setPen(t.Color);
         p.drawLine(edge, m_plot.top(), edge, m_plot.bottom());

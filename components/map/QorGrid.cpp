@@ -43,6 +43,20 @@ private:
 
 Qt::Alignment TextAlignment(Ctl::TAlignment a) { return Ctl::HorizontalAlignment(a); }
 
+// A map holds a few hundred numbers; the bound on kept texts only keeps a long session's edits
+// in check.
+constexpr int kMostTexts = 4096;
+
+// Text laid out once in Font, to be drawn many times.
+QStaticText LaidOut(const QString& Text, const QFont& Font)
+{
+    QStaticText laid(Text);
+    laid.setTextFormat(Qt::PlainText);
+    laid.setPerformanceHint(QStaticText::AggressiveCaching);
+    laid.prepare(QTransform(), Font);
+    return laid;
+}
+
 } // namespace
 
 TQorGrid::TQorGrid(QWidget* Parent) : TDrawGrid(Parent)
@@ -357,37 +371,24 @@ void TQorGrid::DrawCell(QPainter& Canvas, int c, int r, const QRect& Rect, unsig
 
 const QStaticText& TQorGrid::CellText(const QString& Text, const QFont& Font)
 {
-    // A map holds a few hundred numbers; the bound only keeps a long session's edits in check.
-    constexpr int kMostTexts = 4096;
     UseTextFont(Font);
     if (m_cellTexts.size() >= kMostTexts)
         m_cellTexts.clear();
     auto it = m_cellTexts.find(Text);
-    if (it == m_cellTexts.end()) {
-        QStaticText laid(Text);
-        laid.setTextFormat(Qt::PlainText);
-        laid.setPerformanceHint(QStaticText::AggressiveCaching);
-        laid.prepare(QTransform(), Font);
-        it = m_cellTexts.insert(Text, laid);
-    }
+    if (it == m_cellTexts.end())
+        it = m_cellTexts.insert(Text, LaidOut(Text, Font));
     return *it;
 }
 
 const QStaticText& TQorGrid::NumberText(double Value, const QString& Format, const QFont& Font)
 {
-    constexpr int kMostTexts = 4096;
     UseTextFont(Font);
     if (m_numberTexts.size() >= kMostTexts)
         m_numberTexts.clear();
     const TNumberKey key{Format, std::bit_cast<quint64>(Value)};
     auto it = m_numberTexts.find(key);
-    if (it == m_numberTexts.end()) {
-        QStaticText laid(FormatDataNumber(Value, Format));
-        laid.setTextFormat(Qt::PlainText);
-        laid.setPerformanceHint(QStaticText::AggressiveCaching);
-        laid.prepare(QTransform(), Font);
-        it = m_numberTexts.insert(key, laid);
-    }
+    if (it == m_numberTexts.end())
+        it = m_numberTexts.insert(key, LaidOut(FormatDataNumber(Value, Format), Font));
     return *it;
 }
 
