@@ -309,8 +309,16 @@ void TDrawGrid::DrawCell(QPainter& Canvas, int c, int r, const QRect& Rect, unsi
 void TDrawGrid::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
-    const QRect area = e->rect();
-    const QRegion region = e->region();
+    PaintCells(p, e->region());
+    p.setClipRegion(e->region());
+    m_paintRegion = e->region();
+    DrawOver(p);
+    m_paintRegion = QRegion();
+}
+
+void TDrawGrid::PaintCells(QPainter& p, const QRegion& region)
+{
+    const QRect area = region.boundingRect();
     m_paintRegion = region;
     const QColor lineColor = palette().color(QPalette::Mid);
     const int vline = HasVertLines(0) ? m_gridLineWidth : 0;
@@ -356,7 +364,8 @@ void TDrawGrid::paintEvent(QPaintEvent* e)
                 if (current && focused)
                     state |= gdFocused;
                 p.save();
-                p.setClipRect(cell);
+                // Within the painter's clip: a picture of the grid is drawn a rectangle at a time.
+                p.setClipRect(cell, Qt::IntersectClip);
                 p.setPen(palette().color(QPalette::Text));
                 if (m_defaultDrawing) {
                     if (fixed)
@@ -383,8 +392,6 @@ void TDrawGrid::paintEvent(QPaintEvent* e)
                 p.fillRect(horizontal, lineColor);
         }
     }
-    p.setClipRegion(region);
-    DrawOver(p);
     m_paintRegion = QRegion();
 }
 

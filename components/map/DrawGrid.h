@@ -136,6 +136,10 @@ protected:
     // The region the paint in progress draws (inside DrawCell and DrawOver): what lies
     // outside it is clipped away, and need not be drawn.
     const QRegion& PaintRegion() const { return m_paintRegion; }
+    // Draws the cells, their lines and the background beyond them that lie in a region, with
+    // a painter clipped to it (the paint's own, or one on a picture of the grid); PaintRegion
+    // is that region meanwhile.
+    void PaintCells(QPainter& Canvas, const QRegion& Region);
     // The column or row count changed.
     virtual void SizeChanged(int OldColCount, int OldRowCount);
     virtual void ColWidthsChanged() {}

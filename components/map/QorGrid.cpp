@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -400,8 +401,52 @@ void TQorGrid::paintEvent(QPaintEvent* e)
     if (locale != m_numberLocale) {
         m_numberTexts.clear();
         m_numberLocale = locale;
+        m_cells = QPixmap();
     }
-    TDrawGrid::paintEvent(e);
+    m_markerDirty = QRect();
+    const QRegion moved = std::exchange(m_markerMoves, QRegion());
+    const QRegion headers = std::exchange(m_headersDirty, QRegion());
+    if (!m_point || !m_point->Visible()) {
+        m_cells = QPixmap();
+        TDrawGrid::paintEvent(e);
+        return;
+    }
+    PaintWithCellPicture(e->region(), moved, headers);
+}
+
+void TQorGrid::PaintWithCellPicture(const QRegion& Region, const QRegion& Moved, const QRegion& Headers)
+{
+    // The cells change where the paint's region does, unless it holds nothing but the marker's
+    // moves and the headers they made active or inactive: beneath the marker they are as
+    // they were.
+    const qreal ratio = devicePixelRatioF();
+    QRegion changed = Region;
+    if (m_cells.isNull() || m_cells.size() != size() * ratio || m_cells.devicePixelRatio() != ratio) {
+        m_cells = QPixmap(size() * ratio);
+        m_cells.setDevicePixelRatio(ratio);
+        changed = rect();
+    } else if (Region.subtracted(Headers).subtracted(Moved).isEmpty()) {
+        changed = Region.intersected(Headers);
+    }
+    if (!changed.isEmpty()) {
+        QPainter cells(&m_cells);
+        cells.setFont(font());
+        cells.setPen(palette().color(foregroundRole()));
+        cells.setBrush(palette().brush(backgroundRole()));
+        // One rectangle at a time: a clip of several makes every fill and text of the paint
+        // work through span lists.
+        for (const QRect& r : changed) {
+            cells.setClipRect(r);
+            PaintCells(cells, r);
+        }
+    }
+    QPainter p(this);
+    for (const QRect& r : Region) {
+        p.setClipRect(r);
+        p.drawPixmap(QRectF(r), m_cells, QRectF(QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio));
+    }
+    p.setClipRegion(Region);
+    DrawMarker(p);
 }
 
 void TQorGrid::changeEvent(QEvent* e)
@@ -802,8 +847,8 @@ bool TQorGrid::AxisBreakpoints(const TGridReference* Axis, std::vector<double>& 
     TQorVector* v = Axis->Data();
     const int n = v->ArrayDimension();
     Values.resize(std::size_t(n), 0.0);
-    for (int i = 0; i < n; ++i)
-        v->GetData(&Values[std::size_t(i)], unsigned(i));
+    // All of them in one read: the point is placed twice a packet.
+    v->GetData(Values.data());
     return n > 0;
 }
 
@@ -841,18 +886,45 @@ void TQorGrid::CalcolaCoordinateWorkPoint()
     // A value that moved less than a pixel leaves the picture as it is.
     if (MarkerRect() == oldRect && m_activeCol == oldCol && m_activeRow == oldRow)
         return;
-    InvalidateRect(MarkerRect());
-    InvalidateRect(oldRect);
+    InvalidateMarker(oldRect, MarkerRect());
     if (m_point && m_point->ShowActiveRef()) {
         if (m_activeRow != oldRow && m_rowRefs->Visible()) {
-            InvalidateCell(0, m_activeRow + FixedRows());
-            InvalidateCell(0, oldRow + FixedRows());
+            InvalidateHeader(0, m_activeRow + FixedRows());
+            InvalidateHeader(0, oldRow + FixedRows());
         }
         if (m_activeCol != oldCol && m_colRefs->Visible()) {
-            InvalidateCell(m_activeCol + FixedCols(), 0);
-            InvalidateCell(oldCol + FixedCols(), 0);
+            InvalidateHeader(m_activeCol + FixedCols(), 0);
+            InvalidateHeader(oldCol + FixedCols(), 0);
         }
     }
+}
+
+void TQorGrid::InvalidateMarker(const QRect& Old, const QRect& New)
+{
+    // The places the marker left and took since the last paint, as one rectangle while it
+    // covers little more than they do: a paint of one rectangle clips every fill and text to
+    // a rectangle, where a region of several makes each of them work through span lists
+    // (most of a live update's paint). The rectangles only grow until that paint, so the
+    // pending region stays one rectangle.
+    const auto area = [](const QRect& r) { return qint64(r.width()) * r.height(); };
+    const QRect both = m_markerDirty.united(Old).united(New);
+    if (area(both) <= 2 * (area(m_markerDirty) + area(Old) + area(New))) {
+        m_markerDirty = both;
+        m_markerMoves += both;
+        InvalidateRect(both);
+        return;
+    }
+    m_markerMoves += Old;
+    m_markerMoves += New;
+    InvalidateRect(Old);
+    InvalidateRect(New);
+}
+
+void TQorGrid::InvalidateHeader(int c, int r)
+{
+    const QRect cell = CellRect(c, r);
+    m_headersDirty += cell;
+    InvalidateRect(cell);
 }
 
 double TQorGrid::GetInterpolatedValue()

@@ -176,6 +176,13 @@ private:
     int SetCellSize(bool Columns, int i, int Value);
 
     void UpdateWorkingPoint();
+    // Asks for the repaint of the marker's old and new rectangles.
+    void InvalidateMarker(const QRect& Old, const QRect& New);
+    // Asks for the repaint of a header cell the point made active or inactive.
+    void InvalidateHeader(int c, int r);
+    // The paint while the point is shown: the cells drawn again where they changed into a
+    // picture of the grid kept for the purpose, the region copied from it, the marker on top.
+    void PaintWithCellPicture(const QRegion& Region, const QRegion& Moved, const QRegion& Headers);
     // The breakpoints of an axis with an rtData vector, or none.
     bool AxisBreakpoints(const TGridReference* Axis, std::vector<double>& Values) const;
     double Element(int Row, int Col) const;
@@ -216,6 +223,14 @@ private:
     int m_unchanged = 0;
     int m_markerX = 0, m_markerY = 0;
     int m_activeCol = 0, m_activeRow = 0;
+    // What the marker's moves and the header cells they changed asked to be repainted since
+    // the last paint; the one rectangle over the moves while it stays small.
+    QRegion m_markerMoves;
+    QRect m_markerDirty;
+    QRegion m_headersDirty;
+    // The grid without the marker, while the point is shown: a live move copies the places
+    // the marker left from it instead of drawing their cells again.
+    QPixmap m_cells;
 
     // The breakpoints of the two axes, read again at every placing.
     std::vector<double> m_colBreakpoints, m_rowBreakpoints;

@@ -5,6 +5,7 @@
 #include "QorPacketData.h"
 #include "WorkingPointAxis.h"
 
+#include <QPainter>
 #include <QScreen>
 
 #include <cstring>
@@ -188,12 +189,21 @@ TEST_F(WorkingPoint, ALiveUpdateRepaintsOnlyTheMarkerAndTheChangedHeaders)
     g->SetCursorPosition(1, 2100);
     QApplication::processEvents();
     EXPECT_EQ(spy.Painted, QRegion(at2000) + g->MarkerRect());
+    // A small move in both directions repaints one rectangle over both places.
+    spy.Painted = QRegion();
+    const QRect at2100 = g->MarkerRect();
+    g->SetCursorPosition(1, 2150);
+    g->SetCursorPosition(2, 22);
+    QApplication::processEvents();
+    EXPECT_EQ(spy.Painted, QRegion(at2100.united(g->MarkerRect())));
+    EXPECT_NE(g->MarkerRect().topLeft().x(), at2100.x());
+    EXPECT_NE(g->MarkerRect().topLeft().y(), at2100.y());
     // A move of less than a pixel repaints nothing.
     spy.Painted = QRegion();
-    const QPoint at2100 = g->MarkerPosition();
-    g->SetCursorPosition(1, 2100.01);
+    const QPoint at2150 = g->MarkerPosition();
+    g->SetCursorPosition(1, 2150.01);
     QApplication::processEvents();
-    EXPECT_EQ(g->MarkerPosition(), at2100);
+    EXPECT_EQ(g->MarkerPosition(), at2150);
     EXPECT_TRUE(spy.Painted.isEmpty());
     g->removeEventFilter(&spy);
 }
@@ -222,6 +232,30 @@ TEST_F(WorkingPoint, LiveMovesLeaveThePictureAWholeRepaintDraws)
         g->repaint();
         EXPECT_EQ(live, OnScreen(window.get(), onWindow)) << h << " " << v;
     }
+}
+
+// A cell that changes in the same paint as a move of the point is drawn anew, also where the
+// marker passes (the cells beneath the marker are otherwise copied from the last paint): the
+// live picture is the one drawn with the point hidden, but for the marker.
+TEST_F(WorkingPoint, AValueChangedAsThePointMovesShowsInTheLivePicture)
+{
+    TQorGrid* g = ShownGrid();
+    const QRect onWindow(g->mapTo(window.get(), QPoint(0, 0)), g->size());
+    g->SetCursorPosition(1, 2000);
+    g->SetCursorPosition(2, 40);
+    QApplication::processEvents();
+    ASSERT_TRUE(map->SetData(-55, 1, 1)); // the cell beneath the marker
+    ASSERT_TRUE(map->SetData(-66, 2, 0));
+    g->SetCursorPosition(1, 2050);
+    QApplication::processEvents();
+    QImage live = OnScreen(window.get(), onWindow);
+    const QRect marker = g->MarkerRect();
+    g->WorkingPoint()->SetVisible(false);
+    QApplication::processEvents();
+    QImage plain = OnScreen(window.get(), onWindow);
+    for (QImage* picture : {&live, &plain})
+        QPainter(picture).fillRect(marker, Qt::black);
+    EXPECT_EQ(live, plain);
 }
 
 TEST_F(WorkingPoint, ActiveHeadersAreFilledWithTheHighlight)
