@@ -49,8 +49,10 @@ int main(int argc, char* argv[])
     if (int exitCode = 0; AnswerStartOptions(argc, argv, exitCode))
         return exitCode;
     EnsureRuntimeFolder();
+    // Read while the application object connects to the display.
+    TFontConfigWarmUp fontConfig;
     QApplication app(argc, argv);
-    const TFontDatabaseWarmUp fonts;
+    const TFontDatabaseWarmUp fonts(fontConfig);
     SetApplicationNames();
     // A failure of the start-up is shown, and the program ends.
     try {

@@ -135,13 +135,34 @@ bool TCatalogueBuilder::ApplyProperty(QObject* c, const QString& Name, const QSt
     // A streamed list that the item could not read leaves the old value: catch it here.
     if (Name == QLatin1String("Coeffs") || Name == QLatin1String("ConversionTable")) {
         QList<double> given, taken;
-        if (!ParseStreamedList(Value, given) || !ParseStreamedList(p.read(c).toString(), taken)
-            || given != taken) {
+        if (!ParseStreamedList(Value, given) || !TakenList(c, p, taken) || given != taken) {
             Error = QStringLiteral("%1 did not take \"%2\"").arg(Name, Value);
             return false;
         }
     }
     return true;
+}
+
+bool TCatalogueBuilder::TakenList(const QObject* c, const QMetaProperty& List, QList<double>& Values)
+{
+    // The numbers as the item holds them: the text it would give back is the same numbers,
+    // formatted and read again (most of the catalogue's build, some eighty times).
+    const QByteArrayView name(List.name());
+    if (const auto* item = qobject_cast<const TQorSerialData*>(c); item && name == "ConversionTable") {
+        Values = item->ConversionTableValues();
+        return true;
+    }
+    if (name == "Coeffs") {
+        Values.clear();
+        for (const char* name : {"CoeffA", "CoeffB", "CoeffC", "CoeffD"}) {
+            bool ok = false;
+            Values.append(c->property(name).toDouble(&ok));
+            if (!ok)
+                return false;
+        }
+        return true;
+    }
+    return ParseStreamedList(List.read(c).toString(), Values);
 }
 
 bool TCatalogueBuilder::PropertyValue(QMetaType Type, const QString& Text, QVariant& Value, QString& Error) const

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMetaProperty>
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
@@ -44,6 +45,8 @@ private:
     // The description's text as a value of Type: "true"/"false", numbers with ".", a name of
     // the property's enumeration, or the name of a component described earlier.
     bool PropertyValue(QMetaType Type, const QString& Text, QVariant& Value, QString& Error) const;
+    // The numbers a streamed-list property (Coeffs, ConversionTable) holds after its write.
+    static bool TakenList(const QObject* c, const QMetaProperty& List, QList<double>& Values);
     static bool EnumerationValue(QMetaType Type, const QString& Text, QVariant& Value, QString& Error);
     bool ComponentValue(QMetaType Type, const QString& Text, QVariant& Value, QString& Error) const;
     bool BindEvent(TQorSerialData* Item, const QString& Event, const QString& Handler, QString& Error);

@@ -315,15 +315,21 @@ void TQorSerialData::SetUserTableValue(int i, double v)
 
 QString TQorSerialData::ConversionTableText() const
 {
-    if (!FTablePresent)
-        return JoinStreamedList({FormatStreamedInt(0)});
+    const QList<double> values = ConversionTableValues();
     QStringList items;
-    items << FormatStreamedInt(FTableCount);
-    for (double e : FEcuColumn)
-        items << FormatStreamedFloat(e);
-    for (double u : FUserColumn)
-        items << FormatStreamedFloat(u);
+    items << FormatStreamedInt(int(values.first()));
+    for (qsizetype i = 1; i < values.size(); ++i)
+        items << FormatStreamedFloat(values[i]);
     return JoinStreamedList(items);
+}
+
+QList<double> TQorSerialData::ConversionTableValues() const
+{
+    if (!FTablePresent)
+        return {0.0};
+    QList<double> values{double(FTableCount)};
+    values << FEcuColumn << FUserColumn;
+    return values;
 }
 
 void TQorSerialData::SetConversionTableText(const QString& Text)

@@ -206,6 +206,8 @@ public:
     void SetCoeffs(const QString& Text) { FCoeffs.SetText(Text); }
     QString ConversionTableText() const;
     void SetConversionTableText(const QString& Text);
+    // The numbers of that text: the count, then the unit's column and the user's.
+    QList<double> ConversionTableValues() const;
     double Precision() const { return FPrecision; }
     void SetPrecision(double Value);
     double ValueMin() const { return FValueMin; }

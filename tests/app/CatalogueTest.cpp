@@ -409,6 +409,7 @@ TEST(CatalogueDescriptionTest, TheDataModuleRefusesAFaultyCatalogueNamingTheLine
         {"TQorNumber X | Connection = DataRefresher", "DataRefresher"},  // not a connection
         {"TQorPacketData X | DataRefresher = QorConnection", "QorConnection"},
         {"TQorNumber X | Coeffs = (1 2 3)", "Coeffs"},
+        {"TQorNumber X | ConversionTable = (2 5 132 0)", "ConversionTable"},  // two rows need five numbers
     };
     for (const TCase& c : cases) {
         const QString text = QStringLiteral("TQorConnection QorConnection\nTDataRefresher DataRefresher\n%1\n")
