@@ -310,11 +310,14 @@ QToolButton* TFormMain::LanguageButton(int Language) const
 
 // ---- showing and language ---------------------------------------------------------------
 
-void TFormMain::showEvent(QShowEvent* e)
+void TFormMain::setVisible(bool Visible)
 {
-    if (!e->spontaneous())
+    const bool showing = Visible && !isVisible();
+    QMainWindow::setVisible(Visible);
+    // Once the window is handed to the window system: the texts and the entries' places are
+    // set while it maps the window (some milliseconds at the start), before the first frame.
+    if (showing)
         ApplyStoredLanguage();
-    QMainWindow::showEvent(e);
 }
 
 void TFormMain::ApplyStoredLanguage()

@@ -103,7 +103,7 @@ public:
     void SetText(TTextRole Role, const QString& Object, const QString& Text) override;
     void SetItems(const QString& Object, const QStringList& Items) override;
 
-    // Takes the stored language and applies it (at showing and after every language change),
+    // Takes the stored language and applies it (at a show and after every language change),
     // Qt's own texts too.
     void ApplyStoredLanguage();
     const TQtTranslations& QtTranslations() const { return m_qtTranslations; }
@@ -129,8 +129,10 @@ public slots:
     // What the last recording told the installer in the status bar (empty after a success).
     QString RecordsStatusText() const;
 
+    // A show applies the stored language (a change of minimised state does not).
+    void setVisible(bool Visible) override;
+
 protected:
-    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;
     bool eventFilter(QObject* Watched, QEvent* e) override;

@@ -145,6 +145,38 @@ TEST_F(FormMainTest, FindsBothLibrariesBesideTheProgram)
     EXPECT_TRUE(w.isMaximized());
 }
 
+// The language is applied while the window system maps the window, never after its first
+// frame: that frame already shows the stored language's texts and the entries in place.
+TEST_F(FormMainTest, TheFirstFrameShowsTheStoredLanguage)
+{
+    StoreLanguage(2);
+    TFormMain w(&dm);
+    struct TFirstFrame : QObject
+    {
+        QLabel* Entry = nullptr;
+        QString Text;
+        QPoint At;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && Text.isNull()) {
+                Text = Entry->text();
+                At = Entry->pos();
+            }
+            return false;
+        }
+    } frame;
+    frame.Entry = Label(w, "LabelConfVettura");
+    ASSERT_NE(frame.Entry, nullptr);
+    const QString before = frame.Entry->text();
+    w.installEventFilter(&frame);
+    ShowActive(w);
+    EXPECT_EQ(dm.Translator()->LinguaCorrente(), 2);
+    EXPECT_NE(frame.Entry->text(), before);
+    EXPECT_EQ(frame.Text, frame.Entry->text());
+    EXPECT_EQ(frame.At, frame.Entry->pos());
+    w.removeEventFilter(&frame);
+}
+
 TEST_F(FormMainTest, MissingLibrariesLeaveOneLanguageEmptyTextsAndNoIcon)
 {
     QTemporaryDir empty;
