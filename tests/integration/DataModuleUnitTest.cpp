@@ -547,8 +547,9 @@ TEST_F(DataModuleUnitTest, ConnectFailureSaysWhatWasFound)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
         qputenv("SERQORDL_PORT4", c.Port ? QByteArray(c.Port) : device);
-        if (c.Command)
+        if (c.Command) {
             ASSERT_TRUE(unit.Command(QString::fromLatin1(c.Command)).startsWith("ok"));
+        }
         sink.Messages.clear();
         const std::int8_t r = dm->ConnectUnit(4, 0);
         EXPECT_FALSE(Connected());
@@ -556,8 +557,9 @@ TEST_F(DataModuleUnitTest, ConnectFailureSaysWhatWasFound)
         ASSERT_EQ(sink.Messages.size(), 1u);
         EXPECT_TRUE(sink.Messages[0].Text.startsWith("Impossible to connect\nCheck connection.")) << sink.Messages[0].Text.toStdString();
         EXPECT_EQ(sink.Messages[0].Details, c.Details);
-        if (c.Command)
+        if (c.Command) {
             ASSERT_TRUE(unit.Command(QStringLiteral("back")).startsWith("ok"));
+        }
         ASSERT_TRUE(unit.Command(QStringLiteral("ident compatible")).startsWith("ok"));
     }
     qputenv("SERQORDL_PORT4", device);

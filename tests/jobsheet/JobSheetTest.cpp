@@ -121,8 +121,9 @@ TEST_F(JobSheetTest, EveryParameterAndTheChangesInEachLanguage)
         TTranslator* t = dm.Translator();
         int parameters = 0;
         for (const TParameterGroup& g : ParameterGroups(dm)) {
-            if (g.Title != OTHER_PARAMETERS_TITLE)
+            if (g.Title != OTHER_PARAMETERS_TITLE) {
                 EXPECT_TRUE(text.contains(Simple(t->GetString(g.Title, QString(), 0)))) << g.Title;
+            }
             for (const TParameterGroupEntry& e : g.Entries) {
                 ++parameters;
                 const QString caption =
