@@ -154,9 +154,9 @@ bool TCatalogueBuilder::TakenList(const QObject* c, const QMetaProperty& List, Q
     }
     if (name == "Coeffs") {
         Values.clear();
-        for (const char* name : {"CoeffA", "CoeffB", "CoeffC", "CoeffD"}) {
+        for (const char* coefficient : {"CoeffA", "CoeffB", "CoeffC", "CoeffD"}) {
             bool ok = false;
-            Values.append(c->property(name).toDouble(&ok));
+            Values.append(c->property(coefficient).toDouble(&ok));
             if (!ok)
                 return false;
         }

@@ -11,15 +11,13 @@ namespace {
 void ReadFontConfiguration()
 {
     FcConfig* config = LoadProgramFontConfig();
-    // Without it, the system's configuration as it stands.
-    if (!config || !FcConfigSetCurrent(config)) {
-        if (config)
-            FcConfigDestroy(config);
-        FcInit();
-        return;
-    }
+    const bool current = config && FcConfigSetCurrent(config);
     // The current configuration holds a reference of its own.
-    FcConfigDestroy(config);
+    if (config)
+        FcConfigDestroy(config);
+    // Without it, the system's configuration as it stands.
+    if (!current)
+        FcInit();
 }
 
 } // namespace
